@@ -1,0 +1,45 @@
+#pragma once
+// The serial channel: one port, single bytes, the board's escape rule, the RTS pulse.
+// Operations return 1 for success and 0 for failure, as the board routines above expect.
+
+#include "link/ByteTransport.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace vireo {
+
+class Canal {
+public:
+    // Makes the transport for port number 1 or 2 (see link/Ports.h for the default).
+    using TransportFactory = std::function<std::unique_ptr<ByteTransport>(int puerto)>;
+
+    explicit Canal(TransportFactory factory);
+    ~Canal();
+
+    int AbrirPuerto(int n);
+    void CerrarPuerto();
+    int EnviarByte(std::uint8_t b);
+    int RecibirByte(std::uint8_t& b);
+    int PulsoRts();
+    void VaciarRecepcion();
+
+    // True when the byte last delivered by RecibirByte came after an escape byte 27.
+    bool EscapeRecibido = false;
+
+    // True when the last failed read or write failed because the port is gone, not a time-out.
+    bool puertoPerdido() const { return perdido_; }
+    // The transport of the port opened last (open or not); null before the first AbrirPuerto.
+    ByteTransport* transporte() const { return transporte_.get(); }
+
+    static constexpr int kTiempoLecturaMs = 100;
+    static constexpr int kPulsoRtsMs = 100;
+
+private:
+    TransportFactory factory_;
+    std::unique_ptr<ByteTransport> transporte_;
+    bool perdido_ = false;
+};
+
+} // namespace vireo

@@ -1,0 +1,19 @@
+#pragma once
+// Port numbers 1 and 2 to devices, and the transports behind them.
+// On Linux port n is /dev/ttyS<n-1> unless VIREO_COM<n> names a device path or "virtual".
+
+#include "link/ByteTransport.h"
+
+#include <QString>
+#include <memory>
+
+namespace vireo {
+
+QString deviceForPort(int puerto);
+// The real serial port for a device path, or the virtual board for "virtual".
+std::unique_ptr<ByteTransport> makeTransport(const QString& device);
+std::unique_ptr<ByteTransport> makeTransportForPort(int puerto);
+// Spanish words for why an open failed, with the remedy where there is one.
+QString describeOpenError(OpenError error, const QString& device);
+
+} // namespace vireo

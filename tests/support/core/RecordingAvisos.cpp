@@ -1,0 +1,1 @@
+#include "support/core/RecordingAvisos.h"
