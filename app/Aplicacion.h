@@ -1,0 +1,32 @@
+#pragma once
+// Creates every window once, in the program's order (splash, main window, run-from dialog,
+// assembler path dialog, range dialog, progress window, about box, manual, assembler errors),
+// and keeps them until the end. Tests create one over their own Contexto and drive the
+// handlers directly; the program calls iniciar() to show the splash and start its timer.
+
+#include "app/Contexto.h"
+
+#include <memory>
+
+namespace vireo {
+
+class TForm1;
+class TSplashScreen1;
+
+class Aplicacion {
+public:
+    explicit Aplicacion(Contexto& contexto);
+    ~Aplicacion();
+
+    TForm1& form1() { return *form1_; }
+    TSplashScreen1& splash() { return *splash_; }
+
+    // Shows the splash; 2500 ms later its timer shows the main window.
+    void iniciar();
+
+private:
+    std::unique_ptr<TSplashScreen1> splash_;
+    std::unique_ptr<TForm1> form1_;
+};
+
+} // namespace vireo

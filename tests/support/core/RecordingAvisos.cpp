@@ -1,1 +1,0 @@
-#include "support/core/RecordingAvisos.h"
