@@ -227,6 +227,8 @@ public:
     void LeerConfiguracion();
     void GuardarConfiguracion();
     void EjecutarEnsamblador();
+    // Asked before the main window closes by any way: false keeps it open (unsaved source text).
+    bool ConfirmarCierre();
 public slots:
     void Nuevo1Click();
     void Abrir1Click();

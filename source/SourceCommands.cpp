@@ -5,6 +5,7 @@ void TForm1::CrearPaginaEditor() {}
 void TForm1::LeerConfiguracion() {}
 void TForm1::GuardarConfiguracion() {}
 void TForm1::EjecutarEnsamblador() {}
+bool TForm1::ConfirmarCierre() { return true; }
 void TForm1::Nuevo1Click() {}
 void TForm1::Abrir1Click() {}
 void TForm1::Guardar1Click() {}

@@ -1,0 +1,13 @@
+#pragma once
+// Placeholder: replaced by its owner.
+#include <QDialog>
+namespace vireo {
+class TForm1;
+class TForm3 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm3(TForm1& principal) : principal_(principal) {}
+private:
+    TForm1& principal_;
+};
+} // namespace vireo
