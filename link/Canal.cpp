@@ -1,12 +1,76 @@
-// Placeholder: replaced by the subsystem's implementation.
 #include "link/Canal.h"
+
+#include <chrono>
+#include <thread>
+
 namespace vireo {
-Canal::Canal(TransportFactory f) : factory_(std::move(f)) {}
-Canal::~Canal() = default;
-int Canal::AbrirPuerto(int) { return 0; }
-void Canal::CerrarPuerto() {}
-int Canal::EnviarByte(std::uint8_t) { return 0; }
-int Canal::RecibirByte(std::uint8_t&) { return 0; }
-int Canal::PulsoRts() { return 0; }
-void Canal::VaciarRecepcion() {}
+
+Canal::Canal(TransportFactory factory) : factory_(std::move(factory)) {}
+
+Canal::~Canal() {
+    CerrarPuerto();
+}
+
+int Canal::AbrirPuerto(int n) {
+    // The old port goes first: the new one may be the same device, which opens only once.
+    CerrarPuerto();
+    transporte_.reset();
+    perdido_ = false;
+    if (factory_) transporte_ = factory_(n);
+    if (!transporte_ || !transporte_->open()) return 0;
+    transporte_->setRts(false);
+    return 1;
+}
+
+void Canal::CerrarPuerto() {
+    if (transporte_) transporte_->close();
+}
+
+int Canal::EnviarByte(std::uint8_t b) {
+    if (transporte_ && transporte_->isOpen() && transporte_->writeByte(b)) return 1;
+    // Writes have no time-out: a write that fails means the port is gone.
+    perdido_ = true;
+    return 0;
+}
+
+bool Canal::leer(std::uint8_t& b) {
+    if (!transporte_ || !transporte_->isOpen()) {
+        perdido_ = true;
+        return false;
+    }
+    switch (transporte_->readByte(b, kTiempoLecturaMs)) {
+    case ReadResult::Byte:
+        return true;
+    case ReadResult::Timeout:
+        perdido_ = false;
+        return false;
+    case ReadResult::Lost:
+        break;
+    }
+    perdido_ = true;
+    return false;
+}
+
+int Canal::RecibirByte(std::uint8_t& b) {
+    EscapeRecibido = false;
+    std::uint8_t leido = 0;
+    if (!leer(leido)) return 0;
+    b = leido;
+    if (b != 27) return 1;
+    EscapeRecibido = true;
+    if (!leer(leido)) return 0;
+    b = leido;
+    return 1;
+}
+
+int Canal::PulsoRts() {
+    if (!transporte_ || !transporte_->isOpen() || !transporte_->setRts(true)) return 0;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kPulsoRtsMs));
+    return transporte_->setRts(false) ? 1 : 0;
+}
+
+void Canal::VaciarRecepcion() {
+    if (transporte_ && transporte_->isOpen()) transporte_->purgeInput();
+}
+
 } // namespace vireo

@@ -37,6 +37,9 @@ public:
     static constexpr int kPulsoRtsMs = 100;
 
 private:
+    // One byte from the transport; records whether a failure was a lost port.
+    bool leer(std::uint8_t& b);
+
     TransportFactory factory_;
     std::unique_ptr<ByteTransport> transporte_;
     bool perdido_ = false;

@@ -1,8 +1,57 @@
-// Placeholder: replaced by the subsystem's implementation.
 #include "link/Ports.h"
+
+#include "link/SerialPortTransport.h"
+#include "link/VirtualBoard.h"
+
 namespace vireo {
-QString deviceForPort(int) { return {}; }
-std::unique_ptr<ByteTransport> makeTransport(const QString&) { return nullptr; }
-std::unique_ptr<ByteTransport> makeTransportForPort(int) { return nullptr; }
-QString describeOpenError(OpenError, const QString&) { return {}; }
+
+namespace {
+
+bool esVirtual(const QString& device) {
+    return device.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString deviceForPort(int puerto) {
+    const QString elegido =
+        qEnvironmentVariable(QStringLiteral("VIREO_COM%1").arg(puerto).toLatin1().constData())
+            .trimmed();
+    if (!elegido.isEmpty()) return elegido;
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(puerto);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(puerto - 1);
+#endif
+}
+
+std::unique_ptr<ByteTransport> makeTransport(const QString& device) {
+    if (esVirtual(device)) return makeVirtualBoardTransport();
+    return std::make_unique<SerialPortTransport>(device);
+}
+
+std::unique_ptr<ByteTransport> makeTransportForPort(int puerto) {
+    return makeTransport(deviceForPort(puerto));
+}
+
+QString describeOpenError(OpenError error, const QString& device) {
+    switch (error) {
+    case OpenError::None:
+        break;
+    case OpenError::Absent:
+        return QStringLiteral("El puerto %1 no existe.").arg(device);
+    case OpenError::Busy:
+        return QStringLiteral("El puerto %1 está en uso por otro programa.").arg(device);
+    case OpenError::NoPermission:
+        return QStringLiteral(
+                   "Permiso denegado para abrir el puerto %1: el usuario debe pertenecer "
+                   "al grupo dialout (sudo adduser $USER dialout) y volver a iniciar "
+                   "la sesión para que el cambio tenga efecto.")
+            .arg(device);
+    case OpenError::Other:
+        return QStringLiteral("No se pudo abrir el puerto %1.").arg(device);
+    }
+    return {};
+}
+
 } // namespace vireo

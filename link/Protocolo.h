@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 
 namespace vireo {
 
@@ -50,6 +51,15 @@ public:
     Canal& canal() { return canal_; }
 
 private:
+    // The three dumps: the letter, its echo, then bytes up to an unescaped 6.
+    int Volcar(std::uint8_t letra, std::uint8_t* imagen, int capacidad,
+               const std::function<void()>& paso);
+    int CopiarTarjeta(std::uint8_t letra, bool& error);
+    int Enviar(std::initializer_list<std::uint8_t> bytes);
+    // True when RecibirByte delivers the acknowledge 6.
+    bool Acuse();
+    void ComprobacionPrograma(std::uint8_t& x1, std::uint8_t& x2);
+
     Canal& canal_;
     Memoria& memoria_;
     Avisos& avisos_;

@@ -18,31 +18,26 @@ bool ScriptedTransport::open() {
 }
 
 void ScriptedTransport::close() {
-    if (peer_.isOpen)
-        ++peer_.closes;
+    if (peer_.isOpen) ++peer_.closes;
     peer_.isOpen = false;
 }
 
 bool ScriptedTransport::writeByte(std::uint8_t b) {
-    if (!peer_.isOpen)
-        return false;
-    if (peer_.writesBeforeFailure == 0)
-        return false;
-    if (peer_.writesBeforeFailure > 0)
-        --peer_.writesBeforeFailure;
+    if (!peer_.isOpen) return false;
+    if (peer_.writesBeforeFailure == 0) return false;
+    if (peer_.writesBeforeFailure > 0) --peer_.writesBeforeFailure;
     peer_.written += char(b);
-    if (peer_.onWrite)
-        peer_.onWrite(b, peer_);
+    if (peer_.onWrite) peer_.onWrite(b, peer_);
     return true;
 }
 
 ReadResult ScriptedTransport::readByte(std::uint8_t& b, int) {
-    if (!peer_.isOpen)
-        return ReadResult::Lost;
+    ++peer_.reads;
+    if (!peer_.isOpen) return ReadResult::Lost;
     if (peer_.incoming.isEmpty()) {
-        if (peer_.lost)
-            return ReadResult::Lost;
+        if (peer_.lost) return ReadResult::Lost;
         ++peer_.timeouts;
+        if (peer_.onTimeout) peer_.onTimeout(peer_);
         return ReadResult::Timeout;
     }
     b = std::uint8_t(peer_.incoming.front());
@@ -51,11 +46,9 @@ ReadResult ScriptedTransport::readByte(std::uint8_t& b, int) {
 }
 
 bool ScriptedTransport::setRts(bool high) {
-    if (!peer_.isOpen)
-        return false;
+    if (!peer_.isOpen) return false;
     peer_.rts << high;
-    if (peer_.onRts)
-        peer_.onRts(high, peer_);
+    if (peer_.onRts) peer_.onRts(high, peer_);
     return true;
 }
 

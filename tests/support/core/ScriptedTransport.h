@@ -20,21 +20,25 @@ struct ScriptedPeer {
     std::function<void(std::uint8_t, ScriptedPeer&)> onWrite;
     // Called on every RTS change (true = raised).
     std::function<void(bool, ScriptedPeer&)> onRts;
+    // Called after each read that timed out, to model a board that answers after a silence.
+    std::function<void(ScriptedPeer&)> onTimeout;
 
     bool openSucceeds = true;
     OpenError openError = OpenError::Absent; // reported when openSucceeds is false
-    bool lost = false;          // reads of an empty queue report a lost port instead of a time-out
+    bool lost = false; // reads of an empty queue report a lost port instead of a time-out
     int writesBeforeFailure = -1; // >= 0: that many writes succeed, then every write fails
-    int timeouts = 0;           // reads that timed out
+    int reads = 0;                // every read the PC asked for
+    int timeouts = 0;             // reads that timed out
     int purges = 0;
     int opens = 0;
     int closes = 0;
-    QList<bool> rts;            // every RTS change
+    QList<bool> rts; // every RTS change
     bool isOpen = false;
 
     void send(const QByteArray& bytes) { incoming += bytes; }
     void send(std::initializer_list<int> bytes) {
-        for (int b : bytes) incoming += char(b);
+        for (int b : bytes)
+            incoming += char(b);
     }
     // A Canal factory whose transports all talk to this peer.
     std::function<std::unique_ptr<ByteTransport>(int)> factory();
