@@ -18,7 +18,8 @@ int GuardarHex(const Memoria& memoria, const QString& ruta);
 void ImagenATablaHex(Memoria& memoria);
 // Two lower-case hexadecimal digits and a terminating zero.
 void ByteAHex(char* destino, std::uint8_t valor);
-// The two characters at texto as one hexadecimal number.
+// The two characters at texto as one hexadecimal number (either case); -1 unless both are
+// hexadecimal digits.
 int HexAByte(const char* texto);
 
 } // namespace vireo
