@@ -1,13 +1,25 @@
 #pragma once
-// Placeholder: replaced by its owner.
+// "Se han detectado errores...": shows the assembler's error file after a run.
+
 #include <QDialog>
+
+class QPlainTextEdit;
+class QPushButton;
+
 namespace vireo {
+
 class TForm1;
+
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm6(TForm1& principal) : principal_(principal) {}
-private:
-    TForm1& principal_;
+    explicit TForm6(TForm1& principal);
+
+    QPlainTextEdit* Memo1 = nullptr;
+    QPushButton* Button1 = nullptr; // "OK"
+
+public slots:
+    void Button1Click();
 };
+
 } // namespace vireo

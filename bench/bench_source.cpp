@@ -1,0 +1,95 @@
+// Replace-all in a 1 MB source: 10 000 replacements, with a replacement that does not and one that
+// does hold the search text; and a load and save of the same file through the editor.
+// Prints the median of several runs of each.
+#include "source/ArchivoFuente.h"
+#include "source/Busqueda.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTextEdit>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace vireo;
+
+namespace {
+
+constexpr int kRepeticiones = 7;
+constexpr int kCoincidencias = 10000;
+
+// About 1 MB of assembly, one line in four holding "movwf".
+QString FuenteGrande()
+{
+    QString texto;
+    int linea = 0;
+    for (int n = 0; n < kCoincidencias; ++n) {
+        for (int k = 0; k < 3; ++k)
+            texto += QStringLiteral("\tmovlw 0x%1\t; linea %2\n")
+                         .arg(linea % 256, 2, 16, QLatin1Char('0'))
+                         .arg(linea), ++linea;
+        texto += QStringLiteral("\tmovwf 0x20\t; linea %1\n").arg(linea++);
+    }
+    return texto;
+}
+
+double Mediana(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Times medir() kRepeticiones times, each after preparar().
+double Medir(const std::function<void()>& preparar, const std::function<void()>& medir)
+{
+    std::vector<double> tiempos;
+    for (int i = 0; i < kRepeticiones; ++i) {
+        preparar();
+        QElapsedTimer reloj;
+        reloj.start();
+        medir();
+        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
+    }
+    return Mediana(tiempos);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+
+    const QString fuente = FuenteGrande();
+    QTextEdit editor;
+    editor.setAcceptRichText(false);
+    editor.resize(640, 400);
+    editor.show();
+
+    for (const QString& reemplazo : {QStringLiteral("MOVWF"), QStringLiteral("movwf_movwf")}) {
+        int contador = 0;
+        const double ms = Medir(
+            [&] {
+                editor.setPlainText(fuente);
+                contador = 0;
+            },
+            [&] { ReemplazarTodo(editor, QStringLiteral("movwf"), reemplazo, contador); });
+        std::printf("replace-all, %lld chars, %d replacements, \"movwf\" -> \"%s\": median %.1f ms\n",
+                    static_cast<long long>(fuente.size()), contador - 1, qPrintable(reemplazo), ms);
+    }
+
+    QTemporaryDir dir;
+    const QString ruta = dir.filePath(QStringLiteral("grande.asm"));
+    Codificacion codificacion = Codificacion::Windows1252;
+    GuardarFuente(ruta, fuente, codificacion);
+    const double abrir = Medir([] {}, [&] { editor.setPlainText(LeerFuente(ruta)->texto); });
+    const double guardar = Medir([] {}, [&] { GuardarFuente(ruta, TextoPlano(*editor.document()), codificacion); });
+    std::printf("load 1 MB source into the editor: median %.1f ms\n", abrir);
+    std::printf("save 1 MB source from the editor: median %.1f ms\n", guardar);
+    return 0;
+}

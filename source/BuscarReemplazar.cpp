@@ -1,0 +1,67 @@
+#include "source/BuscarReemplazar.h"
+
+#include "app/TForm1.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vireo {
+
+DialogoBusqueda::DialogoBusqueda(TForm1& principal, bool conReemplazo) : QDialog(&principal)
+{
+    setObjectName(conReemplazo ? QStringLiteral("DialogReemplazar1") : QStringLiteral("DialogBuscar1"));
+    setWindowTitle(conReemplazo ? QStringLiteral("Reemplazar") : QStringLiteral("Buscar"));
+    setModal(false);
+
+    auto* campos = new QFormLayout;
+    Buscado = new QLineEdit(this);
+    Buscado->setObjectName(QStringLiteral("Buscado"));
+    campos->addRow(QStringLiteral("&Buscar:"), Buscado);
+
+    auto* botones = new QVBoxLayout;
+    BotonBuscar = new QPushButton(QStringLiteral("Buscar &siguiente"), this);
+    BotonBuscar->setDefault(true);
+    botones->addWidget(BotonBuscar);
+    if (conReemplazo) {
+        Reemplazo = new QLineEdit(this);
+        Reemplazo->setObjectName(QStringLiteral("Reemplazo"));
+        campos->addRow(QStringLiteral("&Reemplazar por:"), Reemplazo);
+        BotonReemplazar = new QPushButton(QStringLiteral("&Reemplazar"), this);
+        BotonReemplazarTodo = new QPushButton(QStringLiteral("Reemplazar &todo"), this);
+        botones->addWidget(BotonReemplazar);
+        botones->addWidget(BotonReemplazarTodo);
+        connect(BotonBuscar, &QPushButton::clicked, &principal, &TForm1::DialogReemplazar1Find);
+        connect(BotonReemplazar, &QPushButton::clicked, &principal, [&principal] { principal.DialogReemplazar1Replace(false); });
+        connect(BotonReemplazarTodo, &QPushButton::clicked, &principal, [&principal] { principal.DialogReemplazar1Replace(true); });
+    } else {
+        connect(BotonBuscar, &QPushButton::clicked, &principal, &TForm1::DialogBuscar1Find);
+    }
+    BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+    connect(BotonCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    botones->addWidget(BotonCancelar);
+    botones->addStretch();
+
+    auto* fila = new QHBoxLayout(this);
+    fila->addLayout(campos, 1);
+    fila->addLayout(botones);
+}
+
+void DialogoBusqueda::Mostrar()
+{
+    show();
+    raise();
+    activateWindow();
+    Buscado->setFocus();
+}
+
+BuscarReemplazar::BuscarReemplazar(TForm1& principal)
+    : QObject(&principal),
+      DialogBuscar1(new DialogoBusqueda(principal, false)),
+      DialogReemplazar1(new DialogoBusqueda(principal, true))
+{
+}
+
+} // namespace vireo

@@ -1,0 +1,274 @@
+// The project commands of the "&Archivo" menu: begin, open a source, save, close, leave.
+#include "app/TForm1.h"
+#include "memory/IntelHex.h"
+#include "source/ArchivoFuente.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextCharFormat>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <QToolButton>
+
+namespace vireo {
+
+namespace {
+
+const QString kPregunta = QStringLiteral("Desea guardar su proyecto??");
+const QString kNoSeSalva = QStringLiteral("No es posible salvar el archivo indicado");
+const QString kMascaraAsm = QStringLiteral("*.asm");
+const QString kMascaraHex = QStringLiteral("*.hex");
+
+// The folder an open or save dialog starts in, for a remembered file path (or folder).
+QString CarpetaDe(const QString& ruta)
+{
+    if (ruta.isEmpty())
+        return ruta;
+    const QFileInfo info(ruta);
+    return info.isDir() ? ruta : info.absolutePath();
+}
+
+} // namespace
+
+bool TForm1::ProyectoAbierto() const { return PageControl1->isVisibleTo(this); }
+
+QString TForm1::RutaFuente() const { return TituloEditor.mid(kPrefijoTitulo.size()); }
+
+void TForm1::HabilitarGuardar(bool on)
+{
+    Guardar1->setEnabled(on);
+    ToolButton3->setEnabled(on);
+}
+
+void TForm1::HabilitarEnsamblar(bool on)
+{
+    Ensamblar->setEnabled(on);
+    Ensamblar1->setEnabled(on);
+}
+
+bool TForm1::EscribirFuente(const QString& ruta)
+{
+    if (ruta.isEmpty() || !GuardarFuente(ruta, TextoPlano(*Texto->document()), CodificacionFuente))
+        return false;
+    Texto->document()->setModified(false);
+    return true;
+}
+
+void TForm1::PonerTexto(const QString& texto, Codificacion codificacion)
+{
+    // Fonts chosen for the old text must not carry over: the editor's plain text takes the
+    // format at the caret, so that is reset first.
+    Texto->setCurrentCharFormat(QTextCharFormat());
+    Texto->setPlainText(texto);
+    Texto->document()->setModified(false);
+    CodificacionFuente = codificacion;
+}
+
+void TForm1::CerrarEditor() { PonerTexto(QString(), Codificacion::Windows1252); }
+
+QString TForm1::NombrePropuesto(const QString& mascara, const QString& otraMascara) const
+{
+    const QString& ultimo = DialogAbrir1.nombre;
+    return (ultimo.isEmpty() || ultimo == otraMascara) ? mascara : ultimo;
+}
+
+void TForm1::Nuevo1Click()
+{
+    PageControl1->setCurrentWidget(TabSheet1);
+    if (ProyectoAbierto()) {
+        switch (ctx.dialogos.Pregunta(kPregunta)) {
+        case Respuesta::Si:
+            // Saved or not, the text stays as the start of the new, unnamed project.
+            Guardar1Click();
+            break;
+        case Respuesta::No:
+            setWindowTitle(kPrefijoTitulo);
+            CerrarEditor();
+            break;
+        case Respuesta::Cancelar:
+            return;
+        }
+    } else {
+        PageControl1->show();
+    }
+    HabilitarEnsamblar(false);
+    HabilitarGuardar(true);
+    Cerrar1->setEnabled(true);
+    HabilitarEdicion(true);
+    TituloEditor = kPrefijoTitulo;
+    TituloPrograma = kPrefijoTitulo;
+    setWindowTitle(kPrefijoTitulo);
+    for (const int codigo : {32, 64, 80, 512})
+        InicializarRejillas(codigo);
+    ctx.memoria.BorrarImagenPrograma();
+}
+
+void TForm1::Abrir1Click()
+{
+    // Opening replaces the editor's text: unsaved edits are not dropped without a word.
+    if (ProyectoAbierto() && Texto->document()->isModified()) {
+        switch (ctx.dialogos.Pregunta(kPregunta)) {
+        case Respuesta::Si:
+            if (!GuardarProyecto())
+                return;
+            break;
+        case Respuesta::No:
+            break;
+        case Respuesta::Cancelar:
+            return;
+        }
+    }
+    DialogAbrir1.nombre = kMascaraAsm;
+    DialogAbrir1.extension = QStringLiteral("asm");
+    DialogAbrir1.filtro = QStringLiteral("Archivo fuente|*.asm|Todos los archivos|*.*");
+    DialogAbrir1.directorio = CarpetaDe(ctx.config.RutaAsm);
+    const std::optional<QString> ruta = ctx.dialogos.AbrirArchivo(DialogAbrir1);
+    if (!ruta)
+        return;
+    const std::optional<TextoFuente> fuente = LeerFuente(*ruta);
+    if (!fuente) {
+        ctx.dialogos.Mensaje(QStringLiteral("No es posible cargar el archivo indicado"));
+        return;
+    }
+    PonerTexto(fuente->texto, fuente->codificacion);
+    TituloEditor = kPrefijoTitulo + *ruta;
+    setWindowTitle(TituloEditor);
+    ctx.config.RutaAsm = *ruta;
+    GuardarConfiguracion();
+    if (!ProyectoAbierto()) {
+        PageControl1->show();
+        HabilitarGuardar(true);
+        Cerrar1->setEnabled(true);
+    }
+    PageControl1->setCurrentWidget(TabSheet1);
+    HabilitarEnsamblar(true);
+}
+
+bool TForm1::GuardarFuenteComo()
+{
+    DialogSalvar1.extension = QStringLiteral("asm");
+    DialogSalvar1.filtro = QStringLiteral("Archivo fuente|*.asm|Todos los archivos|*.*");
+    DialogSalvar1.directorio = CarpetaDe(RutaFuente());
+    DialogSalvar1.nombre = NombrePropuesto(kMascaraAsm, kMascaraHex);
+    const std::optional<QString> ruta = ctx.dialogos.GuardarArchivo(DialogSalvar1);
+    if (!ruta)
+        return false;
+    if (!EscribirFuente(*ruta)) {
+        ctx.dialogos.Mensaje(kNoSeSalva);
+        return false;
+    }
+    TituloEditor = kPrefijoTitulo + *ruta;
+    setWindowTitle(TituloEditor);
+    ctx.config.RutaAsm = *ruta;
+    GuardarConfiguracion();
+    HabilitarEnsamblar(true);
+    return true;
+}
+
+void TForm1::GuardarHexComo()
+{
+    DialogSalvar1.extension = QStringLiteral("hex");
+    DialogSalvar1.filtro = QStringLiteral("Archivo hexadecimal|*.hex|Todos los archivos|*.*");
+    DialogSalvar1.directorio = CarpetaDe(TituloPrograma.mid(kPrefijoTitulo.size()));
+    DialogSalvar1.nombre = NombrePropuesto(kMascaraHex, kMascaraAsm);
+    const std::optional<QString> ruta = ctx.dialogos.GuardarArchivo(DialogSalvar1);
+    if (!ruta)
+        return;
+    ctx.config.RutaHex = *ruta;
+    GuardarConfiguracion();
+    if (GuardarHex(ctx.memoria, *ruta) == 0)
+        ctx.dialogos.Mensaje(QStringLiteral("No es posible salvar el archivo .hex"));
+}
+
+void TForm1::Guardar1Click()
+{
+    QWidget* pagina = PageControl1->currentWidget();
+    if (pagina == TabSheet1)
+        GuardarFuenteComo();
+    else if (pagina == TabSheet2)
+        GuardarHexComo();
+    else
+        ctx.dialogos.Mensaje(QStringLiteral("Vireo no guarda M.Ram ni M.Eeprom"));
+}
+
+// The save of a project that is being closed: the file name last opened is proposed, the other
+// settings of the save dialog stay, and RutaAsm is left alone. False when nothing was written.
+bool TForm1::GuardarProyecto()
+{
+    DialogSalvar1.nombre = DialogAbrir1.nombre;
+    const std::optional<QString> ruta = ctx.dialogos.GuardarArchivo(DialogSalvar1);
+    if (!ruta)
+        return false;
+    if (!EscribirFuente(*ruta)) {
+        ctx.dialogos.Mensaje(kNoSeSalva);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::Cerrar1Click()
+{
+    if (ProyectoAbierto()) {
+        switch (ctx.dialogos.Pregunta(kPregunta)) {
+        case Respuesta::Si:
+            // A cancelled or failed save keeps the project open rather than lose the text.
+            if (!GuardarProyecto())
+                return;
+            break;
+        case Respuesta::No:
+            break;
+        case Respuesta::Cancelar:
+            return;
+        }
+    }
+    CerrarEditor();
+    Cerrar1->setEnabled(false);
+    HabilitarGuardar(false);
+    HabilitarEnsamblar(false);
+    PageControl1->hide();
+    HabilitarEdicion(false);
+    TituloEditor = kPrefijoTitulo;
+    TituloPrograma = kPrefijoTitulo;
+    setWindowTitle(kPrefijoTitulo);
+    for (const int codigo : {32, 64, 80, 512})
+        InicializarRejillas(codigo);
+    ctx.memoria.BorrarImagenPrograma();
+}
+
+void TForm1::Salir1Click()
+{
+    if (ProyectoAbierto()) {
+        switch (ctx.dialogos.Pregunta(kPregunta)) {
+        case Respuesta::Si:
+            if (!GuardarProyecto())
+                return;
+            break;
+        case Respuesta::No:
+            break;
+        case Respuesta::Cancelar:
+            return;
+        }
+    }
+    SalidaConfirmada = true;
+    close();
+    SalidaConfirmada = false;
+}
+
+bool TForm1::ConfirmarCierre()
+{
+    if (SalidaConfirmada || !ProyectoAbierto() || !Texto->document()->isModified())
+        return true;
+    switch (ctx.dialogos.Pregunta(kPregunta)) {
+    case Respuesta::Si:
+        return GuardarProyecto();
+    case Respuesta::No:
+        return true;
+    case Respuesta::Cancelar:
+        break;
+    }
+    return false;
+}
+
+} // namespace vireo

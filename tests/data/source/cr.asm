@@ -1,0 +1,1 @@
+; lineas con CR	movlw 0x01	end

@@ -1,0 +1,4 @@
+; lineas con LF
+	movlw 0x01
+
+	end

@@ -1,0 +1,4 @@
+uno
+dos
+trescuatro
+

@@ -1,0 +1,3 @@
+; Configuración — señal «año» € ✓
+	movlw 0x0A
+	end

@@ -1,0 +1,271 @@
+// The editor: find, replace and replace-all with their counters and messages, the dialogs, fonts.
+#include "FuenteUtil.h"
+#include "source/BuscarReemplazar.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+
+using namespace vireo;
+using namespace vireo::test;
+
+namespace {
+
+struct Editor {
+    FormFixture fx;
+    TForm1& f = fx.form();
+    DialogoBusqueda& buscar = *f.Buscador->DialogBuscar1;
+    DialogoBusqueda& reemplazar = *f.Buscador->DialogReemplazar1;
+
+    explicit Editor(const QString& texto)
+    {
+        f.Nuevo1Click();
+        f.Texto->setPlainText(texto);
+    }
+    QString seleccion() const { return f.Texto->textCursor().selectedText(); }
+    int inicioSeleccion() const { return f.Texto->textCursor().selectionStart(); }
+    void caretEn(int posicion)
+    {
+        QTextCursor c = f.Texto->textCursor();
+        c.setPosition(posicion);
+        f.Texto->setTextCursor(c);
+    }
+    void buscarSiguiente(const QString& buscado)
+    {
+        buscar.Buscado->setText(buscado);
+        buscar.BotonBuscar->click();
+    }
+    void prepararReemplazo(const QString& buscado, const QString& reemplazo)
+    {
+        f.Reemplazar1Click();
+        reemplazar.Buscado->setText(buscado);
+        reemplazar.Reemplazo->setText(reemplazo);
+    }
+    QStringList mensajes() const { return fx.dialogos.shown; }
+};
+
+const QString kFuente = QStringLiteral("\tmovlw 0x01\n\tMOVWF 0x20\n\tmovlw 0x02\nbucle\n\tmovlw 0x03");
+
+} // namespace
+
+class TstEditor : public QObject {
+    Q_OBJECT
+
+private slots:
+    void buscarEmpiezaArribaSinSeleccion()
+    {
+        Editor e(kFuente);
+        e.caretEn(30);
+        e.f.Buscar1Click();
+        e.buscarSiguiente(QStringLiteral("movlw"));
+        QCOMPARE(e.inicioSeleccion(), 1);
+        QCOMPARE(e.seleccion(), QStringLiteral("movlw"));
+    }
+
+    void buscarSigueHastaElFinalSinDarLaVuelta()
+    {
+        Editor e(kFuente);
+        e.f.Buscar1Click();
+        QList<int> posiciones;
+        for (int i = 0; i < 3; ++i) {
+            e.buscarSiguiente(QStringLiteral("movlw"));
+            posiciones << e.inicioSeleccion();
+        }
+        QCOMPARE(posiciones, (QList<int>{1, 25, 43}));
+        QVERIFY(e.mensajes().isEmpty());
+        e.buscarSiguiente(QStringLiteral("movlw"));
+        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:No se han encontrado más string")});
+        QCOMPARE(e.inicioSeleccion(), 43); // the last match stays selected
+        QCOMPARE(e.seleccion(), QStringLiteral("movlw"));
+        e.caretEn(50); // a click in the text drops the selection: the next find starts at the top
+        e.buscarSiguiente(QStringLiteral("movlw"));
+        QCOMPARE(e.inicioSeleccion(), 1);
+    }
+
+    void buscarDistingueMayusculasYEncuentraDentroDePalabras_data()
+    {
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<int>("posicion");
+        QTest::newRow("minusculas no hallan MOVLW") << QStringLiteral("movwf") << -1;
+        QTest::newRow("W dentro de MOVWF") << QStringLiteral("W") << 16;
+        QTest::newRow("dentro de una palabra") << QStringLiteral("ucl") << 37;
+        QTest::newRow("texto vacio") << QString() << -1;
+    }
+
+    void buscarDistingueMayusculasYEncuentraDentroDePalabras()
+    {
+        Editor e(kFuente);
+        QFETCH(QString, buscado);
+        QTEST(e.f.BuscarSiguiente(buscado), "posicion");
+    }
+
+    void noEncontradoPrimeraYSegundaVez()
+    {
+        Editor e(kFuente);
+        e.f.Buscar1Click();
+        e.buscarSiguiente(QStringLiteral("xorlw"));
+        e.buscarSiguiente(QStringLiteral("xorlw"));
+        QCOMPARE(e.mensajes(), (QStringList{QStringLiteral("mensaje:No se ha encontrado ningún string"),
+                                            QStringLiteral("mensaje:No se han encontrado más string")}));
+        // Opening the dialog again starts the count again; the dialog keeps its text.
+        e.f.Buscar1Click();
+        QCOMPARE(e.f.ContadorBusqueda, 0);
+        QCOMPARE(e.buscar.Buscado->text(), QStringLiteral("xorlw"));
+        e.buscar.BotonBuscar->click();
+        QCOMPARE(e.mensajes().last(), QStringLiteral("mensaje:No se ha encontrado ningún string"));
+    }
+
+    void dialogosSinModoYPersistentes()
+    {
+        Editor e(kFuente);
+        e.f.Buscar1Click();
+        QVERIFY(e.buscar.isVisible());
+        QVERIFY(!e.buscar.isModal());
+        e.f.Reemplazar1Click();
+        QVERIFY(e.reemplazar.isVisible());
+        QVERIFY(!e.reemplazar.isModal());
+        e.reemplazar.Buscado->setText(QStringLiteral("a"));
+        e.reemplazar.Reemplazo->setText(QStringLiteral("b"));
+        e.reemplazar.BotonCancelar->click();
+        QVERIFY(!e.reemplazar.isVisible());
+        e.f.Reemplazar1Click();
+        QCOMPARE(e.reemplazar.Buscado->text(), QStringLiteral("a"));
+        QCOMPARE(e.reemplazar.Reemplazo->text(), QStringLiteral("b"));
+        // The replace dialog's find-next uses its own text and messages of the find wording.
+        e.reemplazar.Buscado->setText(QStringLiteral("MOVWF"));
+        e.reemplazar.BotonBuscar->click();
+        QCOMPARE(e.seleccion(), QStringLiteral("MOVWF"));
+        e.reemplazar.BotonBuscar->click();
+        QCOMPARE(e.mensajes().last(), QStringLiteral("mensaje:No se han encontrado más string"));
+    }
+
+    void reemplazarPrimeroSoloSelecciona()
+    {
+        Editor e(kFuente);
+        e.prepararReemplazo(QStringLiteral("movlw"), QStringLiteral("addlw"));
+        e.reemplazar.BotonReemplazar->click();
+        QCOMPARE(e.f.Texto->toPlainText(), kFuente);
+        QCOMPARE(e.inicioSeleccion(), 1);
+        e.reemplazar.BotonReemplazar->click();
+        QVERIFY(e.f.Texto->toPlainText().startsWith(QStringLiteral("\taddlw 0x01\n")));
+        QCOMPARE(e.inicioSeleccion(), 25);
+        e.reemplazar.BotonReemplazar->click();
+        e.reemplazar.BotonReemplazar->click();
+        QCOMPARE(e.f.Texto->toPlainText().count(QStringLiteral("addlw")), 3);
+        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:R: No se han encontrado más string")});
+    }
+
+    void reemplazarSinNadaQueHallar()
+    {
+        Editor e(kFuente);
+        e.prepararReemplazo(QStringLiteral("xorlw"), QStringLiteral("addlw"));
+        e.reemplazar.BotonReemplazar->click();
+        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:R: No se ha encontrado ningún string")});
+        QCOMPARE(e.f.Texto->toPlainText(), kFuente);
+    }
+
+    void reemplazarTodo_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<QString>("reemplazo");
+        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<QString>("mensaje");
+        const QString mas = QStringLiteral("mensaje:RA: No se han encontrado más string");
+        QTest::newRow("tres coincidencias") << kFuente << QStringLiteral("movlw") << QStringLiteral("addlw")
+                                            << QString(kFuente).replace(QStringLiteral("movlw"), QStringLiteral("addlw"))
+                                            << mas;
+        QTest::newRow("ninguna") << kFuente << QStringLiteral("xorlw") << QStringLiteral("addlw") << kFuente
+                                 << QStringLiteral("mensaje:RA: No se ha encontrado ningún string");
+        QTest::newRow("el reemplazo contiene lo buscado") << QStringLiteral("a a\na") << QStringLiteral("a")
+                                                          << QStringLiteral("aa") << QStringLiteral("aa aa\naa")
+                                                          << mas;
+        QTest::newRow("reemplazo vacio") << QStringLiteral("xaxbxx") << QStringLiteral("x") << QString()
+                                         << QStringLiteral("ab") << mas;
+        QTest::newRow("coincidencias seguidas") << QStringLiteral("aaaa") << QStringLiteral("aa")
+                                                << QStringLiteral("b") << QStringLiteral("bb") << mas;
+        QTest::newRow("acentos") << QStringLiteral("; año y año") << QStringLiteral("año")
+                                 << QStringLiteral("curso") << QStringLiteral("; curso y curso") << mas;
+    }
+
+    void reemplazarTodo()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, buscado);
+        QFETCH(QString, reemplazo);
+        Editor e(texto);
+        e.prepararReemplazo(buscado, reemplazo);
+        e.reemplazar.BotonReemplazarTodo->click();
+        QTEST(e.f.Texto->toPlainText(), "resultado");
+        QFETCH(QString, mensaje);
+        QCOMPARE(e.mensajes(), QStringList{mensaje});
+    }
+
+    void reemplazarTodoTrasBuscarEmpiezaPorLaSeleccion()
+    {
+        Editor e(QStringLiteral("r1 x\nr2 x\nr3 x"));
+        e.prepararReemplazo(QStringLiteral("x"), QStringLiteral("[x]"));
+        e.reemplazar.BotonBuscar->click();
+        e.reemplazar.BotonBuscar->click(); // the second match is selected
+        QCOMPARE(e.inicioSeleccion(), 8);
+        e.reemplazar.BotonReemplazarTodo->click();
+        // All three are replaced once, the selected one first, the one before it at the end.
+        QCOMPARE(e.f.Texto->toPlainText(), QStringLiteral("r1 [x]\nr2 [x]\nr3 [x]"));
+        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:RA: No se han encontrado más string")});
+        QCOMPARE(e.f.ContadorBusqueda, 5);
+    }
+
+    void reemplazarTodoEsUnPasoDeDeshacer()
+    {
+        Editor e(kFuente);
+        e.prepararReemplazo(QStringLiteral("movlw"), QStringLiteral("addlw"));
+        e.reemplazar.BotonReemplazarTodo->click();
+        e.f.Texto->undo();
+        QCOMPARE(e.f.Texto->toPlainText(), kFuente);
+    }
+
+    void tamanoDeLetraSoloParaLaSeleccion()
+    {
+        Editor e(QStringLiteral("uno dos tres"));
+        QCOMPARE(e.f.ComboBox2->count(), 15);
+        QCOMPARE(e.f.ComboBox2->itemText(11), QStringLiteral("12"));
+        QCOMPARE(e.f.ComboBox2->currentText(), QStringLiteral("8"));
+        QCOMPARE(e.f.ComboBox1->currentText(), QStringLiteral("MS Sans Serif"));
+        QTextCursor c = e.f.Texto->textCursor();
+        c.setPosition(4);
+        c.setPosition(7, QTextCursor::KeepAnchor);
+        e.f.Texto->setTextCursor(c);
+        e.f.ComboBox2->setCurrentIndex(11);
+        e.f.ComboBox2Click();
+        const auto tamanoEn = [&](int posicion) {
+            QTextCursor k(e.f.Texto->document());
+            k.setPosition(posicion);
+            return k.charFormat().fontPointSize();
+        };
+        QCOMPARE(tamanoEn(6), 12.0);
+        QVERIFY(tamanoEn(2) != 12.0);
+        QVERIFY(tamanoEn(10) != 12.0);
+
+        // Formatting is for display only: the file holds the plain text.
+        const QString ruta = e.fx.dir.filePath(QStringLiteral("f.asm"));
+        e.fx.dialogos.archivos.enqueue(ruta);
+        e.f.Guardar1Click();
+        QCOMPARE(leerBytes(ruta), QByteArray("uno dos tres"));
+        QVERIFY(abrirFuente(e.fx, ruta));
+        QVERIFY(tamanoEn(6) != 12.0);
+    }
+
+    void tabuladorEscribeUnTab()
+    {
+        Editor e{QString()};
+        e.f.Texto->setFocus();
+        QTest::keyClick(e.f.Texto, Qt::Key_Tab);
+        QCOMPARE(e.f.Texto->toPlainText(), QStringLiteral("\t"));
+    }
+};
+
+QTEST_MAIN(TstEditor)
+#include "tst_editor.moc"

@@ -1,0 +1,301 @@
+// The assembler run with gpasm and with a stand-in program, its error window, and the assembler
+// path dialog.
+#include "FuenteUtil.h"
+#include "memory/IntelHex.h"
+#include "source/TForm3.h"
+#include "source/TForm6.h"
+#include "support/core/RecordingAvisos.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTest>
+
+using namespace vireo;
+using namespace vireo::test;
+
+namespace {
+
+const QString kNoSeEncuentra = QStringLiteral("mensaje:No se encuentra el fichero MpasmWin.exe");
+
+// A stand-in assembler that records its arguments and its current directory, one a line, and
+// leaves an error file beside the source it was given.
+QString crearEnsambladorFalso(const QString& carpeta)
+{
+    const QString ruta = carpeta + QStringLiteral("/ensamblador-falso");
+    escribirBytes(ruta, "#!/bin/sh\n"
+                        "pwd > \"$(dirname \"$0\")/registro.txt\"\n"
+                        "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/registro.txt\"\n"
+                        "for f in \"$@\"; do printf 'Error[999] en %s\\n' \"$f\" > \"${f%.*}.err\"; done\n");
+    QFile::setPermissions(ruta, QFile::permissions(ruta) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    return ruta;
+}
+
+// A project whose source, a copy of the data file, lives at nombre inside the fixture's folder.
+QString proyectoEn(FormFixture& fx, const QString& dato, const QString& nombre)
+{
+    const QString ruta = fx.dir.filePath(nombre);
+    QDir().mkpath(QFileInfo(ruta).path());
+    escribirBytes(ruta, leerBytes(datos(dato)));
+    abrirFuente(fx, ruta);
+    fx.dialogos.shown.clear();
+    return ruta;
+}
+
+} // namespace
+
+class TstEnsamblador : public QObject {
+    Q_OBJECT
+
+    QString directorioInicial_;
+
+private slots:
+    void initTestCase() { directorioInicial_ = QDir::currentPath(); }
+    // A run leaves the assembler's folder current; each test starts from the same place.
+    void cleanup() { QDir::setCurrent(directorioInicial_); }
+
+    void gpasmEnsamblaUnFuenteCorrecto_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("sencillo") << QStringLiteral("led.asm");
+        QTest::newRow("blancos, comillas y punto y coma")
+            << QStringLiteral("mis proyectos/led \"uno\"; touch HECHO 'dos'.asm");
+    }
+
+    void gpasmEnsamblaUnFuenteCorrecto()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+            QSKIP("gpasm (gputils) is not installed");
+        QFETCH(QString, nombre);
+        FormFixture fx;
+        const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), nombre);
+        QString memo;
+        fx.dialogos.alMostrarModal = [&](QDialog& v) {
+            memo = static_cast<TForm6&>(v).Memo1->toPlainText();
+            return 0;
+        };
+        fx.form().EnsamblarClick();
+        QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
+        QCOMPARE(fx.form().Form6->windowTitle(), QStringLiteral("Se han detectado errores..."));
+        QCOMPARE(memo, QString()); // gpasm leaves an empty error file when all went well
+        QVERIFY(!QFile::exists(QStringLiteral("HECHO")));
+        QVERIFY(!QFile::exists(fx.dir.filePath(QStringLiteral("HECHO"))));
+
+        // The 8-bit merged HEX file beside the source is what "Abrir .hex" reads.
+        const QString hex = QFileInfo(fuente).path() + u'/' + QFileInfo(fuente).completeBaseName() + QStringLiteral(".hex");
+        QVERIFY(leerBytes(hex).startsWith(":080008008316860183125530B6"));
+        RecordingAvisos avisos;
+        Memoria memoria;
+        QCOMPARE(CargarHex(memoria, hex, avisos), 1);
+        QVERIFY(avisos.shown.isEmpty());
+    }
+
+    void gpasmConErroresLosMuestra()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+            QSKIP("gpasm (gputils) is not installed");
+        FormFixture fx;
+        const QString fuente = proyectoEn(fx, QStringLiteral("errores.asm"), QStringLiteral("errores.asm"));
+        fx.form().EnsamblarClick();
+        QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
+        const QString memo = fx.form().Form6->Memo1->toPlainText();
+        QVERIFY2(memo.contains(QStringLiteral("Error[128]   ") + fuente + QStringLiteral(" 3 : Missing argument(s).")),
+                 qPrintable(memo));
+        QVERIFY(memo.contains(QStringLiteral("Unknown opcode: \"saltar\"")));
+    }
+
+    void programaYArgumentos()
+    {
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        crearEnsambladorFalso(herramientas.path());
+        fx.ctx.config.RutaEnsamblador = herramientas.path();
+        fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso"); // not on PATH
+        const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("a b/\"c\";d.asm"));
+        fx.form().Ensamblar1Click();
+        const QStringList registro =
+            QString::fromUtf8(leerBytes(herramientas.filePath(QStringLiteral("registro.txt")))).split(u'\n');
+        // Run in the assembler's folder, with the source's full path as its one argument.
+        QCOMPARE(registro.value(0), herramientas.path());
+        QCOMPARE(registro.mid(1), (QStringList{fuente, QString()}));
+        QCOMPARE(QDir::currentPath(), herramientas.path());
+        QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
+        QCOMPARE(fx.form().Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
+    }
+
+    void ensambladorQueFalta_data()
+    {
+        QTest::addColumn<QString>("nombre");
+        QTest::newRow("vacio") << QString();
+        QTest::newRow("no existe") << QStringLiteral("no-existe-ensamblador-vireo");
+        QTest::newRow("valor de Windows") << QStringLiteral("//Mpasmwin.exe");
+        QTest::newRow("no ejecutable") << QStringLiteral("led.asm");
+    }
+
+    void ensambladorQueFalta()
+    {
+        FormFixture fx;
+        const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
+        escribirBytes(fx.dir.filePath(QStringLiteral("led.err")), "antiguo");
+        fx.ctx.config.RutaEnsamblador = fx.dir.path();
+        QFETCH(QString, nombre);
+        fx.ctx.config.NombreEnsamblador = nombre;
+        fx.form().EjecutarEnsamblador();
+        QCOMPARE(fx.dialogos.shown, QStringList{kNoSeEncuentra});
+    }
+
+    void sinFicheroDeErroresNoMuestraNada()
+    {
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        escribirBytes(herramientas.filePath(QStringLiteral("callado")), "#!/bin/sh\nexit 3\n");
+        QFile::setPermissions(herramientas.filePath(QStringLiteral("callado")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        fx.ctx.config.RutaEnsamblador = herramientas.path();
+        fx.ctx.config.NombreEnsamblador = QStringLiteral("callado");
+        proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
+        fx.form().EjecutarEnsamblador();
+        QVERIFY(fx.dialogos.shown.isEmpty());
+    }
+
+    void guardaAntesDeEnsamblarSinTocarTitulos()
+    {
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        crearEnsambladorFalso(herramientas.path());
+        fx.ctx.config.RutaEnsamblador = herramientas.path();
+        fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso");
+        const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
+        const QByteArray cfg = leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg")));
+        fx.form().Texto->append(QStringLiteral("; nuevo"));
+        fx.dialogos.alMostrarModal = [](QDialog&) { return 0; };
+        fx.form().EnsamblarClick();
+        QVERIFY(leerBytes(fuente).endsWith("\r\n; nuevo"));
+        QCOMPARE(fx.form().TituloEditor, TForm1::kPrefijoTitulo + fuente);
+        QCOMPARE(fx.ctx.config.RutaAsm, fuente);
+        QCOMPARE(leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))), cfg);
+
+        // A second run replaces the window's text.
+        fx.form().Texto->setPlainText(QStringLiteral("; otro"));
+        fx.form().Form6->Memo1->setPlainText(QStringLiteral("viejo"));
+        fx.form().EnsamblarClick();
+        QCOMPARE(fx.form().Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
+    }
+
+    void guardadoPrevioFallidoSigueAdelante()
+    {
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        crearEnsambladorFalso(herramientas.path());
+        fx.ctx.config.RutaEnsamblador = herramientas.path();
+        fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso");
+        proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
+        // A source path whose folder is gone: the save fails, the assembler runs all the same.
+        fx.form().TituloEditor = TForm1::kPrefijoTitulo + fx.dir.filePath(QStringLiteral("no/hay/led.asm"));
+        fx.form().EnsamblarClick();
+        QCOMPARE(fx.dialogos.shown.value(0), QStringLiteral("mensaje:Error en guardado previo a la compilacion"));
+        QVERIFY(leerBytes(herramientas.filePath(QStringLiteral("registro.txt")))
+                    .contains(fx.dir.filePath(QStringLiteral("no/hay/led.asm")).toUtf8()));
+    }
+
+    // ---- The assembler path dialog ----
+
+    void dialogoDeRuta()
+    {
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        crearEnsambladorFalso(herramientas.path());
+        escribirBytes(herramientas.filePath(QStringLiteral("notas.txt")), "x");
+        QDir(herramientas.path()).mkdir(QStringLiteral("sub"));
+        TForm3& d = *fx.form().Form3;
+        QCOMPARE(d.windowTitle(), QStringLiteral("Ruta Ensamblador(Mpasmwin)"));
+        QVERIFY(!d.Button1->isEnabled());
+
+        fx.form().RutaMpasm1Click();
+        QVERIFY(d.isVisible());
+        QVERIFY(!fx.form().isEnabled());
+        QVERIFY(d.CambiarDirectorio(herramientas.path()));
+        QCOMPARE(d.EtikRuta->text(), herramientas.path());
+        // Only the programs are listed; the folder appears in the directory list.
+        QCOMPARE(d.FileListBox1->count(), 1);
+        QCOMPARE(d.FileListBox1->item(0)->text(), QStringLiteral("ensamblador-falso"));
+        QVERIFY(!d.DirectoryListBox1->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).isEmpty());
+
+        d.FileListBox1->setCurrentRow(0);
+        QCOMPARE(d.EtikRuta->text(), herramientas.filePath(QStringLiteral("ensamblador-falso")));
+        QVERIFY(d.Button1->isEnabled());
+        d.Button1->click();
+        QVERIFY(!d.isVisible());
+        QVERIFY(fx.form().isEnabled());
+        QCOMPARE(fx.ctx.config.NombreEnsamblador, QStringLiteral("ensamblador-falso"));
+        QCOMPARE(fx.ctx.config.RutaEnsamblador, herramientas.path());
+        const QList<QByteArray> lineas = leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).split('\n');
+        QCOMPARE(lineas.value(1), herramientas.path().toUtf8());
+        QCOMPARE(lineas.value(2), QByteArray("ensamblador-falso"));
+
+        // The chosen program is then the one a run starts.
+        proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
+        fx.form().EnsamblarClick();
+        QVERIFY(QFile::exists(herramientas.filePath(QStringLiteral("registro.txt"))));
+    }
+
+    void aceptarTrasCambiarDeCarpetaGuardaNombreVacio()
+    {
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        crearEnsambladorFalso(herramientas.path());
+        QDir(herramientas.path()).mkdir(QStringLiteral("sub"));
+        TForm3& d = *fx.form().Form3;
+        fx.form().RutaMpasm1Click();
+        QVERIFY(d.CambiarDirectorio(herramientas.path()));
+        d.FileListBox1->setCurrentRow(0);
+        QListWidgetItem* sub = d.DirectoryListBox1->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).value(0);
+        QVERIFY(sub);
+        emit d.DirectoryListBox1->itemActivated(sub);
+        QCOMPARE(d.Directorio(), herramientas.filePath(QStringLiteral("sub")));
+        QCOMPARE(d.FileListBox1->count(), 0);
+        QVERIFY(d.Button1->isEnabled());
+        d.Button1Click();
+        QCOMPARE(fx.ctx.config.NombreEnsamblador, QString());
+        QCOMPARE(fx.ctx.config.RutaEnsamblador, herramientas.filePath(QStringLiteral("sub")));
+        QCOMPARE(leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).split('\n').value(2), QByteArray());
+    }
+
+    void cancelarYEscapeNoCambianNada_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("Cancelar") << false;
+        QTest::newRow("Esc") << true;
+    }
+
+    void cancelarYEscapeNoCambianNada()
+    {
+        QFETCH(bool, escape);
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        crearEnsambladorFalso(herramientas.path());
+        TForm3& d = *fx.form().Form3;
+        fx.form().RutaMpasm1Click();
+        QVERIFY(d.CambiarDirectorio(herramientas.path()));
+        d.FileListBox1->setCurrentRow(0);
+        if (escape)
+            QTest::keyClick(&d, Qt::Key_Escape);
+        else
+            d.Button2->click();
+        QVERIFY(!d.isVisible());
+        QVERIFY(fx.form().isEnabled());
+        QCOMPARE(fx.ctx.config.NombreEnsamblador, QStringLiteral("gpasm"));
+        QVERIFY(!QFile::exists(fx.dir.filePath(QStringLiteral("vireo.cfg"))));
+        // The dialog keeps its place for the next showing.
+        fx.form().RutaMpasm1Click();
+        QCOMPARE(d.Directorio(), herramientas.path());
+        QVERIFY(d.Button1->isEnabled());
+        d.Button2Click();
+    }
+};
+
+QTEST_MAIN(TstEnsamblador)
+#include "tst_ensamblador.moc"
