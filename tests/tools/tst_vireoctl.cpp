@@ -1,0 +1,560 @@
+// vireoctl run as its users run it, against the virtual board on a temporary state file.
+
+#include "link/VirtualBoardTransport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace vireo;
+
+namespace {
+
+const QString kData = QStringLiteral(VIREO_TEST_DATA "/tools/");
+const QString kOnline = QStringLiteral("PLACA ESTA ONLINE: La placa ha sido conectada :)");
+const QString kFalloVolcado =
+    QStringLiteral("ERROR: Fallo en Placa,no es posible realizar el Volcado");
+const QString kFalloEscritura =
+    QStringLiteral("ERROR: Error en la comunicacion con el PIC al enviar la memoria de programa");
+
+struct Result {
+    int exitCode = -1;
+    QString out;
+    QString err;
+    QStringList lines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+QByteArray readFile(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One virtual board for the whole test function: its state file lives in dir.
+class Tool {
+public:
+    QTemporaryDir dir;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    Tool() {
+        env.insert(QStringLiteral("VIREO_VIRTUAL_STATE"), statePath());
+        env.insert(QStringLiteral("VIREO_VIRTUAL_PACING"), QStringLiteral("0"));
+        env.remove(QStringLiteral("VIREO_VIRTUAL_FAULTS"));
+        env.remove(QStringLiteral("VIREO_COM1"));
+        env.remove(QStringLiteral("VIREO_COM2"));
+    }
+
+    QString statePath() const { return dir.filePath(QStringLiteral("placa.estado")); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+
+    Result run(const QStringList& args, const QString& faults = {}) {
+        QProcessEnvironment e = env;
+        if (!faults.isEmpty()) e.insert(QStringLiteral("VIREO_VIRTUAL_FAULTS"), faults);
+        QProcess p;
+        p.setProcessEnvironment(e);
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral(VIREOCTL_PATH), args);
+        Result r;
+        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) return r;
+        r.exitCode = p.exitCode();
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
+        return r;
+    }
+
+    // A board command on the virtual board.
+    Result board(QStringList args, const QString& faults = {}) {
+        return run(QStringList{QStringLiteral("--device"), QStringLiteral("virtual")} + args,
+                   faults);
+    }
+};
+
+} // namespace
+
+class TestVireoctl : public QObject {
+    Q_OBJECT
+
+private slots:
+    void boardCommands_data();
+    void boardCommands();
+    void eepromPersistsAndRamStartsAnew();
+    void programRoundTripSurvivesARestart();
+    void cardKeepsAProgram();
+    void verifyListsEveryDifferingWord();
+    void verifyComparesTheFourteenBitsThePicKeeps();
+    void faults_data();
+    void faults();
+    void failedReadLeavesTheFileAlone_data();
+    void failedReadLeavesTheFileAlone();
+    void damagedStateStartsAFreshBoard();
+    void boardInUseIsReported();
+    void portComesFromTheSettingsFile_data();
+    void portComesFromTheSettingsFile();
+    void portsListsTheDevices();
+    void fileCommands();
+    void fileFailures_data();
+    void fileFailures();
+    void usageErrors_data();
+    void usageErrors();
+    void helpGoesToStdout();
+    void progressBarOnlyOnATerminal();
+};
+
+void TestVireoctl::boardCommands_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QStringList>("out");
+    QTest::addColumn<int>("outLines");
+    QTest::addColumn<QString>("err");
+
+    const QString ff = QStringLiteral("FF FF FF FF FF FF FF FF");
+    QTest::newRow("sync") << QStringList{"sync"} << QStringList() << 0 << kOnline + "\n";
+    QTest::newRow("read-eeprom") << QStringList{"read-eeprom"}
+                                 << QStringList{"0000: " + ff, "0008: " + ff} << 32 << "";
+    QTest::newRow("read-ram") << QStringList{"read-ram"}
+                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 00"} << 65 << "";
+    QTest::newRow("read-cell eeprom")
+        << QStringList{"read-cell", "eeprom", "0xff"} << QStringList{"FF"} << 1 << "";
+    QTest::newRow("read-cell ram STATUS bank 1")
+        << QStringList{"read-cell", "ram", "83"} << QStringList{"18"} << 1 << "";
+    QTest::newRow("write-cell ram")
+        << QStringList{"write-cell", "ram", "1FF", "5a"} << QStringList() << 0 << "";
+    QTest::newRow("write-cell eeprom")
+        << QStringList{"write-cell", "eeprom", "0x00", "0x06"} << QStringList() << 0 << "";
+    QTest::newRow("card-test") << QStringList{"card-test"} << QStringList() << 0
+                               << "Memory card está conectada\n";
+    QTest::newRow("card-save") << QStringList{"card-save"} << QStringList() << 0
+                               << "Copia correcta\n";
+    QTest::newRow("card-load") << QStringList{"card-load"} << QStringList() << 0
+                               << "Lectura correcta\n";
+    QTest::newRow("run") << QStringList{"run"} << QStringList() << 0 << "";
+    QTest::newRow("run from 0004") << QStringList{"run", "0004"} << QStringList() << 0 << "";
+    QTest::newRow("run from 0x0FFF") << QStringList{"run", "0x0FFF"} << QStringList() << 0 << "";
+}
+
+void TestVireoctl::boardCommands() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, out);
+    QFETCH(int, outLines);
+    QFETCH(QString, err);
+    Tool tool;
+    const Result r = tool.board(args);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.lines().size(), outLines);
+    QCOMPARE(r.lines().mid(0, out.size()), out);
+}
+
+void TestVireoctl::eepromPersistsAndRamStartsAnew() {
+    Tool tool;
+    QCOMPARE(tool.board({"write-cell", "eeprom", "20", "1b"}).exitCode, 0);
+    QCOMPARE(tool.board({"write-cell", "ram", "20", "1b"}).exitCode, 0);
+    QCOMPARE(tool.board({"read-cell", "eeprom", "20"}).out, QStringLiteral("1B\n"));
+    QCOMPARE(tool.board({"read-cell", "ram", "20"}).out, QStringLiteral("00\n"));
+    const Result dump = tool.board({"read-eeprom"});
+    QCOMPARE(dump.lines().value(4), QStringLiteral("0020: 1B FF FF FF FF FF FF FF"));
+}
+
+void TestVireoctl::programRoundTripSurvivesARestart() {
+    Tool tool;
+    const QString program = kData + "programa.hex";
+    Result r = tool.board({"write-prog", program});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+
+    r = tool.board({"verify", program});
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.err, QStringLiteral("Verificación correcta: 5 palabras\n"));
+    QCOMPARE(r.exitCode, 0);
+
+    const QString read = tool.path("leido.hex");
+    r = tool.board({"read-prog", read});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QList<QByteArray> lines = readFile(read).split('\n');
+    QCOMPARE(lines.size(), 514); // 512 records, the end record, nothing after the last line end
+    QCOMPARE(lines[0].trimmed(), QByteArray(":1000080006301b3086000728ff3fff3fff3fff3fba"));
+    QCOMPARE(lines[511].trimmed(), QByteArray(":081ff800ff3fff3fff3f0034f3"));
+    QCOMPARE(lines[512].trimmed(), QByteArray(":00000001ff"));
+
+    // What was read verifies against the board as well, word for word.
+    r = tool.board({"verify", read});
+    QCOMPARE(r.err, QStringLiteral("Verificación correcta: 4092 palabras\n"));
+}
+
+void TestVireoctl::cardKeepsAProgram() {
+    Tool tool;
+    QCOMPARE(tool.board({"write-prog", kData + "programa.hex"}).exitCode, 0);
+    QCOMPARE(tool.board({"card-save"}).exitCode, 0);
+    QCOMPARE(tool.board({"write-prog", kData + "otro.hex"}).exitCode, 0);
+    QCOMPARE(tool.board({"verify", kData + "programa.hex"}).exitCode, 1);
+    QCOMPARE(tool.board({"card-load"}).exitCode, 0);
+    QCOMPARE(tool.board({"verify", kData + "programa.hex"}).exitCode, 0);
+}
+
+void TestVireoctl::verifyListsEveryDifferingWord() {
+    Tool tool;
+    QCOMPARE(tool.board({"write-prog", kData + "programa.hex"}).exitCode, 0);
+    const Result r = tool.board({"verify", kData + "otro.hex"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.lines(), (QStringList{"0005\tarchivo 301C MOVLW 0x1c\tplaca 301B MOVLW 0x1b",
+                                     "0FFF\tarchivo 3401 RETLW 0x1\tplaca 3400 RETLW 0x0"}));
+    QCOMPARE(r.err, QStringLiteral("Verificación fallida: 2 de 5 palabras distintas\n"));
+}
+
+void TestVireoctl::verifyComparesTheFourteenBitsThePicKeeps() {
+    Tool tool;
+    const QString file = kData + "catorce-bits.hex"; // word 0x0004 = 0xC123
+    QCOMPARE(tool.board({"write-prog", file}).exitCode, 0);
+    const Result r = tool.board({"verify", file});
+    QCOMPARE(r.err, QStringLiteral("Verificación correcta: 1 palabras\n"));
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(tool.board({"read-prog", tool.path("leido.hex")}).exitCode, 0);
+    QVERIFY(readFile(tool.path("leido.hex")).startsWith(":100008002301ff3f"));
+}
+
+void TestVireoctl::faults_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("faults");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+
+    const QString program = kData + "programa.hex";
+    const QString falloCelda = QStringLiteral("ERROR: Fallo en Placa,no es posible enviar Celda\n");
+    const QString falloLectura = QStringLiteral("Error de Sincronización con la placa\n");
+    const QString sincronizacion = QStringLiteral("ERROR: Sincronización fallida\n");
+
+    QTest::newRow("sync, dead board") << QStringList{"sync"} << "dead" << 1 << sincronizacion;
+    QTest::newRow("sync, silent after 'R'")
+        << QStringList{"sync"} << "silence-after=1" << 1 << sincronizacion;
+    QTest::newRow("sync, stray byte before its 6")
+        << QStringList{"sync"} << "stray-byte" << 1 << sincronizacion;
+    QTest::newRow("read-prog, silent half way")
+        << QStringList{"read-prog", "leido.hex"} << "silence-after=4000" << 1
+        << kFalloVolcado + "\n";
+    QTest::newRow("read-prog, wrong echo")
+        << QStringList{"read-prog", "leido.hex"} << "wrong-echo" << 1 << kFalloVolcado + "\n";
+    QTest::newRow("read-prog, dead board")
+        << QStringList{"read-prog", "leido.hex"} << "dead" << 1 << kFalloVolcado + "\n";
+    QTest::newRow("read-eeprom, wrong echo")
+        << QStringList{"read-eeprom"} << "wrong-echo" << 1 << kFalloVolcado + "\n";
+    QTest::newRow("read-ram, silent")
+        << QStringList{"read-ram"} << "silence-after=10" << 1 << kFalloVolcado + "\n";
+    QTest::newRow("verify, silent")
+        << QStringList{"verify", program} << "silence-after=50" << 1 << kFalloVolcado + "\n";
+    QTest::newRow("write-prog, silent after both records")
+        << QStringList{"write-prog", program} << "silence-after=2" << 1 << kFalloEscritura + "\n";
+    QTest::newRow("write-prog, stray byte")
+        << QStringList{"write-prog", program} << "stray-byte" << 1 << kFalloEscritura + "\n";
+    QTest::newRow("write-prog, dead board")
+        << QStringList{"write-prog", program} << "dead" << 1 << kFalloEscritura + "\n";
+    QTest::newRow("write-cell eeprom, PIC error")
+        << QStringList{"write-cell", "eeprom", "10", "20"} << "eeprom-error" << 1
+        << "PIC ERROR: Error del PIC en escritura Eprom\n";
+    QTest::newRow("write-cell eeprom, dead board")
+        << QStringList{"write-cell", "eeprom", "10", "20"} << "dead" << 1 << falloCelda;
+    QTest::newRow("write-cell ram, stray byte")
+        << QStringList{"write-cell", "ram", "10", "20"} << "stray-byte" << 1 << falloCelda;
+    QTest::newRow("read-cell eeprom, stray byte")
+        << QStringList{"read-cell", "eeprom", "10"} << "stray-byte" << 1 << falloLectura;
+    QTest::newRow("read-cell ram, dead board")
+        << QStringList{"read-cell", "ram", "10"} << "dead" << 1 << falloLectura;
+    QTest::newRow("card-test, no card")
+        << QStringList{"card-test"} << "no-card" << 1 << "Memory Card no conectada\n";
+    QTest::newRow("card-test, dead board")
+        << QStringList{"card-test"} << "dead" << 1 << "ERROR: ERROR\n";
+    QTest::newRow("card-test, stray byte")
+        << QStringList{"card-test"} << "stray-byte" << 1 << "ERROR: ERROR\n";
+    QTest::newRow("card-save, no card") << QStringList{"card-save"} << "no-card" << 1
+                                        << "Error en la copia del área flash(0X0004-0X0FFF)\n";
+    QTest::newRow("card-load, no card")
+        << QStringList{"card-load"} << "no-card" << 1
+        << "Error en la lectura o en la grabación del área flash(0X0004-0X0FFF)\n";
+    QTest::newRow("card-save, restart")
+        << QStringList{"card-save"} << "restart-in-copy" << 1
+        << kOnline + "\nERROR: Fallo en Placa, no es posible realizar la copia\n";
+    QTest::newRow("card-load, restart")
+        << QStringList{"card-load"} << "restart-in-copy" << 1
+        << kOnline + "\nERROR: Fallo en Placa, no es posible realizar la lectura\n";
+    QTest::newRow("card-save, stray bytes are skipped")
+        << QStringList{"card-save"} << "stray-byte" << 0 << "Copia correcta\n";
+    QTest::newRow("run, dead board: nothing is awaited")
+        << QStringList{"run", "10"} << "dead" << 0 << "";
+}
+
+void TestVireoctl::faults() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, faults);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    Tool tool;
+    const Result r = tool.board(args, faults);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY(!QFile::exists(tool.path("leido.hex")));
+}
+
+void TestVireoctl::failedReadLeavesTheFileAlone_data() {
+    QTest::addColumn<QString>("faults");
+    QTest::newRow("silent near the end") << "silence-after=8000";
+    QTest::newRow("wrong echo") << "wrong-echo";
+}
+
+void TestVireoctl::failedReadLeavesTheFileAlone() {
+    QFETCH(QString, faults);
+    Tool tool;
+    const QString earlier = tool.path("anterior.hex");
+    QVERIFY(QFile::copy(kData + "otro.hex", earlier));
+    const Result r = tool.board({"read-prog", earlier}, faults);
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(readFile(earlier), readFile(kData + "otro.hex"));
+    QCOMPARE(QDir(tool.dir.path()).entryList({"anterior*"}, QDir::Files | QDir::Hidden),
+             QStringList{"anterior.hex"});
+}
+
+void TestVireoctl::damagedStateStartsAFreshBoard() {
+    Tool tool;
+    QCOMPARE(tool.board({"write-cell", "eeprom", "0", "12"}).exitCode, 0);
+    QFile state(tool.statePath());
+    QVERIFY(state.open(QIODevice::ReadWrite));
+    QVERIFY(state.resize(state.size() / 2));
+    state.close();
+
+    const Result r = tool.board({"read-cell", "eeprom", "0"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("FF\n"));
+    QVERIFY2(r.err.contains(QStringLiteral("no se puede usar")), qPrintable(r.err));
+    // The fresh board is what the next run finds once it has been written to.
+    QCOMPARE(tool.board({"write-cell", "eeprom", "1", "34"}).exitCode, 0);
+    const Result again = tool.board({"read-cell", "eeprom", "1"});
+    QCOMPARE(again.out, QStringLiteral("34\n"));
+    QCOMPARE(again.err, QString());
+}
+
+void TestVireoctl::boardInUseIsReported() {
+    Tool tool;
+    VirtualBoardTransport holder(VirtualBoardOptions{tool.statePath(), false, {}});
+    QVERIFY(holder.open());
+    const Result r = tool.board({"sync"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("ERROR: El puerto virtual está en uso por otro programa.\n"));
+}
+
+void TestVireoctl::portComesFromTheSettingsFile_data() {
+    QTest::addColumn<QByteArray>("settings"); // empty: no vireo.cfg
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("port 2 in vireo.cfg")
+        << QByteArray("2\r\n.\r\ngpasm\r\n.\r\n.\r\n") << QStringList() << 0;
+    QTest::newRow("port 1 in vireo.cfg")
+        << QByteArray("1\r\n.\r\ngpasm\r\n.\r\n.\r\n") << QStringList() << 1;
+    QTest::newRow("no vireo.cfg: port 1") << QByteArray() << QStringList() << 1;
+    QTest::newRow("--port 2 over vireo.cfg")
+        << QByteArray("1\r\n") << QStringList{"--port", "2"} << 0;
+    QTest::newRow("--port=1") << QByteArray("2\r\n") << QStringList{"--port=1"} << 1;
+}
+
+void TestVireoctl::portComesFromTheSettingsFile() {
+    QFETCH(QByteArray, settings);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    Tool tool;
+    tool.env.insert(QStringLiteral("VIREO_COM1"), tool.path("no-existe"));
+    tool.env.insert(QStringLiteral("VIREO_COM2"), QStringLiteral("virtual"));
+    if (!settings.isEmpty()) {
+        QFile cfg(tool.path("vireo.cfg"));
+        QVERIFY(cfg.open(QIODevice::WriteOnly));
+        cfg.write(settings);
+    }
+    const Result r = tool.run(options + QStringList{"sync"});
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(r.err, kOnline + "\n");
+    else
+        QCOMPARE(r.err,
+                 QStringLiteral("ERROR: El puerto %1 no existe.\n").arg(tool.path("no-existe")));
+}
+
+void TestVireoctl::portsListsTheDevices() {
+    Tool tool;
+    tool.env.insert(QStringLiteral("VIREO_COM1"), QStringLiteral("virtual"));
+    tool.env.insert(QStringLiteral("VIREO_COM2"), tool.path("no-existe"));
+    const Result r = tool.run({"ports"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.lines();
+    QVERIFY2(lines.contains(QStringLiteral("virtual\t1\tdisponible")), qPrintable(r.out));
+    QVERIFY2(lines.contains(QStringLiteral("%1\t2\tno disponible: El puerto %1 no existe.")
+                                .arg(tool.path("no-existe"))),
+             qPrintable(r.out));
+    for (const QString& line : lines)
+        QVERIFY2(line.count(QLatin1Char('\t')) == 2, qPrintable(line));
+}
+
+void TestVireoctl::fileCommands() {
+    Tool tool;
+    Result r = tool.run({"disasm", kData + "programa.hex"});
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.lines();
+    QCOMPARE(lines.size(), 4092);
+    QCOMPARE(lines.mid(0, 5), (QStringList{"0004\t3006\tMOVLW\t0x6", "0005\t301B\tMOVLW\t0x1b",
+                                           "0006\t0086\tMOVWF\t0x6", "0007\t2807\tGOTO\t0x7",
+                                           "0008\t3FFF\tADDLW\t0xff"}));
+    QCOMPARE(lines.last(), QStringLiteral("0FFF\t3400\tRETLW\t0x0"));
+
+    const QString copy = tool.path("copia.hex");
+    r = tool.run({"hex-check", kData + "programa.hex", copy});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("2 registros\n"));
+    // The same records, in lower case, with the platform's line ends.
+    QCOMPARE(readFile(copy).replace('\r', ""),
+             readFile(kData + "programa.hex").toLower().replace('\r', ""));
+}
+
+void TestVireoctl::fileFailures_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("err");
+
+    const QString carga = QStringLiteral("Error en la carga del fichero .hex\n");
+    const QString checksum = QStringLiteral("Error de Checksum del formato IntelHex\n") + carga;
+    const QString salvar = QStringLiteral("No es posible salvar el archivo .hex\n");
+    QTest::newRow("write-prog, no such file")
+        << QStringList{"--device", "virtual", "write-prog", "no.hex"} << carga;
+    QTest::newRow("write-prog, bad checksum")
+        << QStringList{"--device", "virtual", "write-prog", kData + "checksum.hex"} << checksum;
+    QTest::newRow("verify, no such file")
+        << QStringList{"--device", "virtual", "verify", "no.hex"} << carga;
+    QTest::newRow("disasm, bad checksum")
+        << QStringList{"disasm", kData + "checksum.hex"} << checksum;
+    QTest::newRow("hex-check, bad checksum")
+        << QStringList{"hex-check", kData + "checksum.hex"} << checksum;
+    QTest::newRow("hex-check, unwritable output")
+        << QStringList{"hex-check", kData + "programa.hex", "no-existe/copia.hex"} << salvar;
+    QTest::newRow("read-prog, unwritable output")
+        << QStringList{"--device", "virtual", "read-prog", "no-existe/leido.hex"} << salvar;
+}
+
+void TestVireoctl::fileFailures() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, err);
+    Tool tool;
+    const Result r = tool.run(args);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.out, QString());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY(!QFile::exists(tool.path("no-existe")));
+}
+
+void TestVireoctl::usageErrors_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no command") << QStringList() << "falta la orden";
+    QTest::newRow("unknown command") << QStringList{"flash"} << "orden desconocida: flash";
+    QTest::newRow("unknown option")
+        << QStringList{"--baud", "9600", "sync"} << "opción desconocida: --baud";
+    QTest::newRow("port 3") << QStringList{"--port", "3", "sync"} << "--port admite 1 o 2, no 3";
+    QTest::newRow("port and device") << QStringList{"--port", "1", "--device", "virtual", "sync"}
+                                     << "--port y --device no pueden ir juntos";
+    QTest::newRow("device without value")
+        << QStringList{"--device"} << "falta el valor de --device";
+    QTest::newRow("read-prog without file")
+        << QStringList{"read-prog"} << "número de argumentos incorrecto para read-prog";
+    QTest::newRow("sync with an argument")
+        << QStringList{"sync", "now"} << "número de argumentos incorrecto para sync";
+    QTest::newRow("unknown memory")
+        << QStringList{"read-cell", "flash", "10"} << "memoria desconocida: flash (ram o eeprom)";
+    QTest::newRow("RAM address past 1FF")
+        << QStringList{"read-cell", "ram", "0x200"} << "Dirección fuera de rango (0-1FF): 0x200";
+    QTest::newRow("EEPROM address past FF") << QStringList{"write-cell", "eeprom", "100", "0"}
+                                            << "Dirección fuera de rango (0-FF): 100";
+    QTest::newRow("value past FF")
+        << QStringList{"write-cell", "ram", "10", "1FF"} << "Valor fuera de rango (0-FF): 1FF";
+    QTest::newRow("address not hexadecimal")
+        << QStringList{"read-cell", "eeprom", "1g"} << "Dirección no es un número hexadecimal: 1g";
+    QTest::newRow("bare 0x") << QStringList{"read-cell", "eeprom", "0x"}
+                             << "Dirección no es un número hexadecimal: 0x";
+    QTest::newRow("run from 0003")
+        << QStringList{"run", "3"} << "Dirección fuera de rango de usuario(0004-0FFF)";
+    QTest::newRow("run from 1000")
+        << QStringList{"run", "0x1000"} << "Dirección fuera de rango de usuario(0004-0FFF)";
+}
+
+void TestVireoctl::usageErrors() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+    Tool tool;
+    const Result r = tool.run(args.contains("--device") || args.contains("--port")
+                                  ? args
+                                  : QStringList{"--device", "virtual"} + args);
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.out, QString());
+    QVERIFY2(r.err.startsWith("vireoctl: " + message + "\nUso: vireoctl "), qPrintable(r.err));
+}
+
+void TestVireoctl::helpGoesToStdout() {
+    Tool tool;
+    const Result r = tool.run({"--help"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.startsWith(QStringLiteral("Uso: vireoctl ")));
+    QVERIFY(r.out.contains(QStringLiteral("hex-check FICHERO.hex [SALIDA.hex]")));
+    QCOMPARE(r.err, QString());
+}
+
+void TestVireoctl::progressBarOnlyOnATerminal() {
+    Tool tool;
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        QSKIP("no pseudo-terminal to stand for a terminal");
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addclose(&actions, master);
+    posix_spawn_file_actions_addclose(&actions, slave);
+    QList<QByteArray> strings;
+    for (const QString& s :
+         QStringList{VIREOCTL_PATH, "--device", "virtual", "read-prog", tool.path("leido.hex")})
+        strings << s.toLocal8Bit();
+    const qsizetype argc = strings.size();
+    for (const QString& s : tool.env.toStringList())
+        strings << s.toLocal8Bit();
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+    for (qsizetype i = 0; i < strings.size(); ++i)
+        (i < argc ? argv : envp).push_back(strings[i].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, VIREOCTL_PATH, &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(slave);
+    QByteArray seen;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = ::read(master, buffer, sizeof buffer)) > 0;)
+        seen.append(buffer, n);
+    ::close(master);
+    int status = -1;
+    QCOMPARE(spawned, 0);
+    QCOMPARE(waitpid(pid, &status, 0), pid);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    QVERIFY2(seen.startsWith("\rL E Y E N D O ... [    "), seen.left(80).constData());
+    QVERIFY2(seen.contains("] 100%"), seen.right(80).constData());
+    // Not a terminal: the same read shows nothing at all.
+    QCOMPARE(tool.board({"read-prog", tool.path("leido.hex")}).err, QString());
+}
+
+QTEST_GUILESS_MAIN(TestVireoctl)
+#include "tst_vireoctl.moc"

@@ -1,0 +1,521 @@
+// The virtual board spoken to in raw bytes through its transport, as the serial channel would.
+
+#include "link/VirtualBoardTransport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace vireo;
+
+namespace {
+
+QByteArray bytes(std::initializer_list<int> values) {
+    QByteArray out;
+    for (int v : values)
+        out += char(v);
+    return out;
+}
+
+// What the board sends for these data bytes: 27 in front of every 6 and 27.
+QByteArray escaped(const QByteArray& data) {
+    QByteArray out;
+    for (char c : data) {
+        if (c == 6 || c == 27) out += char(27);
+        out += c;
+    }
+    return out;
+}
+
+QByteArray erasedUserArea() {
+    QByteArray out;
+    for (int w = 0x0004; w <= 0x0FFF; ++w)
+        out += bytes({0xFF, 0x3F});
+    return out;
+}
+
+// One board on a temporary state file, unpaced so that every exchange is immediate.
+struct Bench {
+    QTemporaryDir dir;
+    std::unique_ptr<VirtualBoardTransport> transport;
+
+    explicit Bench(VirtualBoardFaults faults = {}, bool paced = false) { reopen(faults, paced); }
+
+    QString statePath() const { return dir.filePath(QStringLiteral("placa.estado")); }
+    VirtualBoard& board() { return transport->board(); }
+
+    void reopen(VirtualBoardFaults faults = {}, bool paced = false) {
+        transport.reset();
+        transport = std::make_unique<VirtualBoardTransport>(
+            VirtualBoardOptions{statePath(), paced, faults});
+        QVERIFY(transport->open());
+    }
+
+    QByteArray drain() {
+        QByteArray out;
+        std::uint8_t b = 0;
+        while (transport->readByte(b, 0) == ReadResult::Byte)
+            out += char(b);
+        return out;
+    }
+
+    QByteArray exchange(const QByteArray& request) {
+        for (char c : request)
+            [&] { QVERIFY(transport->writeByte(std::uint8_t(c))); }();
+        return drain();
+    }
+
+    QByteArray pulse() {
+        transport->setRts(true);
+        transport->setRts(false);
+        return drain();
+    }
+
+    // The whole handshake; true when it ended in 6.
+    bool handshake() {
+        const QByteArray hello = pulse();
+        if (hello.size() != 3 || hello[0] != 'R') return false;
+        return exchange(hello.mid(1)) == bytes({6});
+    }
+};
+
+} // namespace
+
+class TestVirtualBoard : public QObject {
+    Q_OBJECT
+
+private slots:
+    void handshakeAnswersTheEchoWithAck();
+    void handshakeWithWrongEchoLeavesTheBoardDeafUntilReset();
+    void dumpsCarryEveryByteEscaped_data();
+    void dumpsCarryEveryByteEscaped();
+    void singleCellsReadBackWhatWasWritten_data();
+    void singleCellsReadBackWhatWasWritten();
+    void programWriteStoresRecordsAndKeepsCheckBytes();
+    void programWriteLeavesTheMonitorAlone();
+    void cardCopiesBothWays();
+    void runSilencesTheMonitorUntilReset_data();
+    void runSilencesTheMonitorUntilReset();
+    void faults_data();
+    void faults();
+    void silenceEndsWithTheNextReset();
+    void restartInCopyRunsTheHandshake();
+    void deadBoardAnswersNothing();
+    void faultListsParse_data();
+    void faultListsParse();
+    void nonVolatileMemoriesSurviveARestart();
+    void damagedStateStartsAFreshBoard_data();
+    void damagedStateStartsAFreshBoard();
+    void secondUserFindsTheBoardBusy();
+    void closedTransportRefusesEverything();
+    void pacedRepliesTakeTheirWireTime();
+    void resetDropsWhatTheBoardHadNotBegunToSend();
+};
+
+void TestVirtualBoard::handshakeAnswersTheEchoWithAck() {
+    Bench bench;
+    const QByteArray hello = bench.pulse();
+    QCOMPARE(hello.size(), 3);
+    QCOMPARE(hello[0], 'R');
+    for (char k : hello.mid(1))
+        QVERIFY2(k != 27, "a handshake byte would read as an escape");
+    QCOMPARE(bench.exchange(hello.mid(1)), bytes({6}));
+    QVERIFY(bench.board().idle());
+
+    // Another start, other bytes of its own.
+    const QByteArray again = bench.pulse();
+    QCOMPARE(again[0], 'R');
+    QVERIFY(again.mid(1) != hello.mid(1));
+}
+
+void TestVirtualBoard::handshakeWithWrongEchoLeavesTheBoardDeafUntilReset() {
+    Bench bench;
+    const QByteArray hello = bench.pulse();
+    QCOMPARE(bench.exchange(bytes({hello[1] ^ 1, hello[2]})), QByteArray());
+    QCOMPARE(bench.exchange("K"), QByteArray());
+    QVERIFY(bench.handshake());
+    QCOMPARE(bench.exchange("K"), bytes({6}));
+}
+
+void TestVirtualBoard::dumpsCarryEveryByteEscaped_data() {
+    QTest::addColumn<char>("letter");
+    QTest::newRow("D: W, then the register file") << 'D';
+    QTest::newRow("E: the EEPROM") << 'E';
+    QTest::newRow("F: the user area, low byte first") << 'F';
+}
+
+void TestVirtualBoard::dumpsCarryEveryByteEscaped() {
+    QFETCH(char, letter);
+    Bench bench;
+    VirtualBoard& board = bench.board();
+    // 6 and 27 at the edges of every memory, where an escape slip would show.
+    board.setW(27);
+    board.setRegisterByte(0x000, 6);
+    board.setRegisterByte(0x1FF, 27);
+    board.setEeprom(0x00, 6);
+    board.setEeprom(0x11, 27);
+    board.setEeprom(0xFF, 0);
+    board.setProgramWord(0x0004, 0x1B06);
+    board.setProgramWord(0x0FFF, 0x2805);
+
+    QByteArray data;
+    if (letter == 'D') {
+        data += char(board.w());
+        for (int a = 0; a < VirtualBoard::kRegisterFileSize; ++a)
+            data += char(board.registerByte(a));
+    } else if (letter == 'E') {
+        for (int a = 0; a < VirtualBoard::kEepromSize; ++a)
+            data += char(board.eeprom(a));
+    } else {
+        for (int a = 0x0004; a <= 0x0FFF; ++a)
+            data += bytes({board.programWord(a) & 0xFF, board.programWord(a) >> 8});
+    }
+    QVERIFY(data.count(char(6)) + data.count(char(27)) >= 2);
+    QCOMPARE(bench.exchange(QByteArray(1, letter)), letter + escaped(data) + bytes({6}));
+}
+
+void TestVirtualBoard::singleCellsReadBackWhatWasWritten_data() {
+    QTest::addColumn<QByteArray>("write");
+    QTest::addColumn<QByteArray>("writeReply");
+    QTest::addColumn<QByteArray>("read");
+    QTest::addColumn<QByteArray>("readReply");
+
+    QTest::newRow("register 0x1A5 = 27") << bytes({'B', 0x01, 0xA5, 27}) << bytes({6})
+                                         << bytes({'I', 0x01, 0xA5}) << bytes({27, 27, 6});
+    QTest::newRow("register 0x020 = 6") << bytes({'B', 0x00, 0x20, 6}) << bytes({6})
+                                        << bytes({'I', 0x00, 0x20}) << bytes({27, 6, 6});
+    QTest::newRow("EEPROM 0xFF = 0x5A")
+        << bytes({'A', 0xFF, 0x5A}) << bytes({6}) << bytes({'J', 0xFF}) << bytes({0x5A, 6});
+    QTest::newRow("EEPROM 0x00 = 6")
+        << bytes({'A', 0x00, 6}) << bytes({6}) << bytes({'J', 0x00}) << bytes({27, 6, 6});
+}
+
+void TestVirtualBoard::singleCellsReadBackWhatWasWritten() {
+    QFETCH(QByteArray, write);
+    QFETCH(QByteArray, writeReply);
+    QFETCH(QByteArray, read);
+    QFETCH(QByteArray, readReply);
+    Bench bench;
+    QCOMPARE(bench.exchange(write), writeReply);
+    QCOMPARE(bench.exchange(read), readReply);
+}
+
+void TestVirtualBoard::programWriteStoresRecordsAndKeepsCheckBytes() {
+    Bench bench;
+    // Record at byte address 8 (word 4): words 0x2805 and 0x3FFF, low byte first; a record of
+    // three bytes arrives rounded up to two whole words, as the PC sends it.
+    const QByteArray record1 = bytes({4, 0x00, 0x08, 0, 0x05, 0x28, 0xFF, 0xFF});
+    const QByteArray record2 = bytes({3, 0x1F, 0xFC, 0, 0x34, 0x12, 0x78, 0x00});
+    const QByteArray end = bytes({0, 0, 0, 1});
+
+    QCOMPARE(bench.exchange("S"), QByteArray());
+    QCOMPARE(bench.exchange(record1), bytes({6}));
+    QCOMPARE(bench.exchange(record2), bytes({6}));
+    QCOMPARE(bench.exchange(end), bytes({6}));
+    QVERIFY(!bench.board().idle());
+    QCOMPARE(bench.exchange(bytes({0x17, 0xFA})), bytes({6}));
+    QVERIFY(bench.board().idle());
+
+    QCOMPARE(bench.board().programWord(0x0004), 0x2805);
+    QCOMPARE(bench.board().programWord(0x0005), 0x3FFF); // 14 bits kept of 0xFFFF
+    QCOMPARE(bench.board().programWord(0x0FFE), 0x1234);
+    QCOMPARE(bench.board().programWord(0x0FFF), 0x0078);
+    QCOMPARE(bench.board().programWord(0x0006), 0x3FFF);
+    QCOMPARE(bench.board().checkBytes()[0], 0x17);
+    QCOMPARE(bench.board().checkBytes()[1], 0xFA);
+    QCOMPARE(bench.exchange("K"), bytes({6}));
+}
+
+void TestVirtualBoard::programWriteLeavesTheMonitorAlone() {
+    Bench bench;
+    // Words 0x0000-0x0003 and from 0x1000 on belong to the monitor.
+    bench.exchange("S");
+    QCOMPARE(bench.exchange(bytes({4, 0x00, 0x04, 0, 0x11, 0x22, 0x33, 0x04})), bytes({6}));
+    QCOMPARE(bench.exchange(bytes({2, 0x20, 0x00, 0, 0x44, 0x05})), bytes({6}));
+    QCOMPARE(bench.exchange(bytes({0, 0, 0, 1, 0, 0})), bytes({6, 6}));
+    QCOMPARE(bench.board().programWord(0x0002), 0x3FFF);
+    QCOMPARE(bench.board().programWord(0x0003), 0x3FFF);
+    QCOMPARE(bench.board().programWord(0x1000), 0x3FFF);
+}
+
+void TestVirtualBoard::cardCopiesBothWays() {
+    Bench bench;
+    bench.board().setProgramWord(0x0004, 0x0123);
+    bench.board().setProgramWord(0x0FFF, 0x2ABC);
+
+    const QByteArray save = bench.exchange("L");
+    QVERIFY(save.size() > 1);
+    QCOMPARE(save.back(), char(6));
+    for (char c : save.chopped(1))
+        QVERIFY2(c != 6 && c != 0 && c != 'R', "a progress byte would end the copy");
+    QCOMPARE(bench.board().cardWord(0), 0x0123);
+    QCOMPARE(bench.board().cardWord(VirtualBoard::kCardWords - 1), 0x2ABC);
+
+    bench.board().setProgramWord(0x0004, 0x3FFF);
+    bench.board().setProgramWord(0x0FFF, 0x0000);
+    QCOMPARE(bench.exchange("M").back(), char(6));
+    QCOMPARE(bench.board().programWord(0x0004), 0x0123);
+    QCOMPARE(bench.board().programWord(0x0FFF), 0x2ABC);
+}
+
+void TestVirtualBoard::runSilencesTheMonitorUntilReset_data() {
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<int>("start");
+    QTest::newRow("G") << QByteArray("G") << 0x0000;
+    QTest::newRow("H 0x0FFF") << bytes({'H', 0x0F, 0xFF}) << 0x0FFF;
+    QTest::newRow("H 0x0004") << bytes({'H', 0x00, 0x04}) << 0x0004;
+}
+
+void TestVirtualBoard::runSilencesTheMonitorUntilReset() {
+    QFETCH(QByteArray, run);
+    QFETCH(int, start);
+    Bench bench;
+    QCOMPARE(bench.exchange(run), QByteArray());
+    QVERIFY(bench.board().running());
+    QCOMPARE(bench.board().startAddress(), start);
+    QCOMPARE(bench.exchange("E"), QByteArray());
+    QVERIFY(bench.handshake());
+    QCOMPARE(bench.exchange("K"), bytes({6}));
+}
+
+void TestVirtualBoard::faults_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QByteArray>("request");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QByteArray>("nextReply"); // to 'K' afterwards: the fault has passed or not
+
+    const QByteArray ok = bytes({6});
+    QTest::newRow("silence after 3 bytes of a dump")
+        << "silence-after=3" << QByteArray("E") << QByteArray("E\xFF\xFF") << QByteArray();
+    QTest::newRow("silence after 0 bytes")
+        << "silence-after=0" << bytes({'J', 0}) << QByteArray() << QByteArray();
+    VirtualBoard fresh;
+    fresh.receive('D');
+    QByteArray wrongEcho = fresh.takeOutput();
+    wrongEcho[0] = 'E';
+    QTest::newRow("wrong echo of D, dump follows")
+        << "wrong-echo" << QByteArray("D") << wrongEcho << ok;
+    QTest::newRow("EEPROM error") << "eeprom-error" << bytes({'A', 0x10, 0x42}) << bytes({0}) << ok;
+    QTest::newRow("no card, test") << "no-card" << QByteArray("K") << bytes({0}) << bytes({0});
+    QTest::newRow("no card, copy")
+        << "no-card" << QByteArray("M") << QByteArray("...\x00", 4) << bytes({0});
+    QTest::newRow("stray byte in a cell read")
+        << "stray-byte" << bytes({'J', 0x20}) << bytes({0xFF, VirtualBoard::kStrayByte, 6}) << ok;
+    QTest::newRow("stray byte before a card status")
+        << "stray-byte" << QByteArray("K") << bytes({VirtualBoard::kStrayByte, 6}) << ok;
+    QTest::newRow("stray byte in a program write")
+        << "stray-byte" << bytes({'S', 0, 0, 0, 1}) << bytes({VirtualBoard::kStrayByte, 6})
+        << QByteArray(); // the 'K' is taken as a check byte
+}
+
+void TestVirtualBoard::faults() {
+    QFETCH(QString, fault);
+    QFETCH(QByteArray, request);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, nextReply);
+    VirtualBoardFaults faults;
+    QVERIFY(parseVirtualBoardFaults(fault, faults));
+    Bench bench(faults);
+
+    QCOMPARE(bench.exchange(request), reply);
+    QCOMPARE(bench.exchange("K"), nextReply);
+    QCOMPARE(bench.board().eeprom(0x10), 0xFF); // the failed EEPROM write left the cell alone
+}
+
+void TestVirtualBoard::silenceEndsWithTheNextReset() {
+    VirtualBoardFaults faults;
+    faults.silenceAfter = 1;
+    Bench bench(faults);
+    QCOMPARE(bench.exchange("E"), QByteArray("E"));
+    QCOMPARE(bench.exchange("K"), QByteArray());
+    QVERIFY(bench.handshake());
+    QCOMPARE(bench.exchange("E").size(), 1 + 256 + 1);
+}
+
+void TestVirtualBoard::restartInCopyRunsTheHandshake() {
+    VirtualBoardFaults faults;
+    faults.restartInCopy = true;
+    Bench bench(faults);
+    bench.board().setProgramWord(0x0004, 0x0123);
+
+    const QByteArray reply = bench.exchange("L");
+    const int r = reply.indexOf('R');
+    QVERIFY(r >= 0);
+    QCOMPARE(reply.size(), r + 3);
+    QVERIFY(!reply.left(r).contains(char(6)) && !reply.left(r).contains(char(0)));
+    QCOMPARE(bench.exchange(reply.mid(r + 1)), bytes({6}));
+    QCOMPARE(bench.board().cardWord(0), VirtualBoard::kErasedWord); // the copy never happened
+
+    QCOMPARE(bench.exchange("L").back(), char(6)); // one restart only
+    QCOMPARE(bench.board().cardWord(0), 0x0123);
+}
+
+void TestVirtualBoard::deadBoardAnswersNothing() {
+    VirtualBoardFaults faults;
+    faults.dead = true;
+    Bench bench(faults);
+    QCOMPARE(bench.pulse(), QByteArray());
+    QCOMPARE(bench.exchange("E"), QByteArray());
+    QCOMPARE(bench.exchange(bytes({'A', 1, 2})), QByteArray());
+    QCOMPARE(bench.board().eeprom(1), 0xFF);
+}
+
+void TestVirtualBoard::faultListsParse_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("valid");
+    QTest::addColumn<int>("silenceAfter");
+    QTest::addColumn<bool>("noCard");
+
+    QTest::newRow("empty") << "" << true << -1 << false;
+    QTest::newRow("two, blanks around") << " silence-after=12 , no-card " << true << 12 << true;
+    QTest::newRow("unknown") << "no-card,bogus" << false << -1 << true;
+    QTest::newRow("negative count") << "silence-after=-3" << false << -1 << false;
+    QTest::newRow("count missing") << "silence-after=" << false << -1 << false;
+}
+
+void TestVirtualBoard::faultListsParse() {
+    QFETCH(QString, text);
+    QFETCH(bool, valid);
+    QFETCH(int, silenceAfter);
+    QFETCH(bool, noCard);
+    VirtualBoardFaults faults;
+    QString bad;
+    QCOMPARE(parseVirtualBoardFaults(text, faults, &bad), valid);
+    QCOMPARE(faults.silenceAfter, silenceAfter);
+    QCOMPARE(faults.noCard, noCard);
+    QCOMPARE(bad.isEmpty(), valid);
+}
+
+void TestVirtualBoard::nonVolatileMemoriesSurviveARestart() {
+    Bench bench;
+    bench.exchange(bytes({'A', 0x20, 0x42}));
+    bench.exchange(bytes({'B', 0x00, 0x30, 0x99}));
+    bench.exchange(bytes({'S', 2, 0x00, 0x08, 0, 0x05, 0x28, 0, 0, 0, 1, 0, 0}));
+    bench.exchange("L");
+    QVERIFY(QFile::exists(bench.statePath()));
+
+    bench.reopen();
+    QVERIFY(!bench.transport->stateWasDamaged());
+    QCOMPARE(bench.board().eeprom(0x20), 0x42);
+    QCOMPARE(bench.board().programWord(0x0004), 0x2805);
+    QCOMPARE(bench.board().cardWord(0), 0x2805);
+    QCOMPARE(bench.board().registerByte(0x30), 0); // RAM starts anew
+    QCOMPARE(bench.exchange(bytes({'J', 0x20})), bytes({0x42, 6}));
+}
+
+void TestVirtualBoard::damagedStateStartsAFreshBoard_data() {
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("empty file") << "empty";
+    QTest::newRow("cut short") << "truncate";
+    QTest::newRow("one byte flipped") << "flip";
+    QTest::newRow("other magic") << "magic";
+    QTest::newRow("later version") << "version";
+    QTest::newRow("grown") << "append";
+    QTest::newRow("huge") << "huge";
+    QTest::newRow("a directory") << "directory";
+}
+
+void TestVirtualBoard::damagedStateStartsAFreshBoard() {
+    QFETCH(QString, damage);
+    Bench bench;
+    bench.exchange(bytes({'A', 0x20, 0x42}));
+    bench.transport->close();
+
+    QFile file(bench.statePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    file.close();
+    if (damage == QLatin1String("empty"))
+        data.clear();
+    else if (damage == QLatin1String("truncate"))
+        data.chop(100);
+    else if (damage == QLatin1String("flip"))
+        data[9 + 2 * 0x2000 + 0x20] = char(0x43);
+    else if (damage == QLatin1String("magic"))
+        data[0] = 'X';
+    else if (damage == QLatin1String("version"))
+        data[8] = 2;
+    else if (damage == QLatin1String("append"))
+        data += "x";
+    else if (damage == QLatin1String("huge"))
+        data = QByteArray(2 << 20, 'x');
+    QVERIFY(QFile::remove(bench.statePath()));
+    if (damage == QLatin1String("directory")) {
+        QVERIFY(QDir().mkpath(bench.statePath()));
+    } else {
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(data);
+        file.close();
+    }
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no se puede usar")));
+    bench.reopen();
+    QVERIFY(bench.transport->stateWasDamaged());
+    QCOMPARE(bench.exchange(bytes({'J', 0x20})), bytes({0xFF, 6}));
+    QCOMPARE(bench.exchange("F"), QByteArray("F") + erasedUserArea() + bytes({6}));
+}
+
+void TestVirtualBoard::secondUserFindsTheBoardBusy() {
+    Bench bench;
+    VirtualBoardTransport second(VirtualBoardOptions{bench.statePath(), false, {}});
+    QVERIFY(!second.open());
+    QCOMPARE(second.lastOpenError(), OpenError::Busy);
+    bench.transport->close();
+    QVERIFY(second.open());
+    QCOMPARE(second.lastOpenError(), OpenError::None);
+}
+
+void TestVirtualBoard::closedTransportRefusesEverything() {
+    Bench bench;
+    bench.transport->close();
+    std::uint8_t b = 0;
+    QVERIFY(!bench.transport->isOpen());
+    QVERIFY(!bench.transport->writeByte('K'));
+    QCOMPARE(bench.transport->readByte(b, 0), ReadResult::Lost);
+    QVERIFY(!bench.transport->setRts(true));
+    bench.transport->close();
+}
+
+void TestVirtualBoard::pacedRepliesTakeTheirWireTime() {
+    Bench bench({}, true);
+    std::uint8_t b = 0;
+    QElapsedTimer timer;
+    timer.start();
+    QCOMPARE(bench.transport->readByte(b, 20), ReadResult::Timeout);
+    QVERIFY2(timer.elapsed() >= 20, "a silent line must wait out its time-out");
+
+    timer.start();
+    QVERIFY(bench.transport->writeByte('E'));
+    QByteArray got;
+    while (got.size() < 258 && bench.transport->readByte(b, 100) == ReadResult::Byte)
+        got += char(b);
+    QCOMPARE(got.size(), 258);
+    // 'E' out, then echo, 256 bytes and 6 back: 259 bytes of 260.4 µs each at the least.
+    QVERIFY2(timer.nsecsElapsed() >= 259 * 260416, "the dump came faster than the line allows");
+
+    // A purge takes only what has arrived: the rest of the dump still comes, up to its 6.
+    QVERIFY(bench.transport->writeByte('D'));
+    bench.transport->purgeInput();
+    got.clear();
+    while (bench.transport->readByte(b, 100) == ReadResult::Byte)
+        got += char(b);
+    QVERIFY(!got.isEmpty());
+    QCOMPARE(got.back(), char(6));
+}
+
+void TestVirtualBoard::resetDropsWhatTheBoardHadNotBegunToSend() {
+    Bench bench({}, true);
+    QVERIFY(bench.transport->writeByte('F')); // two seconds of dump on the line
+    bench.transport->setRts(true);
+    bench.transport->setRts(false);
+    QByteArray got;
+    std::uint8_t b = 0;
+    while (!got.endsWith('R') && bench.transport->readByte(b, 100) == ReadResult::Byte)
+        got += char(b);
+    QVERIFY2(got.endsWith('R'), "the monitor's start never came");
+    QVERIFY2(got.size() < 500, "the reset let the dump go on");
+}
+
+QTEST_GUILESS_MAIN(TestVirtualBoard)
+#include "tst_virtualboard.moc"

@@ -1,0 +1,441 @@
+#include "tools/Commands.h"
+
+#include "link/Ports.h"
+#include "memory/Desensamblador.h"
+#include "memory/IntelHex.h"
+#include "source/Configuracion.h"
+
+#include <QCollator>
+#include <QDir>
+#include <algorithm>
+#include <array>
+#include <bitset>
+#include <functional>
+
+namespace vireo::ctl {
+
+namespace {
+
+// The GUI's texts for the same outcomes.
+const QString kError = QStringLiteral("ERROR");
+const QString kFalloVolcado = QStringLiteral("Fallo en Placa,no es posible realizar el Volcado");
+const QString kFalloEscrituraPrograma =
+    QStringLiteral("Error en la comunicacion con el PIC al enviar la memoria de programa");
+const QString kFalloCargaHex = QStringLiteral("Error en la carga del fichero .hex");
+const QString kFalloGuardarHex = QStringLiteral("No es posible salvar el archivo .hex");
+const QString kFalloCelda = QStringLiteral("Fallo en Placa,no es posible enviar Celda");
+const QString kFalloLecturaCelda = QStringLiteral("Error de Sincronización con la placa");
+const QString kRangoUsuario = QStringLiteral("Dirección fuera de rango de usuario(0004-0FFF)");
+
+constexpr int kPrimeraPalabra = 0x0004;
+constexpr int kUltimaPalabra = 0x0FFF;
+constexpr int kBytesUsuario = 2 * (kUltimaPalabra - kPrimeraPalabra + 1); // 8184
+constexpr int kMaxDatosLinea = kTamLineaHex - 6;
+
+QString hex(int valor, int digitos) {
+    return QStringLiteral("%1").arg(valor, digitos, 16, QLatin1Char('0')).toUpper();
+}
+
+// "AAAA: XX XX XX XX XX XX XX XX", eight bytes a row.
+void imprimirFilas(const std::uint8_t* datos, int cuantos) {
+    for (int fila = 0; fila < cuantos; fila += 8) {
+        QString linea = hex(fila, 4) + QLatin1Char(':');
+        for (int i = fila; i < std::min(fila + 8, cuantos); ++i)
+            linea += QLatin1Char(' ') + hex(datos[i], 2);
+        printOut(linea);
+    }
+}
+
+QString desensamblado(int palabra) {
+    char nemonico[16] = {};
+    char operandos[16] = {};
+    Desensamblar(std::uint8_t(palabra >> 8), std::uint8_t(palabra & 0xFF), nemonico, operandos);
+    return (QString::fromLatin1(nemonico) + QLatin1Char(' ') + QString::fromLatin1(operandos))
+        .trimmed();
+}
+
+QStringList dispositivosSerie() {
+    QStringList nombres = QDir(QStringLiteral("/dev"))
+                              .entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
+                                          QStringLiteral("ttyACM*")},
+                                         QDir::System | QDir::Files);
+    QCollator orden;
+    orden.setNumericMode(true);
+    std::sort(nombres.begin(), nombres.end(), orden);
+    QStringList rutas;
+    for (const QString& n : nombres)
+        rutas << QStringLiteral("/dev/") + n;
+    return rutas;
+}
+
+} // namespace
+
+qulonglong parseHex(const QString& texto, const QString& queNombre) {
+    QString cifras = texto.trimmed();
+    if (cifras.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) cifras = cifras.mid(2);
+    const bool hexadecimal =
+        !cifras.isEmpty() && cifras.size() <= 8 &&
+        std::all_of(cifras.begin(), cifras.end(), [](QChar c) {
+            const char16_t u = c.unicode();
+            return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+        });
+    if (!hexadecimal)
+        throw UsageError{
+            QStringLiteral("%1 no es un número hexadecimal: %2").arg(queNombre, texto)};
+    return cifras.toULongLong(nullptr, 16);
+}
+
+int parseHex(const QString& texto, int maximo, const QString& queNombre) {
+    const qulonglong valor = parseHex(texto, queNombre);
+    if (valor > qulonglong(maximo))
+        throw UsageError{
+            QStringLiteral("%1 fuera de rango (0-%2): %3").arg(queNombre, hex(maximo, 0), texto)};
+    return int(valor);
+}
+
+Tool::Tool(Destino destino)
+    : destino_(std::move(destino)), memoria_(std::make_unique<Memoria>()),
+      canal_([d = destino_](int puerto) {
+          return d.device.isEmpty() ? makeTransportForPort(puerto) : makeTransport(d.device);
+      }),
+      protocolo_(canal_, *memoria_, avisos_) {
+    memoria_->BorrarImagenPrograma();
+}
+
+int Tool::run(const QString& orden, const QStringList& args) {
+    struct Orden {
+        const char* nombre;
+        qsizetype minimo; // arguments
+        qsizetype maximo;
+        std::function<int()> ejecutar;
+    };
+    const auto arg = [&args](qsizetype i) { return args.value(i); };
+    const Orden ordenes[] = {
+        {"sync", 0, 0, [&] { return sync(); }},
+        {"read-prog", 1, 1, [&] { return readProg(arg(0)); }},
+        {"write-prog", 1, 1, [&] { return writeProg(arg(0)); }},
+        {"verify", 1, 1, [&] { return verify(arg(0)); }},
+        {"read-eeprom", 0, 0, [&] { return readEeprom(); }},
+        {"read-ram", 0, 0, [&] { return readRam(); }},
+        {"read-cell", 2, 2, [&] { return readCell(arg(0), arg(1)); }},
+        {"write-cell", 3, 3, [&] { return writeCell(arg(0), arg(1), arg(2)); }},
+        {"card-test", 0, 0, [&] { return cardTest(); }},
+        {"card-save", 0, 0, [&] { return cardCopy(true); }},
+        {"card-load", 0, 0, [&] { return cardCopy(false); }},
+        {"run", 0, 1, [&] { return runProgram(args); }},
+        {"ports", 0, 0, [&] { return ports(); }},
+        {"disasm", 1, 1, [&] { return disasm(arg(0)); }},
+        {"hex-check", 1, 2, [&] { return hexCheck(arg(0), arg(1)); }},
+    };
+    for (const Orden& o : ordenes) {
+        if (orden != QLatin1String(o.nombre)) continue;
+        if (args.size() < o.minimo || args.size() > o.maximo)
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para %1").arg(orden)};
+        return o.ejecutar();
+    }
+    throw UsageError{QStringLiteral("orden desconocida: %1").arg(orden)};
+}
+
+bool Tool::abrirPlaca() {
+    int puerto = destino_.puerto;
+    if (puerto == 0) {
+        // As the program does: the port named in vireo.cfg of the current directory.
+        Configuracion configuracion;
+        configuracion.LeerConfiguracion(QDir::currentPath());
+        puerto = configuracion.PuertoActual;
+    }
+    if (canal_.AbrirPuerto(puerto)) return true;
+    const ByteTransport* transporte = canal_.transporte();
+    const QString device = destino_.device.isEmpty() ? deviceForPort(puerto) : destino_.device;
+    QString porque =
+        transporte ? describeOpenError(transporte->lastOpenError(), device) : QString();
+    if (porque.isEmpty()) porque = QStringLiteral("No se pudo abrir el puerto %1.").arg(device);
+    avisos_.Caja(porque, kError);
+    return false;
+}
+
+bool Tool::cargarHex(const QString& ruta) {
+    // As "Abrir .hex" does: erased words, the file's records, the records over them.
+    memoria_->BorrarImagenPrograma();
+    if (!CargarHex(*memoria_, ruta, avisos_)) {
+        avisos_.Mensaje(kFalloCargaHex);
+        return false;
+    }
+    memoria_->TablaHexAImagen();
+    return true;
+}
+
+bool Tool::volcarPrograma() {
+    int volcado = 0;
+    {
+        // The bar's line is finished before a message follows it.
+        ProgressBar barra(QStringLiteral("L E Y E N D O ..."), 8185);
+        volcado = protocolo_.VolcarPrograma(barra.progreso());
+    }
+    if (!volcado) avisos_.Caja(kFalloVolcado, kError);
+    return volcado != 0;
+}
+
+int Tool::sync() {
+    if (!abrirPlaca()) return kFallo;
+    if (!protocolo_.Sincronizar()) {
+        avisos_.Caja(QStringLiteral("Sincronización fallida"), kError);
+        return kFallo;
+    }
+    return kCorrecto;
+}
+
+int Tool::readProg(const QString& ruta) {
+    if (!abrirPlaca()) return kFallo;
+    if (!volcarPrograma()) return kFallo; // the file is not touched: a partial dump is no program
+    ImagenATablaHex(*memoria_);
+    if (!GuardarHex(*memoria_, ruta)) {
+        avisos_.Mensaje(kFalloGuardarHex);
+        return kFallo;
+    }
+    return kCorrecto;
+}
+
+int Tool::writeProg(const QString& ruta) {
+    if (!cargarHex(ruta) || !abrirPlaca()) return kFallo;
+    int escrito = 0;
+    {
+        ProgressBar barra(QStringLiteral("E S C R I B I E N D O ..."), 512);
+        escrito = protocolo_.EscribirPrograma(barra.progreso());
+    }
+    if (!escrito) {
+        avisos_.Caja(kFalloEscrituraPrograma, kError);
+        return kFallo;
+    }
+    return kCorrecto;
+}
+
+int Tool::verify(const QString& ruta) {
+    if (!cargarHex(ruta)) return kFallo;
+    // What the file's records put where, the later record winning as in the image.
+    std::array<std::uint8_t, kBytesUsuario> esperado{};
+    std::bitset<kBytesUsuario> cubierto;
+    for (const LineaHex& linea : memoria_->TablaHex) {
+        if (linea[0] == 0) break;
+        if (linea[4] == 1) continue; // the end record writes nothing on the board
+        const int inicio = ((linea[2] << 8) | linea[3]) - 8;
+        for (int j = 0; j < std::min<int>(linea[1], kMaxDatosLinea); ++j) {
+            const int i = inicio + j;
+            if (i >= 0 && i < kBytesUsuario) {
+                esperado[i] = linea[5 + j];
+                cubierto.set(i);
+            }
+        }
+    }
+    if (!abrirPlaca()) return kFallo;
+    if (!volcarPrograma()) return kFallo;
+    int comparadas = 0;
+    int distintas = 0;
+    const auto& imagen = memoria_->ImagenPrograma;
+    for (int i = 0; i < kBytesUsuario; i += 2) {
+        if (!cubierto[i] && !cubierto[i + 1]) continue;
+        ++comparadas;
+        // A byte the file leaves out is an erased one; the PIC keeps 14 bits of a word.
+        const int archivo =
+            ((cubierto[i] ? esperado[i] : 0x3F) << 8 | (cubierto[i + 1] ? esperado[i + 1] : 0xFF)) &
+            0x3FFF;
+        const int placa = (imagen[i] << 8 | imagen[i + 1]) & 0x3FFF;
+        if (archivo == placa) continue;
+        ++distintas;
+        printOut(QStringLiteral("%1\tarchivo %2 %3\tplaca %4 %5")
+                     .arg(hex(kPrimeraPalabra + i / 2, 4), hex(archivo, 4), desensamblado(archivo),
+                          hex(placa, 4), desensamblado(placa)));
+    }
+    if (distintas > 0) {
+        printErr(QStringLiteral("Verificación fallida: %1 de %2 palabras distintas")
+                     .arg(distintas)
+                     .arg(comparadas));
+        return kFallo;
+    }
+    printErr(QStringLiteral("Verificación correcta: %1 palabras").arg(comparadas));
+    return kCorrecto;
+}
+
+int Tool::readEeprom() {
+    if (!abrirPlaca()) return kFallo;
+    if (!protocolo_.VolcarEeprom()) {
+        avisos_.Caja(kFalloVolcado, kError);
+        return kFallo;
+    }
+    imprimirFilas(memoria_->ImagenEeprom.data(), 256);
+    return kCorrecto;
+}
+
+int Tool::readRam() {
+    if (!abrirPlaca()) return kFallo;
+    if (!protocolo_.VolcarRam()) {
+        avisos_.Caja(kFalloVolcado, kError);
+        return kFallo;
+    }
+    printOut(QStringLiteral("W: ") + hex(memoria_->ImagenRam[0], 2));
+    imprimirFilas(memoria_->ImagenRam.data() + 1, 512);
+    return kCorrecto;
+}
+
+namespace {
+
+bool esRam(const QString& memoria) {
+    if (memoria == QLatin1String("ram")) return true;
+    if (memoria == QLatin1String("eeprom")) return false;
+    throw UsageError{QStringLiteral("memoria desconocida: %1 (ram o eeprom)").arg(memoria)};
+}
+
+} // namespace
+
+int Tool::readCell(const QString& memoria, const QString& direccion) {
+    const bool ram = esRam(memoria);
+    const int a = parseHex(direccion, ram ? 0x1FF : 0xFF, QStringLiteral("Dirección"));
+    if (!abrirPlaca()) return kFallo;
+    std::uint8_t valor = 0;
+    const int ok = ram ? protocolo_.LeerCeldaRam(a, valor)
+                       : protocolo_.LeerCeldaEeprom(std::uint8_t(a), valor);
+    if (!ok) {
+        avisos_.Mensaje(kFalloLecturaCelda);
+        return kFallo;
+    }
+    printOut(hex(valor, 2));
+    return kCorrecto;
+}
+
+int Tool::writeCell(const QString& memoria, const QString& direccion, const QString& texto) {
+    const bool ram = esRam(memoria);
+    const int a = parseHex(direccion, ram ? 0x1FF : 0xFF, QStringLiteral("Dirección"));
+    const auto valor = std::uint8_t(parseHex(texto, 0xFF, QStringLiteral("Valor")));
+    if (!abrirPlaca()) return kFallo;
+    if (ram) {
+        if (protocolo_.EscribirCeldaRam(a, valor)) return kCorrecto;
+        avisos_.Caja(kFalloCelda, kError);
+        return kFallo;
+    }
+    bool errorPic = false;
+    if (!protocolo_.EscribirCeldaEeprom(std::uint8_t(a), valor, errorPic)) {
+        avisos_.Caja(kFalloCelda, kError);
+        return kFallo;
+    }
+    if (errorPic) {
+        avisos_.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
+                     QStringLiteral("PIC ERROR"));
+        return kFallo;
+    }
+    return kCorrecto;
+}
+
+int Tool::cardTest() {
+    if (!abrirPlaca()) return kFallo;
+    bool presente = false;
+    if (!protocolo_.TestearTarjeta(presente)) {
+        avisos_.Caja(kError, kError);
+        return kFallo;
+    }
+    if (!presente) {
+        avisos_.Mensaje(QStringLiteral("Memory Card no conectada"));
+        return kFallo;
+    }
+    avisos_.Mensaje(QStringLiteral("Memory card está conectada"));
+    return kCorrecto;
+}
+
+int Tool::cardCopy(bool haciaTarjeta) {
+    if (!abrirPlaca()) return kFallo;
+    bool error = false;
+    const int ok =
+        haciaTarjeta ? protocolo_.CopiarPicATarjeta(error) : protocolo_.CopiarTarjetaAPic(error);
+    if (!ok) {
+        avisos_.Caja(haciaTarjeta
+                         ? QStringLiteral("Fallo en Placa, no es posible realizar la copia")
+                         : QStringLiteral("Fallo en Placa, no es posible realizar la lectura"),
+                     kError);
+        return kFallo;
+    }
+    if (error) {
+        avisos_.Mensaje(
+            haciaTarjeta
+                ? QStringLiteral("Error en la copia del área flash(0X0004-0X0FFF)")
+                : QStringLiteral(
+                      "Error en la lectura o en la grabación del área flash(0X0004-0X0FFF)"));
+        return kFallo;
+    }
+    avisos_.Mensaje(haciaTarjeta ? QStringLiteral("Copia correcta")
+                                 : QStringLiteral("Lectura correcta"));
+    return kCorrecto;
+}
+
+int Tool::runProgram(const QStringList& args) {
+    if (args.isEmpty()) {
+        if (!abrirPlaca()) return kFallo;
+        if (!protocolo_.EjecutarPrograma()) {
+            avisos_.Caja(QStringLiteral("Fallo en Placa, no es posible la ejecución"), kError);
+            return kFallo;
+        }
+        return kCorrecto;
+    }
+    const int direccion = parseHex(args[0], 0x7FFFFFFF, QStringLiteral("Dirección"));
+    if (direccion < kPrimeraPalabra || direccion > kUltimaPalabra) throw UsageError{kRangoUsuario};
+    if (!abrirPlaca()) return kFallo;
+    if (!protocolo_.EjecutarDesde(int(direccion))) {
+        avisos_.Error(QStringLiteral("Comunicación con placa fallida"));
+        return kFallo;
+    }
+    return kCorrecto;
+}
+
+int Tool::ports() {
+    QStringList dispositivos = dispositivosSerie();
+    for (int puerto : {1, 2}) {
+        const QString d = deviceForPort(puerto);
+        if (!dispositivos.contains(d)) dispositivos << d;
+    }
+    if (!dispositivos.contains(QLatin1String("virtual"))) dispositivos << QStringLiteral("virtual");
+    for (const QString& d : dispositivos) {
+        QStringList puertos;
+        for (int puerto : {1, 2})
+            if (deviceForPort(puerto) == d) puertos << QString::number(puerto);
+        const std::unique_ptr<ByteTransport> transporte = makeTransport(d);
+        QString estado = QStringLiteral("disponible");
+        if (transporte->open())
+            transporte->close();
+        else
+            estado = QStringLiteral("no disponible: ") +
+                     describeOpenError(transporte->lastOpenError(), d);
+        printOut(QStringLiteral("%1\t%2\t%3")
+                     .arg(d,
+                          puertos.isEmpty() ? QStringLiteral("-") : puertos.join(QLatin1Char(',')),
+                          estado));
+    }
+    return kCorrecto;
+}
+
+int Tool::disasm(const QString& ruta) {
+    if (!cargarHex(ruta)) return kFallo;
+    const auto& imagen = memoria_->ImagenPrograma;
+    for (int w = kPrimeraPalabra; w <= kUltimaPalabra; ++w) {
+        const int i = 2 * w - 8;
+        char nemonico[16] = {};
+        char operandos[16] = {};
+        Desensamblar(imagen[i], imagen[i + 1], nemonico, operandos);
+        printOut(QStringLiteral("%1\t%2\t%3\t%4")
+                     .arg(hex(w, 4), hex(imagen[i] << 8 | imagen[i + 1], 4),
+                          QString::fromLatin1(nemonico), QString::fromLatin1(operandos)));
+    }
+    return kCorrecto;
+}
+
+int Tool::hexCheck(const QString& ruta, const QString& salida) {
+    if (!cargarHex(ruta)) return kFallo;
+    if (!salida.isEmpty() && !GuardarHex(*memoria_, salida)) {
+        avisos_.Mensaje(kFalloGuardarHex);
+        return kFallo;
+    }
+    int registros = 0;
+    while (registros < kSlotsTablaHex && memoria_->TablaHex[registros][0] != 0)
+        ++registros;
+    printOut(QStringLiteral("%1 registros").arg(registros));
+    return kCorrecto;
+}
+
+} // namespace vireo::ctl
