@@ -11,6 +11,13 @@
 namespace vireo {
 
 class TForm1;
+class TForm2;
+class TForm3;
+class TForm4;
+class TForm5;
+class TForm6;
+class TAboutBox;
+class TManualUsuario;
 class TSplashScreen1;
 
 class Aplicacion {
@@ -25,8 +32,17 @@ public:
     void iniciar();
 
 private:
+    // Built in this order and destroyed in the reverse one, so the dialogs, which hold the
+    // main window, go before it.
     std::unique_ptr<TSplashScreen1> splash_;
     std::unique_ptr<TForm1> form1_;
+    std::unique_ptr<TForm2> form2_;
+    std::unique_ptr<TForm3> form3_;
+    std::unique_ptr<TForm4> form4_;
+    std::unique_ptr<TForm5> form5_;
+    std::unique_ptr<TAboutBox> aboutBox_;
+    std::unique_ptr<TManualUsuario> manualUsuario_;
+    std::unique_ptr<TForm6> form6_;
 };
 
 } // namespace vireo

@@ -1,26 +1,541 @@
-// Placeholder: replaced by the subsystem's implementation.
 #include "app/TForm1.h"
+
+#include "app/TAboutBox.h"
+#include "app/TManualUsuario.h"
+#include "app/TSplashScreen1.h"
+#include "link/Ports.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QShowEvent>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
 namespace vireo {
-TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(contexto) {}
+
+namespace {
+
+// The client area the window is laid out for; it may grow, never below what the pages need.
+constexpr int kAnchoCliente = 650;
+constexpr int kAltoCliente = 414;
+
+// Calls back when a widget is shown or hidden within its parent, whether or not the window
+// itself is on screen yet.
+class SeguidorVisibilidad : public QObject {
+public:
+    SeguidorVisibilidad(QObject* padre, std::function<void()> alCambiar)
+        : QObject(padre), alCambiar_(std::move(alCambiar)) {}
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override {
+        if (evento->type() == QEvent::ShowToParent || evento->type() == QEvent::HideToParent)
+            alCambiar_();
+        return QObject::eventFilter(objeto, evento);
+    }
+
+private:
+    std::function<void()> alCambiar_;
+};
+
+QAction* accion(QMenu* menu, const char* nombre, const QString& texto,
+                const QKeySequence& atajo = {}) {
+    auto* a = menu->addAction(texto);
+    a->setObjectName(QLatin1String(nombre));
+    if (!atajo.isEmpty()) a->setShortcut(atajo);
+    return a;
+}
+
+QMenu* submenu(QWidget* padre, const char* nombre, const QString& texto) {
+    auto* m = new QMenu(texto, padre);
+    m->setObjectName(QLatin1String(nombre));
+    m->menuAction()->setObjectName(QLatin1String(nombre) + QLatin1String("Accion"));
+    return m;
+}
+
+QToolButton* boton(QToolBar* barra, const char* nombre, const QString& consejo,
+                   const char* temaIcono, const char* archivoIcono) {
+    auto* b = new QToolButton(barra);
+    b->setObjectName(QLatin1String(nombre));
+    b->setToolTip(consejo);
+    b->setAutoRaise(true);
+    // Clicking a tool button must not take the focus from the editor or a grid.
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setIcon(QIcon::fromTheme(QLatin1String(temaIcono), QIcon(QStringLiteral(":/resources/") +
+                                                                QLatin1String(archivoIcono))));
+    b->setIconSize(barra->iconSize());
+    barra->addWidget(b);
+    return b;
+}
+
+void habilitar(QWidget* w, bool on) {
+    if (w) w->setEnabled(on);
+}
+
+} // namespace
+
+TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(contexto) {
+    setObjectName(QStringLiteral("Form1"));
+    TituloEditor = kPrefijoTitulo;
+    TituloPrograma = kPrefijoTitulo;
+    setWindowTitle(kPrefijoTitulo);
+
+    // ---- Menu bar ----
+    QMenuBar* barraMenu = menuBar();
+    barraMenu->setObjectName(QStringLiteral("MainMenu1"));
+
+    Archivo1 = submenu(this, "Archivo1", QStringLiteral("&Archivo"));
+    Nuevo1 = accion(Archivo1, "Nuevo1", QStringLiteral("&Nuevo"));
+    Abrir1 = accion(Archivo1, "Abrir1", QStringLiteral("Abrir .&asm"));
+    Abrirhex1 = accion(Archivo1, "Abrirhex1", QStringLiteral("Abrir .&hex"));
+    Cerrar1 = accion(Archivo1, "Cerrar1", QStringLiteral("&Cerrar"));
+    Guardar1 = accion(Archivo1, "Guardar1", QStringLiteral("&Guardar"),
+                      QKeySequence(QStringLiteral("Ctrl+G")));
+    Archivo1->addSeparator();
+    Salir1 = accion(Archivo1, "Salir1", QStringLiteral("&Salir"),
+                    QKeySequence(QStringLiteral("Ctrl+S")));
+    Cerrar1->setEnabled(false);
+    Guardar1->setEnabled(false);
+    barraMenu->addMenu(Archivo1);
+
+    Edicion1 = submenu(this, "Edicion1", QStringLiteral("&Edicion"));
+    Copiar1 = accion(Edicion1, "Copiar1", QStringLiteral("&Copiar"),
+                     QKeySequence(QStringLiteral("Ctrl+C")));
+    Cortar1 = accion(Edicion1, "Cortar1", QStringLiteral("&Cortar"),
+                     QKeySequence(QStringLiteral("Ctrl+X")));
+    Pegar1 = accion(Edicion1, "Pegar1", QStringLiteral("&Pegar"),
+                    QKeySequence(QStringLiteral("Ctrl+V")));
+    SeleccionarTodo1 = accion(Edicion1, "SeleccionarTodo1", QStringLiteral("&Seleccionar Todo"));
+    Edicion1->addSeparator();
+    Buscar1 = accion(Edicion1, "Buscar1", QStringLiteral("&Buscar"),
+                     QKeySequence(QStringLiteral("Ctrl+B")));
+    Reemplazar1 = accion(Edicion1, "Reemplazar1", QStringLiteral("&Reemplazar"),
+                         QKeySequence(QStringLiteral("Ctrl+R")));
+    barraMenu->addMenu(Edicion1);
+
+    Herramientas1 = submenu(this, "Herramientas1", QStringLiteral("&Herramientas"));
+    Sincronizar1 = accion(Herramientas1, "Sincronizar1", QStringLiteral("Sincronizar"),
+                          QKeySequence(Qt::Key_F2));
+    LeerMemoria1 = submenu(Herramientas1, "LeerMemoria1", QStringLiteral("Leer Memoria"));
+    Programa1 = accion(LeerMemoria1, "Programa1", QStringLiteral("Programa"));
+    EEPROM1 = accion(LeerMemoria1, "EEPROM1", QStringLiteral("EEPROM"));
+    RAM1 = accion(LeerMemoria1, "RAM1", QStringLiteral("RAM"));
+    Herramientas1->addMenu(LeerMemoria1);
+    LeerMemoria1->menuAction()->setEnabled(false);
+    EscrRangoMemo1 = accion(Herramientas1, "EscrRangoMemo1", QStringLiteral("Escribir Rango Memo"));
+    EscrRangoMemo1->setEnabled(false);
+    Ensamblar1 =
+        accion(Herramientas1, "Ensamblar1", QStringLiteral("Ensamblar"), QKeySequence(Qt::Key_F8));
+    Ensamblar1->setEnabled(false);
+    Herramientas1->addSeparator();
+    TestCARD1 =
+        accion(Herramientas1, "TestCARD1", QStringLiteral("Test_Tarj"), QKeySequence(Qt::Key_F3));
+    CopiarPICTarjeta1 = accion(Herramientas1, "CopiarPICTarjeta1",
+                               QStringLiteral("Copiar PIC->Tarj"), QKeySequence(Qt::Key_F4));
+    LeerTarjPIC1 = accion(Herramientas1, "LeerTarjPIC1", QStringLiteral("Leer Tarj->PIC"),
+                          QKeySequence(Qt::Key_F5));
+    Herramientas1->addSeparator();
+    Opciones1 = submenu(Herramientas1, "Opciones1", QStringLiteral("Opciones"));
+    CambiarPuerto1 = submenu(Opciones1, "CambiarPuerto1", QStringLiteral("Cambiar Puerto"));
+    COMM11 = accion(CambiarPuerto1, "COMM11", QStringLiteral("COMM 1"),
+                    QKeySequence(QStringLiteral("Ctrl+1")));
+    COMM21 = accion(CambiarPuerto1, "COMM21", QStringLiteral("COMM 2"),
+                    QKeySequence(QStringLiteral("Ctrl+2")));
+    auto* grupoPuertos = new QActionGroup(this);
+    grupoPuertos->setObjectName(QStringLiteral("GrupoPuertos"));
+    grupoPuertos->setExclusive(true);
+    for (QAction* a : {COMM11, COMM21}) {
+        a->setCheckable(true);
+        grupoPuertos->addAction(a);
+    }
+    COMM11->setChecked(true);
+    Opciones1->addMenu(CambiarPuerto1);
+    RutaMpasm1 = accion(Opciones1, "RutaMpasm1", QStringLiteral("Ruta Ensamblador"),
+                        QKeySequence(QStringLiteral("Ctrl+P")));
+    Herramientas1->addMenu(Opciones1);
+    barraMenu->addMenu(Herramientas1);
+
+    Ejecucin1 = submenu(this, "Ejecucin1", QStringLiteral("Eje&cución"));
+    Ejecucin2 =
+        accion(Ejecucin1, "Ejecucin2", QStringLiteral("Ejecución"), QKeySequence(Qt::Key_F9));
+    Ejecucindesde1 = accion(Ejecucin1, "Ejecucindesde1", QStringLiteral("Ejecución desde"),
+                            QKeySequence(Qt::CTRL | Qt::Key_F9));
+    barraMenu->addMenu(Ejecucin1);
+
+    Ayuda1 = submenu(this, "Ayuda1", QStringLiteral("Ay&uda"));
+    ManualdeUsuario1 = accion(Ayuda1, "ManualdeUsuario1", QStringLiteral("Manual de Usuario"),
+                              QKeySequence(Qt::Key_F1));
+    AcercadeVireo1 = accion(Ayuda1, "AcercadeVireo1", QStringLiteral("Acerca de Vireo"),
+                            QKeySequence(Qt::Key_F12));
+    barraMenu->addMenu(Ayuda1);
+
+    // ---- Tool bars and the synchronise button ----
+    auto* central = new QWidget(this);
+    central->setObjectName(QStringLiteral("Panel1"));
+    setCentralWidget(central);
+
+    CoolBar1 = new QWidget(central);
+    CoolBar1->setObjectName(QStringLiteral("CoolBar1"));
+    CoolBar1->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    ToolBar2 = new QToolBar(CoolBar1);
+    ToolBar2->setObjectName(QStringLiteral("ToolBar2"));
+    ToolButton4 =
+        boton(ToolBar2, "ToolButton4", QStringLiteral("Nuevo"), "document-new", "nuevo.png");
+    ToolButton2 =
+        boton(ToolBar2, "ToolButton2", QStringLiteral("Abrir"), "document-open", "abrir.png");
+    ToolButton3 =
+        boton(ToolBar2, "ToolButton3", QStringLiteral("Guardar"), "document-save", "guardar.png");
+    ToolButton3->setEnabled(false);
+    ToolBar2->addSeparator();
+    ToolButton6 =
+        boton(ToolBar2, "ToolButton6", QStringLiteral("Copiar"), "edit-copy", "copiar.png");
+    ToolButton7 =
+        boton(ToolBar2, "ToolButton7", QStringLiteral("Cortar"), "edit-cut", "cortar.png");
+    ToolButton8 =
+        boton(ToolBar2, "ToolButton8", QStringLiteral("Pegar"), "edit-paste", "pegar.png");
+    ToolBar2->addSeparator();
+    ToolButton10 =
+        boton(ToolBar2, "ToolButton10", QStringLiteral("Buscar"), "edit-find", "buscar.png");
+    ToolButton11 = boton(ToolBar2, "ToolButton11", QStringLiteral("Reemplazar"),
+                         "edit-find-replace", "reemplazar.png");
+    // Never shown, yet enabled: kept out of the bar's layout, which would disable it.
+    Button1 = new QPushButton(QStringLiteral("Bórrame"), ToolBar2);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button1->hide();
+
+    ToolBar3 = new QToolBar(CoolBar1);
+    ToolBar3->setObjectName(QStringLiteral("ToolBar3"));
+    ToolButton12 = boton(ToolBar3, "ToolButton12", QStringLiteral("Testear tarjeta"), "media-flash",
+                         "tarjeta_test.png");
+    ToolButton13 = boton(ToolBar3, "ToolButton13", QStringLiteral("Copiar PIC->Tarjeta"),
+                         "document-send", "tarjeta_copiar.png");
+    ToolButton14 = boton(ToolBar3, "ToolButton14", QStringLiteral("Leer Tarjeta->PIC"),
+                         "document-import", "tarjeta_leer.png");
+    ToolBar3->addSeparator();
+    ToolButton16 = boton(ToolBar3, "ToolButton16", QStringLiteral("Ejecucion(F9)"),
+                         "media-playback-start", "ejecutar.png");
+    ToolButton17 = boton(ToolBar3, "ToolButton17", QStringLiteral("Ejecución Desde"),
+                         "media-skip-forward", "ejecutar_desde.png");
+
+    for (QToolBar* barra : {ToolBar2, ToolBar3}) {
+        barra->setMovable(false);
+        barra->setFloatable(false);
+    }
+
+    BSincro = new QPushButton(QStringLiteral("Sincronizar PC-Placa"), CoolBar1);
+    BSincro->setObjectName(QStringLiteral("BSincro"));
+
+    auto* banda = new QHBoxLayout(CoolBar1);
+    banda->setContentsMargins(2, 2, 2, 2);
+    banda->setSpacing(6);
+    banda->addWidget(ToolBar2);
+    banda->addWidget(ToolBar3);
+    banda->addStretch(1);
+    banda->addWidget(BSincro, 0, Qt::AlignRight | Qt::AlignTop);
+
+    // ---- Pages ----
+    PageControl1 = new QTabWidget(central);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    const struct {
+        QWidget*& hoja;
+        const char* nombre;
+        QString titulo;
+    } hojas[] = {
+        {TabSheet1, "TabSheet1", QStringLiteral("EDITOR")},
+        {TabSheet2, "TabSheet2", QStringLiteral("Mem Programa")},
+        {TabSheet3, "TabSheet3", QStringLiteral("Mem EEPROM")},
+        {TabSheet4, "TabSheet4", QStringLiteral("Mem RAM")},
+    };
+    for (const auto& h : hojas) {
+        h.hoja = new QWidget(PageControl1);
+        h.hoja->setObjectName(QLatin1String(h.nombre));
+        PageControl1->addTab(h.hoja, h.titulo);
+    }
+    PageControl1->setVisible(false);
+
+    auto* columna = new QVBoxLayout(central);
+    columna->setContentsMargins(0, 0, 0, 0);
+    columna->setSpacing(0);
+    columna->addWidget(CoolBar1);
+    columna->addWidget(PageControl1, 1);
+    columna->addStretch(0);
+
+    MenuLeerByte = new QMenu(this);
+    MenuLeerByte->setObjectName(QStringLiteral("MenuLeerByte"));
+    Leerbyte1 = accion(MenuLeerByte, "Leerbyte1", QStringLiteral("Leer byte"));
+
+    EstadoPuerto = new QLabel(this);
+    EstadoPuerto->setObjectName(QStringLiteral("EstadoPuerto"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusBar()->addWidget(EstadoPuerto, 1);
+
+    // ---- Handlers ----
+    connect(Nuevo1, &QAction::triggered, this, &TForm1::Nuevo1Click);
+    connect(Abrir1, &QAction::triggered, this, &TForm1::Abrir1Click);
+    connect(Abrirhex1, &QAction::triggered, this, &TForm1::Abrirhex1Click);
+    connect(Cerrar1, &QAction::triggered, this, &TForm1::Cerrar1Click);
+    connect(Guardar1, &QAction::triggered, this, &TForm1::Guardar1Click);
+    connect(Salir1, &QAction::triggered, this, &TForm1::Salir1Click);
+    connect(Copiar1, &QAction::triggered, this, &TForm1::Copiar1Click);
+    connect(Cortar1, &QAction::triggered, this, &TForm1::Cortar1Click);
+    connect(Pegar1, &QAction::triggered, this, &TForm1::Pegar1Click);
+    connect(SeleccionarTodo1, &QAction::triggered, this, &TForm1::SeleccionarTodo1Click);
+    connect(Buscar1, &QAction::triggered, this, &TForm1::Buscar1Click);
+    connect(Reemplazar1, &QAction::triggered, this, &TForm1::Reemplazar1Click);
+    connect(Sincronizar1, &QAction::triggered, this, &TForm1::BSincroClick);
+    connect(Programa1, &QAction::triggered, this, &TForm1::LUsuClick);
+    connect(EEPROM1, &QAction::triggered, this, &TForm1::LEpromClick);
+    connect(RAM1, &QAction::triggered, this, &TForm1::LRamClick);
+    connect(EscrRangoMemo1, &QAction::triggered, this, &TForm1::EscrRangoMemo1Click);
+    connect(Ensamblar1, &QAction::triggered, this, &TForm1::Ensamblar1Click);
+    connect(TestCARD1, &QAction::triggered, this, &TForm1::TestCARD1Click);
+    connect(CopiarPICTarjeta1, &QAction::triggered, this, &TForm1::CopiarPICTarjeta1Click);
+    connect(LeerTarjPIC1, &QAction::triggered, this, &TForm1::LeerTarjPIC1Click);
+    connect(COMM11, &QAction::triggered, this, &TForm1::COMM11Click);
+    connect(COMM21, &QAction::triggered, this, &TForm1::COMM21Click);
+    connect(RutaMpasm1, &QAction::triggered, this, &TForm1::RutaMpasm1Click);
+    connect(Ejecucin2, &QAction::triggered, this, &TForm1::Ejecucin2Click);
+    connect(Ejecucindesde1, &QAction::triggered, this, &TForm1::Ejecucindesde1Click);
+    connect(ManualdeUsuario1, &QAction::triggered, this, &TForm1::ManualdeUsuario1Click);
+    connect(AcercadeVireo1, &QAction::triggered, this, &TForm1::AcercadeVireo1Click);
+    connect(Leerbyte1, &QAction::triggered, this, &TForm1::Leerbyte1Click);
+
+    connect(ToolButton4, &QToolButton::clicked, this, &TForm1::Nuevo1Click);
+    connect(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
+    connect(ToolButton3, &QToolButton::clicked, this, &TForm1::Guardar1Click);
+    connect(ToolButton6, &QToolButton::clicked, this, &TForm1::Copiar1Click);
+    connect(ToolButton7, &QToolButton::clicked, this, &TForm1::Cortar1Click);
+    connect(ToolButton8, &QToolButton::clicked, this, &TForm1::Pegar1Click);
+    connect(ToolButton10, &QToolButton::clicked, this, &TForm1::Buscar1Click);
+    connect(ToolButton11, &QToolButton::clicked, this, &TForm1::Reemplazar1Click);
+    connect(ToolButton12, &QToolButton::clicked, this, &TForm1::TestCARD1Click);
+    connect(ToolButton13, &QToolButton::clicked, this, &TForm1::CopiarPICTarjeta1Click);
+    connect(ToolButton14, &QToolButton::clicked, this, &TForm1::LeerTarjPIC1Click);
+    connect(ToolButton16, &QToolButton::clicked, this, &TForm1::Ejecucin2Click);
+    connect(ToolButton17, &QToolButton::clicked, this, &TForm1::Ejecucindesde1Click);
+    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
+    connect(BSincro, &QPushButton::clicked, this, &TForm1::BSincroClick);
+
+    // A sheet's show and hide handlers follow what the user sees: the front tab while the
+    // page control itself is shown.
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::SeguirHojaVisible);
+    PageControl1->installEventFilter(
+        new SeguidorVisibilidad(this, [this] { SeguirHojaVisible(); }));
+
+    CrearPaginaEditor();
+    CrearPaginaPrograma();
+    CrearPaginasDatos();
+    PrepararEdicionCeldas();
+
+    FormCreate();
+}
+
 TForm1::~TForm1() = default;
-void TForm1::HabilitarPlaca(bool) {}
-void TForm1::HabilitarEdicion(bool) {}
-void TForm1::FormCreate() {}
-void TForm1::FormShow() {}
-void TForm1::FormClose() {}
-void TForm1::BSincroClick() {}
-void TForm1::COMM11Click() {}
-void TForm1::COMM21Click() {}
-void TForm1::TabSheet1Show() {}
-void TForm1::TabSheet2Show() {}
-void TForm1::TabSheet3Show() {}
-void TForm1::TabSheet4Show() {}
-void TForm1::TabSheet1Hide() {}
-void TForm1::Button1Click() {}
-void TForm1::AcercadeVireo1Click() {}
-void TForm1::ManualdeUsuario1Click() {}
-void TForm1::showEvent(QShowEvent* e) { QMainWindow::showEvent(e); }
-void TForm1::closeEvent(QCloseEvent* e) { QMainWindow::closeEvent(e); }
+
+void TForm1::HabilitarPlaca(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{LRam, LEprom, LUsu, ERam, EsEprom, EProg})
+        habilitar(w, on);
+    LeerMemoria1->menuAction()->setEnabled(on);
+    for (QAction* a : {TestCARD1, CopiarPICTarjeta1, LeerTarjPIC1, Ejecucin2, Ejecucindesde1})
+        a->setEnabled(on);
+    for (QToolButton* b : {ToolButton12, ToolButton13, ToolButton14, ToolButton16, ToolButton17})
+        b->setEnabled(on);
+}
+
+void TForm1::HabilitarEdicion(bool on) {
+    for (QAction* a : {Copiar1, Cortar1, Pegar1, SeleccionarTodo1, Buscar1, Reemplazar1})
+        a->setEnabled(on);
+    for (QToolButton* b : {ToolButton6, ToolButton7, ToolButton8, ToolButton10, ToolButton11})
+        b->setEnabled(on);
+}
+
+void TForm1::ActualizarEstadoPuerto() {
+    const int puerto = ctx.config.PuertoActual;
+    const QString dispositivo = deviceForPort(puerto);
+    const QString nombre =
+        dispositivo == QLatin1String("virtual") ? QStringLiteral("placa virtual") : dispositivo;
+    QString texto = QStringLiteral("Puerto COM%1 (%2): ").arg(puerto).arg(nombre);
+    const ByteTransport* transporte = ctx.canal.transporte();
+    if (transporte && transporte->isOpen()) {
+        texto += ctx.canal.puertoPerdido() ? QStringLiteral("conexión perdida")
+                                           : QStringLiteral("abierto");
+    } else {
+        texto += QStringLiteral("no abierto");
+        const OpenError error = transporte ? transporte->lastOpenError() : OpenError::Other;
+        if (error != OpenError::None) {
+            const QString porque = describeOpenError(error, dispositivo);
+            if (!porque.isEmpty()) texto += QStringLiteral(". ") + porque;
+        }
+    }
+    EstadoPuerto->setText(texto);
+}
+
+void TForm1::FormCreate() {
+    // The font boxes and the column widths are set by the pages that own them; what is left
+    // is the window's size, known only now that every page has its contents.
+    const int extra = menuBar()->sizeHint().height() + statusBar()->sizeHint().height();
+    resize(QSize(kAnchoCliente, kAltoCliente + extra).expandedTo(minimumSizeHint()));
+    if (QScreen* pantalla = QGuiApplication::primaryScreen()) {
+        QRect marco = frameGeometry();
+        marco.moveCenter(pantalla->availableGeometry().center());
+        move(marco.topLeft());
+    }
+}
+
+void TForm1::FormShow() {
+    if (Texto) {
+        // Two dialog base units of the system font, as a tab interval in dialog units.
+        const int base = QFontMetrics(QApplication::font()).averageCharWidth();
+        const int unidades = int(base * 4 * 0.5);
+        Texto->setTabStopDistance(unidades * base / 4.0);
+    }
+    DirectorioInicial = QDir::currentPath();
+    LeerConfiguracion();
+    ctx.canal.AbrirPuerto(ctx.config.PuertoActual);
+    ActualizarEstadoPuerto();
+    (ctx.config.PuertoActual == 2 ? COMM21 : COMM11)->setChecked(true);
+    ctx.esperar(1000);
+    if (SplashScreen1) SplashScreen1->hide();
+    if (ctx.protocolo.Sincronizar()) {
+        HabilitarPlaca(true);
+    } else {
+        ctx.dialogos.Caja(QStringLiteral("Sincronización inicial fallida"),
+                          QStringLiteral("ERROR"));
+        HabilitarPlaca(false);
+    }
+    ActualizarEstadoPuerto();
+    HabilitarEdicion(false);
+    InicializarRejillas(32);
+    InicializarRejillas(64);
+    InicializarRejillas(80);
+    InicializarRejillas(512);
+    ctx.memoria.BorrarImagenPrograma();
+}
+
+void TForm1::FormClose() {
+    ctx.canal.CerrarPuerto();
+    if (SplashScreen1) SplashScreen1->Cerrar();
+}
+
+void TForm1::BSincroClick() {
+    if (ctx.protocolo.Sincronizar())
+        HabilitarPlaca(true);
+    else
+        ctx.dialogos.Caja(QStringLiteral("Sincronización fallida"), QStringLiteral("ERROR"));
+    ActualizarEstadoPuerto();
+}
+
+void TForm1::CambiarPuerto(int puerto) {
+    ctx.canal.CerrarPuerto();
+    ctx.config.PuertoActual = puerto;
+    GuardarConfiguracion();
+    ctx.canal.AbrirPuerto(puerto);
+    (puerto == 2 ? COMM21 : COMM11)->setChecked(true);
+    ActualizarEstadoPuerto();
+}
+
+void TForm1::COMM11Click() {
+    CambiarPuerto(1);
+}
+
+void TForm1::COMM21Click() {
+    CambiarPuerto(2);
+}
+
+void TForm1::SeguirHojaVisible() {
+    QWidget* ahora = PageControl1->isVisibleTo(this) ? PageControl1->currentWidget() : nullptr;
+    if (ahora == hojaVisible_) return;
+    QWidget* antes = hojaVisible_;
+    hojaVisible_ = ahora;
+    if (antes == TabSheet1) TabSheet1Hide();
+    if (ahora == TabSheet1)
+        TabSheet1Show();
+    else if (ahora == TabSheet2)
+        TabSheet2Show();
+    else if (ahora == TabSheet3)
+        TabSheet3Show();
+    else if (ahora == TabSheet4)
+        TabSheet4Show();
+}
+
+void TForm1::TabSheet1Show() {
+    Guardar1->setEnabled(true);
+    ToolButton3->setEnabled(true);
+    EscrRangoMemo1->setEnabled(false);
+    if (Ensamblar && Ensamblar->isEnabledTo(this)) Ensamblar1->setEnabled(true);
+    HabilitarEdicion(true);
+    setWindowTitle(TituloEditor);
+}
+
+void TForm1::TabSheet2Show() {
+    Guardar1->setEnabled(true);
+    ToolButton3->setEnabled(true);
+    EscrRangoMemo1->setEnabled(false);
+    setWindowTitle(TituloPrograma);
+}
+
+void TForm1::TabSheet3Show() {
+    Guardar1->setEnabled(false);
+    ToolButton3->setEnabled(false);
+    EscrRangoMemo1->setEnabled(true);
+}
+
+void TForm1::TabSheet4Show() {
+    TabSheet3Show();
+}
+
+void TForm1::TabSheet1Hide() {
+    Ensamblar1->setEnabled(false);
+    HabilitarEdicion(false);
+}
+
+void TForm1::Button1Click() {
+    HabilitarPlaca(true);
+}
+
+void TForm1::AcercadeVireo1Click() {
+    if (AboutBox) ctx.dialogos.Modal(*AboutBox);
+}
+
+void TForm1::ManualdeUsuario1Click() {
+    if (!ManualUsuario) return;
+    ManualUsuario->show();
+    ManualUsuario->raise();
+    ManualUsuario->activateWindow();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!mostrado_) {
+        mostrado_ = true;
+        FormShow();
+    }
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!ConfirmarCierre()) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    QMainWindow::closeEvent(event);
+}
+
 } // namespace vireo

@@ -13,7 +13,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QPainter;
 class QPushButton;
+class QRect;
 class QTabWidget;
 class QTableView;
 class QTableWidget;
@@ -34,6 +36,7 @@ class TManualUsuario;
 class TSplashScreen1;
 class ProgramGridModel;
 class BuscarReemplazar;
+enum class Codificacion : int;
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -123,8 +126,13 @@ public:
     QMenu* MenuLeerByte = nullptr;
     QAction* Leerbyte1 = nullptr;
 
+    QWidget* CoolBar1 = nullptr;     // the band holding ToolBar2, ToolBar3 and BSincro
+    QLabel* EstadoPuerto = nullptr;  // status bar: port, device, open or why not
+
     void HabilitarPlaca(bool on);
     void HabilitarEdicion(bool on);
+    // Tells in the status bar which port is in use, its device, and whether it is open.
+    void ActualizarEstadoPuerto();
 
 public slots:
     void FormCreate();
@@ -149,10 +157,14 @@ public:
     QTableView* SGProg2 = nullptr;
     QPushButton* LUsu = nullptr;
     QPushButton* EProg = nullptr;
+    ProgramGridModel* ModeloProg1 = nullptr; // what SGProg1 shows
+    ProgramGridModel* ModeloProg2 = nullptr; // what SGProg2 shows
     void CrearPaginaPrograma(); // fills TabSheet2
     void InicializarRejillas(int codigo); // 512 here; 32, 64, 80 in views/DataViews.cpp
     void MostrarPrograma();
     void LeerProgramaPlaca();
+    void SGProg1DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
+    void SGProg2DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
 public slots:
     void Abrirhex1Click();
     void ToolButton2Click();
@@ -170,6 +182,10 @@ public:
     QPushButton* LRam = nullptr;
     QPushButton* ERam = nullptr; // never visible
     void CrearPaginasDatos(); // fills TabSheet3 and TabSheet4
+    void InicializarRejillasDatos(int codigo); // the codes 32, 64 and 80 of InicializarRejillas
+    void SGEpromDrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
+    void SGRamDrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
+    void SGSFRDrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
     void LeerRamPlaca();
     void LeerEepromPlaca();
     enum class MemoriaCelda { Ram, Eeprom };
@@ -180,6 +196,8 @@ public:
     // ---- Memory commands and progress window (operations/MemoryCommands.cpp) -----------
     void MostrarProgreso(const QString& titulo, const QString& texto, int maximo);
     void CerrarProgreso();
+    // The transfer's notifications, moving Form5's bar.
+    Progreso ProgresoBarra();
 public slots:
     void LRamClick();
     void LEpromClick();
@@ -212,6 +230,44 @@ public:
     QString Edit2 = QStringLiteral("FF");
     void PrepararEdicionCeldas(); // called once the three grids exist
     void CompletarEdicionActiva();
+    // The grids' editing events. Qt's grids have no cell editor here: a key filter and the
+    // grids' current-cell, focus and click notifications call these (views/CellEditing.h).
+    QString SGRamGetEditMask(int columna, int fila) const;
+    void SGRamKeyPress(QChar tecla);
+    void SGSFRKeyPress(QChar tecla);
+    void SGEpromSetEditText();
+    void SGRamSetEditText();
+    void SGSFRSetEditText();
+    // Run once the grid has moved from the cell (filaDejada, columnaDejada).
+    void SGEpromSelectCell(int filaDejada, int columnaDejada);
+    void SGRamSelectCell(int filaDejada, int columnaDejada);
+    void SGSFRSelectCell(int filaDejada, int columnaDejada);
+    void SGEpromEnter();
+    void SGRamEnter();
+    void SGSFREnter();
+    void SGEpromExit();
+    void SGRamExit();
+    void SGSFRExit();
+    void SGRamClick();
+    void TeclaCelda(QTableWidget* rejilla, QChar tecla);
+    void AvanzarCursor(QTableWidget* rejilla, int columna, int fila);
+    void CompletarEdicion(QTableWidget* rejilla, int fila, int columna);
+    void EnviarCelda(QTableWidget* rejilla, int fila, int columna);
+
+private:
+    void SeleccionarCelda(QTableWidget* rejilla, int filaDejada, int columnaDejada);
+    void EntrarRejilla();
+    // Completes and sends what is still typed in the grid's cell; the edit is over.
+    void TerminarEdicion(QTableWidget* rejilla);
+    void SetEditText(QTableWidget* rejilla);
+    // The write of one cell's value, with its failure box; true when the board took it.
+    bool EscribirCeldaPlaca(QTableWidget* rejilla, int fila, int columna, std::uint8_t valor);
+    bool EsCeldaValor(const QTableWidget* rejilla, int fila, int columna) const;
+    QString TextoCelda(const QTableWidget* rejilla, int fila, int columna) const;
+    // The cell's text and its mirror in the other RAM view.
+    void MostrarCeldaEditada(QTableWidget* rejilla, int fila, int columna, const QString& texto);
+
+public:
 
     // ---- Projects, editor, assembler, settings (source/*.cpp) --------------------------
     QWidget* ToolBar1 = nullptr;
@@ -229,6 +285,19 @@ public:
     void EjecutarEnsamblador();
     // Asked before the main window closes by any way: false keeps it open (unsaved source text).
     bool ConfirmarCierre();
+    // The encoding the editor's text was read in, and is saved back in (source/ArchivoFuente.h).
+    Codificacion CodificacionFuente{};
+    // Set by Salir1Click once its question is settled, so that closing does not ask again.
+    bool SalidaConfirmada = false;
+    bool ProyectoAbierto() const;
+    QString RutaFuente() const; // TituloEditor without its prefix
+    void HabilitarGuardar(bool on);
+    void HabilitarEnsamblar(bool on);
+    // Writes the editor's text to ruta in its encoding; on success the text counts as saved.
+    bool EscribirFuente(const QString& ruta);
+    int BuscarSiguiente(const QString& buscado);
+    void GuardarAntesDeEnsamblar();
+    int LanzarProceso(const QString& programa, const QString& ruta);
 public slots:
     void Nuevo1Click();
     void Abrir1Click();
@@ -246,6 +315,19 @@ public slots:
     void EnsamblarClick();
     void Ensamblar1Click();
     void RutaMpasm1Click();
+    void DialogBuscar1Find();
+    void DialogReemplazar1Find();
+    // The replace button (todos false) and the replace-all button (todos true).
+    void DialogReemplazar1Replace(bool todos);
+
+private:
+    bool GuardarFuenteComo();
+    bool GuardarProyecto();
+    void GuardarHexComo();
+    QString NombrePropuesto(const QString& mascara, const QString& otraMascara) const;
+    void PonerTexto(const QString& texto, Codificacion codificacion);
+    void CerrarEditor();
+    void PasoBuscar(const QString& buscado);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -253,6 +335,9 @@ protected:
 
 private:
     bool mostrado_ = false;
+    QWidget* hojaVisible_ = nullptr; // the tab sheet the user sees, if any
+    void SeguirHojaVisible();
+    void CambiarPuerto(int puerto);
 };
 
 } // namespace vireo

@@ -1,6 +1,64 @@
+#include "app/Aplicacion.h"
+#include "app/DialogosQt.h"
+#include "app/TSplashScreen1.h"
+#include "link/Ports.h"
+
 #include <QApplication>
+#include <QMessageBox>
+#include <QThread>
+
+#include <exception>
+
+namespace {
+
+void mostrarExcepcion(const QString& texto) {
+    QMessageBox::critical(nullptr, QStringLiteral("Vireo"), texto);
+}
+
+// An exception that escapes an event handler is shown and the program goes on.
+class AplicacionVireo : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receptor, QEvent* evento) override {
+        try {
+            return QApplication::notify(receptor, evento);
+        } catch (const std::exception& e) {
+            mostrarExcepcion(QString::fromLocal8Bit(e.what()));
+        } catch (...) {
+            mostrarExcepcion(QStringLiteral("Error desconocido"));
+        }
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    AplicacionVireo app(argc, argv);
+    // Not the display name: the window system would append it to every caption.
+    QApplication::setApplicationName(QStringLiteral("Vireo"));
+    // The program ends when the splash closes, which the main window's closing does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    try {
+        vireo::Memoria memoria;
+        vireo::Canal canal([](int puerto) { return vireo::makeTransportForPort(puerto); });
+        vireo::DialogosQt dialogos;
+        vireo::Protocolo protocolo(canal, memoria, dialogos);
+        vireo::Configuracion config;
+        vireo::Contexto ctx{
+            memoria, canal,    protocolo,
+            config,  dialogos, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }};
+        vireo::Aplicacion aplicacion(ctx);
+        QObject::connect(&aplicacion.splash(), &vireo::TSplashScreen1::cerrada, &app,
+                         &QCoreApplication::quit, Qt::QueuedConnection);
+        aplicacion.iniciar();
+        return app.exec();
+    } catch (const std::exception& e) {
+        mostrarExcepcion(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        mostrarExcepcion(QStringLiteral("Error desconocido"));
+    }
+    return 1;
 }
