@@ -1,13 +1,62 @@
 #pragma once
-// Placeholder: replaced by its owner.
+// "Escribir Rango Memoria": one byte value written into every cell of a range of RAM or EEPROM
+// addresses on the board, whichever of the two tabs is in front, and shown in its grids.
+// Created once and only shown and hidden, so its texts carry over between uses.
+
+#include <QChar>
 #include <QDialog>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace vireo {
+
 class TForm1;
+
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(TForm1& principal) : principal_(principal) {}
+    explicit TForm4(TForm1& principal);
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* LInferior = nullptr;
+    QLineEdit* LSuperior = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* Dato = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button2 = nullptr;
+
+    void FormShow();
+    void FormClose();
+    void FormKeyPress(QChar& tecla);
+    void LInferiorKeyPress(QChar& tecla);
+    void LSuperiorKeyPress(QChar& tecla);
+    void DatoKeyPress(QChar& tecla);
+    void LInferiorExit();
+    void LSuperiorExit();
+    void DatoExit();
+public slots:
+    void Button1Click();
+    void Button2Click();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* evento) override;
+    void hideEvent(QHideEvent* evento) override;
+
 private:
+    // The highest address of the front tab's memory.
+    int DireccionMaxima() const;
+    // Types one character into a field as a mask edit does: over the selection or the
+    // character at the cursor, never beyond the field's length.
+    static void Teclear(QLineEdit& campo, QChar c);
+
     TForm1& principal_;
+    // The field that has really received the focus; only its leaving is checked.
+    QLineEdit* campoEnfocado_ = nullptr;
 };
+
 } // namespace vireo
