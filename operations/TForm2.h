@@ -1,13 +1,47 @@
 #pragma once
-// Placeholder: replaced by its owner.
+// The run-from-address dialog: a hexadecimal program address in a four-position field and
+// the command that starts the user program there. Created once; the field keeps its text.
+
 #include <QDialog>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
 namespace vireo {
+
 class TForm1;
+
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1& principal) : principal_(principal) {}
+    explicit TForm2(TForm1& principal);
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* MEditDireccion = nullptr; // four positions, blanks shown as "_"
+    QPushButton* OK = nullptr;
+    QPushButton* Cancel1 = nullptr;
+
+    void FormShow();
+    void FormClose();
+    // Escape closes the dialog; true when the key was used up.
+    bool FormKeyPress(const QKeyEvent& tecla);
+    // Enter runs OKClick; a hexadecimal digit goes in upper case, another character leaves
+    // its position blank. True when the key was used up.
+    bool EditDireccionKeyPress(const QKeyEvent& tecla);
+
+public slots:
+    void OKClick();
+    void Cancel1Click();
+
+protected:
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     TForm1& principal_;
 };
+
 } // namespace vireo

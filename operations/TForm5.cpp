@@ -1,0 +1,63 @@
+#include "operations/TForm5.h"
+
+#include "app/TForm1.h"
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace vireo {
+
+TForm5::TForm5(TForm1& principal) : principal_(principal) {
+    setObjectName(QStringLiteral("Form5"));
+    setWindowTitle(QStringLiteral("LEER MEMORIA"));
+
+    Panel1 = new QLabel(QStringLiteral("L E Y E N D O ..."));
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setFrameShape(QFrame::Panel);
+    Panel1->setFrameShadow(QFrame::Raised);
+    // The bar sits inside the panel, so the panel must make room for it.
+    Panel1->setMinimumSize(284 + 16, 72);
+
+    ProgressBar1 = new QProgressBar;
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setFixedSize(284, 16);
+    ProgressBar1->setRange(0, 511);
+    ProgressBar1->setTextVisible(false);
+
+    auto* capa = new QVBoxLayout(Panel1);
+    capa->setContentsMargins(2, 2, 2, 2);
+    capa->addStretch();
+    capa->addWidget(ProgressBar1, 0, Qt::AlignHCenter);
+    auto* ventana = new QVBoxLayout(this);
+    ventana->setContentsMargins(0, 0, 0, 0);
+    ventana->addWidget(Panel1);
+    adjustSize();
+}
+
+void TForm5::FormShow() {
+    principal_.setEnabled(false);
+}
+
+void TForm5::FormClose() {
+    principal_.setEnabled(true);
+}
+
+void TForm5::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous()) return;
+    if (const QScreen* pantalla = QGuiApplication::primaryScreen())
+        move(pantalla->availableGeometry().center() - rect().center());
+    FormShow();
+}
+
+void TForm5::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (!event->spontaneous()) FormClose();
+}
+
+} // namespace vireo
