@@ -6,11 +6,19 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
 
+passed=0
+failed=0
 for preset in ci sanitize; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset"
-  ctest --preset "$preset"
+  status=0
+  ctest --preset "$preset" | tee "build/ctest-$preset.log" || status=$?
+  total=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "build/ctest-$preset.log")
+  bad=$(sed -n 's/.*, \([0-9]*\) tests failed out of.*/\1/p' "build/ctest-$preset.log")
+  passed=$((passed + ${total:-0} - ${bad:-0}))
+  failed=$((failed + ${bad:-0}))
+  [ "$status" -eq 0 ] || { echo "$passed passed, $failed failed"; exit "$status"; }
 done
 
 echo "== fuzz"
@@ -21,3 +29,4 @@ build/fuzz/tests/fuzz_hex -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit
   build/fuzz/corpus tests/data/hex >/dev/null 2>build/fuzz/fuzz.log \
   || { tail -n 40 build/fuzz/fuzz.log; exit 1; }
 tail -n 1 build/fuzz/fuzz.log
+echo "$passed passed, $failed failed"
