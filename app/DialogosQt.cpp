@@ -1,11 +1,13 @@
 #include "app/DialogosQt.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPointer>
 
 namespace vireo {
 
@@ -26,6 +28,15 @@ QStringList FiltrosQt(const QString& filtro) {
 
 namespace {
 
+// A box has no owner window, so nothing hands the keys back when it closes: the window that
+// had them takes them again (its shortcuts, the grid or field being typed into).
+int MostrarModal(QDialog& ventana) {
+    const QPointer<QWidget> activa = QApplication::activeWindow();
+    const int resultado = ventana.exec();
+    if (activa && activa->isVisible()) activa->activateWindow();
+    return resultado;
+}
+
 QString carpetaDe(const QString& ubicacion) {
     if (ubicacion.isEmpty()) return QDir::currentPath();
     const QFileInfo info(ubicacion);
@@ -43,7 +54,7 @@ std::optional<QString> archivo(OpcionesArchivo& o, QFileDialog::AcceptMode modo)
     dialogo.setDirectory(carpetaDe(o.directorio));
     // A mask in the name field ("*.hex") is the filter's business, not a name to propose.
     if (!o.nombre.isEmpty() && !o.nombre.contains(QLatin1Char('*'))) dialogo.selectFile(o.nombre);
-    if (dialogo.exec() != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
+    if (MostrarModal(dialogo) != QDialog::Accepted || dialogo.selectedFiles().isEmpty())
         return std::nullopt;
     o.nombre = dialogo.selectedFiles().constFirst();
     return o.nombre;
@@ -53,17 +64,17 @@ std::optional<QString> archivo(OpcionesArchivo& o, QFileDialog::AcceptMode modo)
 
 void DialogosQt::Caja(const QString& texto, const QString& titulo) {
     QMessageBox caja(QMessageBox::NoIcon, titulo, texto, QMessageBox::Ok);
-    caja.exec();
+    MostrarModal(caja);
 }
 
 void DialogosQt::Mensaje(const QString& texto) {
     QMessageBox caja(QMessageBox::NoIcon, QStringLiteral("Vireo"), texto, QMessageBox::Ok);
-    caja.exec();
+    MostrarModal(caja);
 }
 
 void DialogosQt::Error(const QString& texto) {
     QMessageBox caja(QMessageBox::Critical, QStringLiteral("Error"), texto, QMessageBox::Ok);
-    caja.exec();
+    MostrarModal(caja);
 }
 
 Respuesta DialogosQt::Pregunta(const QString& texto) {
@@ -74,7 +85,7 @@ Respuesta DialogosQt::Pregunta(const QString& texto) {
     caja.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancelar"));
     caja.setDefaultButton(QMessageBox::Yes);
     caja.setEscapeButton(QMessageBox::Cancel);
-    switch (caja.exec()) {
+    switch (MostrarModal(caja)) {
     case QMessageBox::Yes:
         return Respuesta::Si;
     case QMessageBox::No:
@@ -93,7 +104,7 @@ std::optional<QString> DialogosQt::GuardarArchivo(OpcionesArchivo& opciones) {
 }
 
 int DialogosQt::Modal(QDialog& ventana) {
-    return ventana.exec();
+    return MostrarModal(ventana);
 }
 
 } // namespace vireo

@@ -4,8 +4,11 @@
 #include "link/Ports.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMessageBox>
 #include <QThread>
+#include <QTranslator>
 
 #include <exception>
 
@@ -40,6 +43,11 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Vireo"));
     // The program ends when the splash closes, which the main window's closing does.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt's own texts (file dialogs, standard buttons, edit menus) in Spanish like the rest.
+    QTranslator traduccionQt;
+    if (traduccionQt.load(QLocale(QLocale::Spanish, QLocale::Spain), QStringLiteral("qtbase"),
+                          QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&traduccionQt);
 
     try {
         vireo::Memoria memoria;

@@ -4,6 +4,7 @@
 #include "source/ArchivoFuente.h"
 #include "source/Busqueda.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -76,6 +77,9 @@ int main(int argc, char** argv)
         const double ms = Medir(
             [&] {
                 editor.setPlainText(fuente);
+                // The editor lays a loaded text out in the background; here no event loop runs,
+                // so that is done before timing, lest the first layout be counted as the edit's.
+                editor.document()->documentLayout()->documentSize();
                 contador = 0;
             },
             [&] { ReemplazarTodo(editor, QStringLiteral("movwf"), reemplazo, contador); });

@@ -91,6 +91,9 @@ void TForm2::FormShow() {
 
 void TForm2::FormClose() {
     principal_.setEnabled(true);
+    // The keys go back to the main window (its shortcuts, the grid being edited), which
+    // the window system does not do for a window it has no relation to.
+    principal_.activateWindow();
 }
 
 bool TForm2::FormKeyPress(const QKeyEvent& tecla) {

@@ -192,6 +192,9 @@ void TForm4::FormShow() {
 
 void TForm4::FormClose() {
     principal_.setEnabled(true);
+    // The keys go back to the main window (its shortcuts, the grid being edited), which
+    // the window system does not do for a window it has no relation to.
+    principal_.activateWindow();
 }
 
 void TForm4::FormKeyPress(QChar& tecla) {

@@ -45,6 +45,9 @@ void TForm5::FormShow() {
 
 void TForm5::FormClose() {
     principal_.setEnabled(true);
+    // The keys go back to the main window (its shortcuts, the grid being edited), which
+    // the window system does not do for a window it has no relation to.
+    principal_.activateWindow();
 }
 
 void TForm5::showEvent(QShowEvent* event) {

@@ -177,9 +177,13 @@ void TestForm2::escapeClosesWithoutSending() {
 
 void TestForm2::closeButtonsEnableMainWindow() {
     OpenDialog d;
+    d.dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&d.dialog));
     QTest::mouseClick(d.dialog.Cancel1, Qt::LeftButton);
     QVERIFY(!d.dialog.isVisible());
     QVERIFY(d.f.form().isEnabled());
+    // The keys (F9, the grids) go to the main window again.
+    QVERIFY(QTest::qWaitForWindowActive(&d.f.form()));
 
     d.f.form().Ejecucindesde1Click();
     QVERIFY(!d.f.form().isEnabled());

@@ -216,8 +216,13 @@ void TestMemoryCommands::programWriteSendsTable() {
 
 void TestMemoryCommands::programWriteOfEmptyTable() {
     FormFixture f;
-    BoardOnPeer board(f.peer);
     TForm1& form = f.form();
+    // On screen and active, its start-up over (no board answered it).
+    form.show();
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    f.dialogos.shown.clear();
+    BoardOnPeer board(f.peer);
     blankAsAtStart(form);
 
     form.EProgClick();
@@ -227,6 +232,8 @@ void TestMemoryCommands::programWriteOfEmptyTable() {
     QCOMPARE(form.Form5->ProgressBar1->maximum(), 512);
     QCOMPARE(form.Form5->ProgressBar1->value(), 2);
     verifyProgressClosed(form);
+    // The keys go to the main window again, not to the closed progress window.
+    QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
 void TestMemoryCommands::failedProgramWrite_data() {

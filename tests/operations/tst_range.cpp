@@ -127,6 +127,8 @@ private slots:
         QTest::keyClick(d.LInferior, Qt::Key_Escape);
         QVERIFY(!d.isVisible());
         QVERIFY(form().isEnabled());
+        // The keys go to the main window again.
+        QVERIFY(QTest::qWaitForWindowActive(&form()));
         QVERIFY(placa->escrituras.isEmpty());
         QVERIFY(fx->dialogos.shown.isEmpty());
 

@@ -218,6 +218,101 @@ private slots:
         QCOMPARE(e.f.ContadorBusqueda, 5);
     }
 
+    // Where replace-all leaves the caret and the count, whatever the state it starts from.
+    void reemplazarTodoDejaCaretYContador_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("buscado");
+        QTest::addColumn<QString>("reemplazo");
+        QTest::addColumn<int>("contador");  // ContadorBusqueda before the action
+        QTest::addColumn<int>("ancla");     // the selection before the action
+        QTest::addColumn<int>("posicion");
+        QTest::addColumn<QString>("resultado");
+        QTest::addColumn<int>("anclaFinal"); // the selection afterwards
+        QTest::addColumn<int>("posicionFinal");
+        QTest::addColumn<int>("contadorFinal");
+        QTest::newRow("dialogo recien abierto") << QStringLiteral("a x\nb x\nc x") << QStringLiteral("x")
+                                                << QStringLiteral("yy") << 0 << 0 << 0
+                                                << QStringLiteral("a yy\nb yy\nc yy") << 14 << 14 << 4;
+        QTest::newRow("desde una seleccion sin contar")
+            << QStringLiteral("x1 x2 x3") << QStringLiteral("x") << QStringLiteral("zz") << 0 << 3 << 5
+            << QStringLiteral("zz1 zz2 zz3") << 6 << 6 << 4;
+        QTest::newRow("tras buscar, la seleccion primero")
+            << QStringLiteral("x1 x2 x3") << QStringLiteral("x") << QStringLiteral("[x]") << 2 << 3 << 4
+            << QStringLiteral("[x]1 [x]2 [x]3") << 3 << 3 << 5;
+        QTest::newRow("tras buscar, sin seleccion: se escribe en el caret")
+            << QStringLiteral("ab x") << QStringLiteral("x") << QStringLiteral("y") << 1 << 1 << 1
+            << QStringLiteral("ayb y") << 5 << 5 << 3;
+        QTest::newRow("nada que hallar: la seleccion queda")
+            << QStringLiteral("ab cd") << QStringLiteral("x") << QStringLiteral("y") << 0 << 1 << 4
+            << QStringLiteral("ab cd") << 1 << 4 << 1;
+        QTest::newRow("una sola, al final") << QStringLiteral("abc\nxx") << QStringLiteral("xx")
+                                            << QStringLiteral("y") << 0 << 0 << 0
+                                            << QStringLiteral("abc\ny") << 5 << 5 << 2;
+    }
+
+    void reemplazarTodoDejaCaretYContador()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, buscado);
+        QFETCH(QString, reemplazo);
+        QFETCH(int, ancla);
+        QFETCH(int, posicion);
+        Editor e(texto);
+        e.prepararReemplazo(buscado, reemplazo);
+        QFETCH(int, contador);
+        e.f.ContadorBusqueda = contador;
+        QTextCursor c = e.f.Texto->textCursor();
+        c.setPosition(ancla);
+        c.setPosition(posicion, QTextCursor::KeepAnchor);
+        e.f.Texto->setTextCursor(c);
+        e.reemplazar.BotonReemplazarTodo->click();
+        QTEST(e.f.Texto->toPlainText(), "resultado");
+        QTEST(e.f.Texto->textCursor().anchor(), "anclaFinal");
+        QTEST(e.f.Texto->textCursor().position(), "posicionFinal");
+        QTEST(e.f.ContadorBusqueda, "contadorFinal");
+    }
+
+    // Fonts given to parts of the text stay where they were.
+    void reemplazarTodoConservaElFormato()
+    {
+        Editor e(QStringLiteral("uno dos x\ntres x"));
+        QTextCursor c = e.f.Texto->textCursor();
+        c.setPosition(4);
+        c.setPosition(7, QTextCursor::KeepAnchor);
+        e.f.Texto->setTextCursor(c);
+        e.f.ComboBox2->setCurrentIndex(11);
+        e.f.ComboBox2Click();
+        e.f.Texto->setTextCursor(QTextCursor(e.f.Texto->document()));
+        e.prepararReemplazo(QStringLiteral("x"), QStringLiteral("yz"));
+        e.reemplazar.BotonReemplazarTodo->click();
+        QCOMPARE(e.f.Texto->toPlainText(), QStringLiteral("uno dos yz\ntres yz"));
+        const auto tamanoEn = [&](int posicion) {
+            QTextCursor k(e.f.Texto->document());
+            k.setPosition(posicion);
+            return k.charFormat().fontPointSize();
+        };
+        QCOMPARE(tamanoEn(6), 12.0);
+        QVERIFY(tamanoEn(2) != 12.0);
+        QVERIFY(tamanoEn(15) != 12.0);
+    }
+
+    // A large text with many matches: every one is replaced, in one undo step.
+    void reemplazarTodoTextoGrande()
+    {
+        QString texto;
+        for (int i = 0; i < 2000; ++i)
+            texto += QStringLiteral("\tmovwf 0x%1\n").arg(i);
+        Editor e(texto);
+        e.prepararReemplazo(QStringLiteral("movwf"), QStringLiteral("movwf movwf"));
+        e.reemplazar.BotonReemplazarTodo->click();
+        QCOMPARE(e.f.Texto->toPlainText(), QString(texto).replace(QStringLiteral("movwf"), QStringLiteral("movwf movwf")));
+        QCOMPARE(e.f.ContadorBusqueda, 2001);
+        QCOMPARE(e.f.Texto->textCursor().position(), int(texto.size()) + 2000 * 6 - 8);
+        e.f.Texto->undo();
+        QCOMPARE(e.f.Texto->toPlainText(), texto);
+    }
+
     void reemplazarTodoEsUnPasoDeDeshacer()
     {
         Editor e(kFuente);
