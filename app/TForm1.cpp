@@ -344,10 +344,14 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     CrearPaginasDatos();
     PrepararEdicionCeldas();
 
+    // An adapter pulled mid-command shows in the status bar as soon as the channel sees it.
+    ctx.canal.alPerderPuerto = [this] { ActualizarEstadoPuerto(); };
     FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+    ctx.canal.alPerderPuerto = nullptr;
+}
 
 void TForm1::HabilitarPlaca(bool on) {
     for (QWidget* w : std::initializer_list<QWidget*>{LRam, LEprom, LUsu, ERam, EsEprom, EProg})

@@ -29,13 +29,13 @@ void Canal::CerrarPuerto() {
 int Canal::EnviarByte(std::uint8_t b) {
     if (transporte_ && transporte_->isOpen() && transporte_->writeByte(b)) return 1;
     // Writes have no time-out: a write that fails means the port is gone.
-    perdido_ = true;
+    marcarPerdido();
     return 0;
 }
 
 bool Canal::leer(std::uint8_t& b) {
     if (!transporte_ || !transporte_->isOpen()) {
-        perdido_ = true;
+        marcarPerdido();
         return false;
     }
     switch (transporte_->readByte(b, kTiempoLecturaMs)) {
@@ -47,8 +47,14 @@ bool Canal::leer(std::uint8_t& b) {
     case ReadResult::Lost:
         break;
     }
-    perdido_ = true;
+    marcarPerdido();
     return false;
+}
+
+void Canal::marcarPerdido() {
+    const bool nuevo = !perdido_;
+    perdido_ = true;
+    if (nuevo && alPerderPuerto) alPerderPuerto();
 }
 
 int Canal::RecibirByte(std::uint8_t& b) {

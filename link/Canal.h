@@ -30,6 +30,8 @@ public:
 
     // True when the last failed read or write failed because the port is gone, not a time-out.
     bool puertoPerdido() const { return perdido_; }
+    // Told once each time the port is found gone, so that the window can say so at once.
+    std::function<void()> alPerderPuerto;
     // The transport of the port opened last (open or not); null before the first AbrirPuerto.
     ByteTransport* transporte() const { return transporte_.get(); }
 
@@ -37,6 +39,7 @@ public:
     static constexpr int kPulsoRtsMs = 100;
 
 private:
+    void marcarPerdido();
     // One byte from the transport; records whether a failure was a lost port.
     bool leer(std::uint8_t& b);
 

@@ -83,6 +83,7 @@ private slots:
     void cambioDePuerto();
     void barraDeEstado_data();
     void barraDeEstado();
+    void barraDeEstadoConPuertoPerdido();
     void pestanas();
     void pestanasConControlOculto();
     void ensamblarAlVolverAlEditor_data();
@@ -322,6 +323,24 @@ void TestArranque::barraDeEstado() {
 
     QCOMPARE(texto, esperado);
     QVERIFY(fx.form().statusBar()->isVisibleTo(&fx.form()));
+}
+
+void TestArranque::barraDeEstadoConPuertoPerdido() {
+    const QByteArray antes = qgetenv("VIREO_COM1");
+    qputenv("VIREO_COM1", "virtual");
+    FormFixture fx;
+    fx.conectarPlaca();
+    arrancar(fx);
+    QCOMPARE(fx.form().EstadoPuerto->text(), QStringLiteral("Puerto COM1 (placa virtual): abierto"));
+
+    // The adapter is pulled: the next command fails and the status bar says so at once.
+    fx.peer.onRts = nullptr;
+    fx.peer.lost = true;
+    fx.form().LRamClick();
+    const QString texto = fx.form().EstadoPuerto->text();
+    qputenv("VIREO_COM1", antes);
+
+    QCOMPARE(texto, QStringLiteral("Puerto COM1 (placa virtual): conexión perdida"));
 }
 
 void TestArranque::pestanas() {

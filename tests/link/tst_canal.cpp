@@ -23,6 +23,7 @@ private slots:
     void recibirByte_lostPortIsNotATimeout_data();
     void recibirByte_lostPortIsNotATimeout();
     void enviarByte_failedWriteIsALostPort();
+    void alPerderPuerto_toldOnceEachTimeThePortGoes();
     void pulsoRts_highForTheWholePulseThenLow();
     void pulsoRts_failsWhenRaisingOrLoweringFails();
     void vaciarRecepcion_discardsPendingInput();
@@ -184,6 +185,30 @@ void TstCanal::enviarByte_failedWriteIsALostPort() {
     QCOMPARE(canal.EnviarByte('b'), 0);
     QVERIFY(canal.puertoPerdido());
     QCOMPARE(peer.written, QByteArray("a"));
+}
+
+void TstCanal::alPerderPuerto_toldOnceEachTimeThePortGoes() {
+    ScriptedPeer peer;
+    Canal canal(peer.factory());
+    int avisos = 0;
+    canal.alPerderPuerto = [&] { ++avisos; };
+    QCOMPARE(canal.AbrirPuerto(1), 1);
+
+    std::uint8_t b = 0;
+    QCOMPARE(canal.RecibirByte(b), 0); // a time-out is not a lost port
+    QCOMPARE(avisos, 0);
+
+    peer.lost = true;
+    QCOMPARE(canal.RecibirByte(b), 0);
+    QCOMPARE(canal.RecibirByte(b), 0);
+    QCOMPARE(avisos, 1);
+
+    // Reopened and lost again: told again.
+    peer.lost = false;
+    QCOMPARE(canal.AbrirPuerto(1), 1);
+    peer.writesBeforeFailure = 0;
+    QCOMPARE(canal.EnviarByte('D'), 0);
+    QCOMPARE(avisos, 2);
 }
 
 void TstCanal::pulsoRts_highForTheWholePulseThenLow() {
