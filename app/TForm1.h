@@ -323,6 +323,7 @@ public slots:
 private:
     bool GuardarFuenteComo();
     bool GuardarProyecto();
+    bool DejarProyecto();
     void GuardarHexComo();
     QString NombrePropuesto(const QString& mascara, const QString& otraMascara) const;
     void PonerTexto(const QString& texto, Codificacion codificacion);

@@ -108,18 +108,8 @@ void TForm1::Nuevo1Click()
 void TForm1::Abrir1Click()
 {
     // Opening replaces the editor's text: unsaved edits are not dropped without a word.
-    if (ProyectoAbierto() && Texto->document()->isModified()) {
-        switch (ctx.dialogos.Pregunta(kPregunta)) {
-        case Respuesta::Si:
-            if (!GuardarProyecto())
-                return;
-            break;
-        case Respuesta::No:
-            break;
-        case Respuesta::Cancelar:
-            return;
-        }
-    }
+    if (ProyectoAbierto() && Texto->document()->isModified() && !DejarProyecto())
+        return;
     DialogAbrir1.nombre = kMascaraAsm;
     DialogAbrir1.extension = QStringLiteral("asm");
     DialogAbrir1.filtro = QStringLiteral("Archivo fuente|*.asm|Todos los archivos|*.*");
@@ -210,19 +200,8 @@ bool TForm1::GuardarProyecto()
 
 void TForm1::Cerrar1Click()
 {
-    if (ProyectoAbierto()) {
-        switch (ctx.dialogos.Pregunta(kPregunta)) {
-        case Respuesta::Si:
-            // A cancelled or failed save keeps the project open rather than lose the text.
-            if (!GuardarProyecto())
-                return;
-            break;
-        case Respuesta::No:
-            break;
-        case Respuesta::Cancelar:
-            return;
-        }
-    }
+    if (ProyectoAbierto() && !DejarProyecto())
+        return;
     CerrarEditor();
     Cerrar1->setEnabled(false);
     HabilitarGuardar(false);
@@ -239,18 +218,8 @@ void TForm1::Cerrar1Click()
 
 void TForm1::Salir1Click()
 {
-    if (ProyectoAbierto()) {
-        switch (ctx.dialogos.Pregunta(kPregunta)) {
-        case Respuesta::Si:
-            if (!GuardarProyecto())
-                return;
-            break;
-        case Respuesta::No:
-            break;
-        case Respuesta::Cancelar:
-            return;
-        }
-    }
+    if (ProyectoAbierto() && !DejarProyecto())
+        return;
     SalidaConfirmada = true;
     close();
     SalidaConfirmada = false;
@@ -260,6 +229,14 @@ bool TForm1::ConfirmarCierre()
 {
     if (SalidaConfirmada || !ProyectoAbierto() || !Texto->document()->isModified())
         return true;
+    return DejarProyecto();
+}
+
+// The question before the project's text goes: Yes saves, No lets it go, Cancel keeps it.
+// False when the command must stop: Cancel, or a Yes whose save was cancelled or failed,
+// so that the text is never lost without the user's word.
+bool TForm1::DejarProyecto()
+{
     switch (ctx.dialogos.Pregunta(kPregunta)) {
     case Respuesta::Si:
         return GuardarProyecto();
