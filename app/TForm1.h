@@ -324,6 +324,7 @@ private:
     bool GuardarFuenteComo();
     bool GuardarProyecto();
     bool DejarProyecto();
+    void VaciarProyecto();
     void GuardarHexComo();
     QString NombrePropuesto(const QString& mascara, const QString& otraMascara) const;
     void PonerTexto(const QString& texto, Codificacion codificacion);

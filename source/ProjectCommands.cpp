@@ -97,6 +97,13 @@ void TForm1::Nuevo1Click()
     HabilitarGuardar(true);
     Cerrar1->setEnabled(true);
     HabilitarEdicion(true);
+    VaciarProyecto();
+}
+
+// What a new or closed project starts from: both titles bare, the grids blank, the program
+// image erased.
+void TForm1::VaciarProyecto()
+{
     TituloEditor = kPrefijoTitulo;
     TituloPrograma = kPrefijoTitulo;
     setWindowTitle(kPrefijoTitulo);
@@ -208,12 +215,7 @@ void TForm1::Cerrar1Click()
     HabilitarEnsamblar(false);
     PageControl1->hide();
     HabilitarEdicion(false);
-    TituloEditor = kPrefijoTitulo;
-    TituloPrograma = kPrefijoTitulo;
-    setWindowTitle(kPrefijoTitulo);
-    for (const int codigo : {32, 64, 80, 512})
-        InicializarRejillas(codigo);
-    ctx.memoria.BorrarImagenPrograma();
+    VaciarProyecto();
 }
 
 void TForm1::Salir1Click()
