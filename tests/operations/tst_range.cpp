@@ -3,6 +3,7 @@
 
 #include "operations/TForm4.h"
 #include "support/gui/FormFixture.h"
+#include "support/gui/PlacaCeldas.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -16,42 +17,6 @@ using namespace vireo::test;
 
 namespace {
 
-// The board's side of the cell writes, recorded as "B 004 3F" or "A 1F 07".
-struct PlacaRango {
-    enum class Modo { Acepta, Muda, ErrorPic };
-    Modo modo = Modo::Acepta;
-    QStringList escrituras;
-    QByteArray orden;
-
-    explicit PlacaRango(ScriptedPeer& peer) {
-        peer.onWrite = [this](std::uint8_t b, ScriptedPeer& p) {
-            orden += char(b);
-            const auto byte = [this](int i) { return std::uint8_t(orden.at(i)); };
-            if (orden.front() == 'B' && orden.size() == 4) {
-                escrituras << QStringLiteral("B %1 %2")
-                                  .arg(byte(1) * 256 + byte(2), 3, 16, QChar(u'0'))
-                                  .arg(byte(3), 2, 16, QChar(u'0'))
-                                  .toUpper();
-                if (modo != Modo::Muda) p.send({6});
-                orden.clear();
-            } else if (orden.front() == 'A' && orden.size() == 3) {
-                escrituras << QStringLiteral("A %1 %2")
-                                  .arg(byte(1), 2, 16, QChar(u'0'))
-                                  .arg(byte(2), 2, 16, QChar(u'0'))
-                                  .toUpper();
-                if (modo == Modo::Acepta)
-                    p.send({6});
-                else if (modo == Modo::ErrorPic)
-                    p.send({0});
-                orden.clear();
-            } else if (orden.front() != 'A' && orden.front() != 'B') {
-                escrituras << QStringLiteral("?");
-                orden.clear();
-            }
-        };
-    }
-};
-
 const QString kFueraDeLimites = QStringLiteral("mensaje:Valor fuera de límites");
 const QString kSinLimite = QStringLiteral("mensaje:Debes escribir 1 límite");
 const QString kSuperiorMenor =
@@ -63,7 +28,7 @@ class TstRange : public QObject {
     Q_OBJECT
 
     std::unique_ptr<FormFixture> fx;
-    std::unique_ptr<PlacaRango> placa;
+    std::unique_ptr<PlacaCeldas> placa;
 
     TForm1& form() { return fx->form(); }
     TForm4& dialogo() { return *form().Form4; }
@@ -108,7 +73,7 @@ class TstRange : public QObject {
 private slots:
     void init() {
         fx = std::make_unique<FormFixture>();
-        placa = std::make_unique<PlacaRango>(fx->peer);
+        placa = std::make_unique<PlacaCeldas>(fx->peer);
     }
     void cleanup() {
         placa.reset();
@@ -262,13 +227,13 @@ private slots:
         QTest::addColumn<QString>("inferior");
         QTest::addColumn<QString>("superior");
         QTest::addColumn<QString>("dato");
-        QTest::addColumn<PlacaRango::Modo>("modo");
+        QTest::addColumn<PlacaCeldas::Modo>("modo");
         QTest::addColumn<QStringList>("escrituras");
         QTest::addColumn<QStringList>("textos"); // "<grid>:<row>:<col>=<text>"
         QTest::addColumn<int>("cajas");          // boxes, all of one text
         QTest::addColumn<QString>("caja");
 
-        using M = PlacaRango::Modo;
+        using M = PlacaCeldas::Modo;
         const QString fallo =
             QStringLiteral("caja:ERROR:Fallo en Placa,no es posible enviar Celda");
         const QString pic = QStringLiteral("caja:PIC ERROR:Error del PIC en escritura Eprom");
@@ -320,7 +285,7 @@ private slots:
         QFETCH(QString, inferior);
         QFETCH(QString, superior);
         QFETCH(QString, dato);
-        QFETCH(PlacaRango::Modo, modo);
+        QFETCH(PlacaCeldas::Modo, modo);
         QFETCH(QStringList, escrituras);
         QFETCH(QStringList, textos);
         QFETCH(int, cajas);
