@@ -1,0 +1,86 @@
+#pragma once
+// The PIC16F877 that sits on the board: the 14-bit core, its register file, TMR0, interrupts,
+// the data EEPROM and the five ports, exact to the device data sheet.
+//
+// Like VirtualBoard, it has no clock inside: cycles go in, state comes out. Whoever drives it
+// (the virtual board, vireoctl simulate, the tests) decides how many cycles pass and when.
+// The oscillator frequency is only needed to turn the EEPROM's write time into cycles.
+
+#include <QByteArray>
+#include <array>
+#include <cstdint>
+
+namespace vireo::sim {
+
+enum class Port : std::uint8_t { A, B, C, D, E };
+
+class Pic16F877 {
+public:
+    static constexpr int kProgramWords = 0x2000;
+    static constexpr int kRegisterFileSize = 512; // bank × 0x80 + offset, four banks
+    static constexpr int kEepromSize = 256;
+    static constexpr int kStackDepth = 8;
+    static constexpr std::uint32_t kDefaultClockHz = 20'000'000;
+
+    explicit Pic16F877(std::uint32_t clockHz = kDefaultClockHz);
+
+    std::uint32_t clockHz() const;
+    void setClockHz(std::uint32_t hz);
+
+    // Power-on reset: special function registers to their power-on values, general purpose
+    // registers to 0, W 0, PC 0, the stack and timers cleared, no EEPROM write pending, awake.
+    // Program memory, EEPROM and input levels are kept.
+    void powerOnReset();
+    // A reset of the running device (MCLR): special function registers to their reset values,
+    // general purpose registers kept, PC 0, awake. What the board's RTS pulse does.
+    void reset();
+
+    // Program memory (14-bit words) and data EEPROM.
+    std::uint16_t programWord(int address) const;
+    void setProgramWord(int address, std::uint16_t word);
+    std::uint8_t eeprom(int address) const;
+    void setEeprom(int address, std::uint8_t value);
+    // True when the running program completed an EEPROM write since the last call.
+    bool takeEepromWritten();
+
+    // The register file as the monitor sees it, by file address 0x000–0x1FF: mirrors and the
+    // shared 0x70–0x7F resolve as on the device, unimplemented locations read 0 and ignore
+    // writes, bits that read as 0 read as 0. Neither call has a side effect on the device
+    // (no jump on PCL, no prescaler clear on TMR0, no flag cleared by a read); a port reads
+    // as the program would read it (input levels for inputs, the latch for outputs).
+    std::uint8_t readRegister(int address) const;
+    void writeRegister(int address, std::uint8_t value);
+
+    std::uint8_t w() const;
+    void setW(std::uint8_t value);
+    std::uint16_t pc() const; // 13 bits
+    void setPc(std::uint16_t address);
+    bool sleeping() const;
+    // Instruction cycles since the last power-on reset (a sleeping cycle counts too).
+    std::uint64_t cycles() const;
+
+    // Executes one instruction (or one cycle of sleep) and returns the cycles it took.
+    int step();
+    // Executes whole instructions until at least `budget` cycles have passed; returns the
+    // cycles run (at most one more than the budget, as an instruction is never split).
+    std::uint64_t run(std::uint64_t budget);
+
+    // The pins. An outside circuit sets input levels (0 unless set); an output pin shows
+    // its latch. Reading a port gives, bit by bit, the latch of outputs and the level of inputs.
+    void setInputLevel(Port port, int bit, bool level);
+    bool inputLevel(Port port, int bit) const;
+    std::uint8_t latch(Port port) const;
+    std::uint8_t tris(Port port) const;
+    bool pinLevel(Port port, int bit) const;
+
+    // Everything volatile (register file, W, PC, stack, prescaler and timer state, a pending
+    // EEPROM write, sleep, input levels, cycle count) but not program memory or EEPROM.
+    QByteArray saveState() const;
+    // False, and nothing changed, when the data are not an intact state of this format.
+    bool loadState(const QByteArray& data);
+
+private:
+    // The core's own members: its author's choice.
+};
+
+} // namespace vireo::sim
