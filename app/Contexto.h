@@ -6,7 +6,7 @@
 #include "link/Canal.h"
 #include "link/Protocolo.h"
 #include "memory/Memoria.h"
-#include "source/Configuracion.h"
+#include "base/Configuracion.h"
 
 #include <functional>
 

@@ -3,7 +3,7 @@
 // question, the open and save file dialogs, and the program's own modal windows.
 // Production shows Qt dialogs (DialogosQt); tests answer from a script and record what was shown.
 
-#include "memory/Avisos.h"
+#include "base/Avisos.h"
 
 #include <QString>
 #include <optional>

@@ -4,7 +4,7 @@
 // out-parameters. Only the handshake speaks to the user (the "PLACA ESTA ONLINE" box).
 
 #include "link/Canal.h"
-#include "memory/Avisos.h"
+#include "base/Avisos.h"
 #include "memory/Memoria.h"
 
 #include <chrono>

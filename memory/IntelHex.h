@@ -1,7 +1,7 @@
 #pragma once
 // Intel HEX files (8-bit merged, 14-bit words low byte first) to and from TablaHex.
 
-#include "memory/Avisos.h"
+#include "base/Avisos.h"
 #include "memory/Memoria.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 #include "operations/TForm4.h"
 
 #include "app/TForm1.h"
-#include "views/MapaRegistros.h"
+#include "base/MapaRegistros.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

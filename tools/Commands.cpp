@@ -3,7 +3,7 @@
 #include "link/Ports.h"
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
-#include "source/Configuracion.h"
+#include "base/Configuracion.h"
 
 #include <QCollator>
 #include <QDir>

@@ -2,7 +2,7 @@
 // vireoctl's side of the terminal: results on stdout, what the GUI would show on stderr.
 
 #include "link/Protocolo.h"
-#include "memory/Avisos.h"
+#include "base/Avisos.h"
 
 #include <QString>
 

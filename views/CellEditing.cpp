@@ -4,7 +4,7 @@
 #include "views/CellEditing.h"
 
 #include "app/TForm1.h"
-#include "views/MapaRegistros.h"
+#include "base/MapaRegistros.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

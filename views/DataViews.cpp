@@ -3,7 +3,7 @@
 #include "app/TForm1.h"
 
 #include "views/CeldaFijaDelegate.h"
-#include "views/MapaRegistros.h"
+#include "base/MapaRegistros.h"
 #include "views/ProgramGridModel.h"
 #include "views/Rejillas.h"
 

@@ -1,6 +1,6 @@
 // The settings file vireo.cfg: reading its variants, writing it, and the main window's use of it.
 #include "FuenteUtil.h"
-#include "source/Configuracion.h"
+#include "base/Configuracion.h"
 #include "source/TForm3.h"
 
 #include <QAction>

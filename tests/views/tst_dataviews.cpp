@@ -3,7 +3,7 @@
 
 #include "../operations/BoardOnPeer.h"
 #include "support/gui/FormFixture.h"
-#include "views/MapaRegistros.h"
+#include "base/MapaRegistros.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 // Avisos that records every box and message instead of showing it.
 
-#include "memory/Avisos.h"
+#include "base/Avisos.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "source/Configuracion.h"
+#include "base/Configuracion.h"
 
 #include <QByteArray>
 #include <QDir>

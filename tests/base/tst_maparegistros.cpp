@@ -1,4 +1,4 @@
-#include "views/MapaRegistros.h"
+#include "base/MapaRegistros.h"
 
 #include <QtTest>
 
