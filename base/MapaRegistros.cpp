@@ -39,8 +39,6 @@ constexpr const char* kNombres[kFilasPanel] = {
 };
 // clang-format on
 
-constexpr char kDigitos[] = "0123456789ABCDEF";
-
 } // namespace
 
 int DireccionDeFila(int fila) {
@@ -67,14 +65,7 @@ QString TextoDireccionFila(int fila) {
     const int direccion = DireccionDeFila(fila);
     if (direccion < 0) return {};
     // Two digits in bank 0 and 1, three from 0x100 on.
-    char texto[6];
-    int n = 0;
-    if (direccion >= 0x100) texto[n++] = kDigitos[direccion >> 8];
-    texto[n++] = kDigitos[(direccion >> 4) & 0xF];
-    texto[n++] = kDigitos[direccion & 0xF];
-    texto[n++] = ' ';
-    texto[n++] = 'h';
-    return QString::fromLatin1(texto, n);
+    return TextoHex(unsigned(direccion), 2) + QStringLiteral(" h");
 }
 
 QString TextoCabecera(int columna) {
@@ -92,11 +83,6 @@ QString TextoCabecera(int columna) {
 
 QString DosDigitos(const QString& texto) {
     return texto.size() == 1 ? QLatin1Char('0') + texto : texto;
-}
-
-QString TextoByte(int valor) {
-    const char texto[2] = {kDigitos[(valor >> 4) & 0xF], kDigitos[valor & 0xF]};
-    return QString::fromLatin1(texto, 2);
 }
 
 } // namespace vireo

@@ -1,6 +1,8 @@
 #pragma once
 // The register panel's rows, their register-file addresses, names and address texts.
 
+#include "base/Hex.h"
+
 #include <QString>
 
 namespace vireo {
@@ -19,7 +21,5 @@ QString TextoDireccionFila(int fila);
 QString TextoCabecera(int columna);
 // "0" in front of a one-character text.
 QString DosDigitos(const QString& texto);
-// A byte as two upper-case hexadecimal digits.
-QString TextoByte(int valor);
 
 } // namespace vireo

@@ -6,12 +6,8 @@ namespace {
 
 constexpr std::uint8_t kAcuse = 6;
 constexpr std::uint8_t kArranque = 'R';
-// Data bytes a LineaHex has room for, behind its five header bytes and before its checksum.
-constexpr int kMaxDatosLinea = 18;
 // Bytes of ImagenPrograma that enter the check bytes: words 0x0004 to 0x1003.
 constexpr int kBytesComprobacion = 8192;
-// Program dump length with its terminator, the final progress position.
-constexpr int kFinVolcadoPrograma = 8185;
 
 std::uint8_t alto(int direccion) {
     return std::uint8_t((direccion >> 8) & 0xFF);
@@ -84,7 +80,7 @@ int Protocolo::VolcarEeprom() {
 int Protocolo::VolcarPrograma(const Progreso& progreso) {
     if (!Volcar('F', memoria_.ImagenPrograma.data(), kTamImagenPrograma, progreso.PasoProgreso))
         return 0;
-    progreso.FinProgreso(kFinVolcadoPrograma);
+    progreso.FinProgreso(kFinBarraVolcadoPrograma);
     memoria_.IntercambiarBytes();
     return 1;
 }
@@ -188,7 +184,7 @@ int Protocolo::EscribirPrograma(const Progreso& progreso) {
     // A line whose count overruns its slot is a damaged table: nothing of it goes to the board.
     for (const LineaHex& linea : memoria_.TablaHex) {
         if (linea[0] == 0) break;
-        if (linea[1] > kMaxDatosLinea) return 0;
+        if (linea[1] > kMaxDatosRegistro) return 0;
     }
     if (!canal_.EnviarByte('S')) return 0;
     for (const LineaHex& linea : memoria_.TablaHex) {

@@ -3,8 +3,8 @@
 // Every operation returns 1 for success and 0 for failure; values come back through
 // out-parameters. Only the handshake speaks to the user (the "PLACA ESTA ONLINE" box).
 
-#include "link/Canal.h"
 #include "base/Avisos.h"
+#include "link/Canal.h"
 #include "memory/Memoria.h"
 
 #include <chrono>
@@ -13,6 +13,11 @@
 #include <initializer_list>
 
 namespace vireo {
+
+// The ends of the progress bars of the two program transfers: the dump's last step, and the
+// write's (one step a record of a whole program image).
+constexpr int kFinBarraVolcadoPrograma = 8185;
+constexpr int kFinBarraEscrituraPrograma = 512;
 
 // Progress of the long program transfers; a caller that shows no progress passes the default.
 struct Progreso {

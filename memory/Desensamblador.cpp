@@ -1,5 +1,7 @@
 #include "memory/Desensamblador.h"
 
+#include "base/Hex.h"
+
 namespace vireo {
 
 namespace {
@@ -61,23 +63,11 @@ constexpr Opcode kOpcodes[] = {
 };
 // clang-format on
 
-// Lower-case hexadecimal without leading zeros, as "%x" prints it; returns the end.
-char* EscribirHex(char* destino, unsigned valor) {
-    char invertido[8];
-    int n = 0;
-    do {
-        invertido[n++] = "0123456789abcdef"[valor & 0xF];
-        valor >>= 4;
-    } while (valor != 0);
-    while (n > 0)
-        *destino++ = invertido[--n];
-    return destino;
-}
-
 char* EscribirOperando(char* destino, int valor) {
     *destino++ = '0';
     *destino++ = 'x';
-    return EscribirHex(destino, static_cast<unsigned>(valor));
+    // Lower case without leading zeros, as "%x" prints it.
+    return EscribirHex(destino, static_cast<unsigned>(valor), 0, Letras::Minusculas);
 }
 
 char* EscribirTexto(char* destino, const char* texto) {
@@ -125,7 +115,7 @@ void Desensamblar(std::uint8_t alto, std::uint8_t bajo, char* nemonico, char* op
     if ((palabra & 0x3F9F) == 0)
         *EscribirTexto(nemonico, "NOP") = 0;
     else
-        *EscribirHex(nemonico, static_cast<unsigned>(palabra)) = 0;
+        *EscribirHex(nemonico, static_cast<unsigned>(palabra), 0, Letras::Minusculas) = 0;
     operandos[0] = 0;
 }
 

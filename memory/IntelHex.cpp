@@ -1,5 +1,7 @@
 #include "memory/IntelHex.h"
 
+#include "base/Hex.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QSaveFile>
@@ -10,15 +12,7 @@ namespace vireo {
 namespace {
 
 constexpr int kMaxLinea = 1023;
-constexpr int kMaxDatos = 18; // what fits a slot together with its checksum
 constexpr char kFinFichero[] = ":00000001ff\n";
-
-int ValorDigito(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 enum class Rechazo { Ninguno, Formato, Impar, Largo, Checksum, Inferior, Superior };
 
@@ -30,7 +24,8 @@ QString TextoRechazo(Rechazo r) {
     case Rechazo::Impar:
         return QStringLiteral("Error de formato IntelHex: registro con número impar de bytes");
     case Rechazo::Largo:
-        return QStringLiteral("Error de formato IntelHex: registro con más de 18 bytes de datos");
+        return QStringLiteral("Error de formato IntelHex: registro con más de %1 bytes de datos")
+            .arg(kMaxDatosRegistro);
     case Rechazo::Inferior:
         return QStringLiteral("Error de Overflow Inferior de la memoria de usuario del pic");
     case Rechazo::Superior:
@@ -52,10 +47,10 @@ Rechazo LeerRegistro(const char* linea, int largo, LineaHex& slot) {
     }
     const int n = cabecera[0];
     if (n % 2 != 0) return Rechazo::Impar;
-    if (n > kMaxDatos) return Rechazo::Largo;
+    if (n > kMaxDatosRegistro) return Rechazo::Largo;
     if (largo < 11 + 2 * n) return Rechazo::Formato;
     for (int i = 9; i < 11 + 2 * n; ++i)
-        if (ValorDigito(linea[i]) < 0) return Rechazo::Formato;
+        if (ValorDigitoHex(linea[i]) < 0) return Rechazo::Formato;
 
     slot[0] = ':';
     for (int i = 0; i < 4; ++i)
@@ -111,8 +106,9 @@ int CargarHex(Memoria& memoria, const QString& ruta, Avisos& avisos) {
         if (enBlanco) continue;
 
         if (s == kSlotsTablaHex)
-            return rechazar(QStringLiteral(
-                "Error de formato IntelHex: el fichero tiene más de 4100 registros"));
+            return rechazar(
+                QStringLiteral("Error de formato IntelHex: el fichero tiene más de %1 registros")
+                    .arg(kSlotsTablaHex));
         const Rechazo r = LeerRegistro(linea, largo, tabla[s]);
         if (r != Rechazo::Ninguno) return rechazar(TextoRechazo(r));
         ++s;
@@ -135,8 +131,8 @@ int GuardarHex(const Memoria& memoria, const QString& ruta) {
         if (slot[0] == 0) break;
         const int n = slot[1];
         // Only a record that fits its slot can be written; refuse rather than read past it.
-        if (n > kMaxDatos) return 0;
-        char linea[1 + 2 * kTamLineaHex + 1];
+        if (n > kMaxDatosRegistro) return 0;
+        char linea[1 + 2 * (5 + kMaxDatosRegistro) + 1];
         char* p = linea;
         *p++ = ':';
         for (int i = 1; i <= 4; ++i, p += 2)
@@ -183,16 +179,13 @@ void ImagenATablaHex(Memoria& memoria) {
 }
 
 void ByteAHex(char* destino, std::uint8_t valor) {
-    static constexpr char kDigitos[] = "0123456789abcdef";
-    destino[0] = kDigitos[valor >> 4];
-    destino[1] = kDigitos[valor & 0xF];
-    destino[2] = 0;
+    *EscribirHex(destino, valor, 2, Letras::Minusculas) = 0;
 }
 
 int HexAByte(const char* texto) {
-    const int alto = ValorDigito(texto[0]);
+    const int alto = ValorDigitoHex(texto[0]);
     if (alto < 0) return -1;
-    const int bajo = ValorDigito(texto[1]);
+    const int bajo = ValorDigitoHex(texto[1]);
     if (bajo < 0) return -1;
     return alto * 16 + bajo;
 }

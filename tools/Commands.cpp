@@ -1,9 +1,11 @@
 #include "tools/Commands.h"
 
+#include "base/Configuracion.h"
+#include "base/Hex.h"
+#include "base/Mensajes.h"
 #include "link/Ports.h"
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
-#include "base/Configuracion.h"
 
 #include <QCollator>
 #include <QDir>
@@ -14,34 +16,21 @@
 
 namespace vireo::ctl {
 
-namespace {
-
 // The GUI's texts for the same outcomes.
-const QString kError = QStringLiteral("ERROR");
-const QString kFalloVolcado = QStringLiteral("Fallo en Placa,no es posible realizar el Volcado");
-const QString kFalloEscrituraPrograma =
-    QStringLiteral("Error en la comunicacion con el PIC al enviar la memoria de programa");
-const QString kFalloCargaHex = QStringLiteral("Error en la carga del fichero .hex");
-const QString kFalloGuardarHex = QStringLiteral("No es posible salvar el archivo .hex");
-const QString kFalloCelda = QStringLiteral("Fallo en Placa,no es posible enviar Celda");
-const QString kFalloLecturaCelda = QStringLiteral("Error de Sincronización con la placa");
-const QString kRangoUsuario = QStringLiteral("Dirección fuera de rango de usuario(0004-0FFF)");
+using namespace mensajes;
+
+namespace {
 
 constexpr int kPrimeraPalabra = 0x0004;
 constexpr int kUltimaPalabra = 0x0FFF;
 constexpr int kBytesUsuario = 2 * (kUltimaPalabra - kPrimeraPalabra + 1); // 8184
-constexpr int kMaxDatosLinea = kTamLineaHex - 6;
-
-QString hex(int valor, int digitos) {
-    return QStringLiteral("%1").arg(valor, digitos, 16, QLatin1Char('0')).toUpper();
-}
 
 // "AAAA: XX XX XX XX XX XX XX XX", eight bytes a row.
 void imprimirFilas(const std::uint8_t* datos, int cuantos) {
     for (int fila = 0; fila < cuantos; fila += 8) {
-        QString linea = hex(fila, 4) + QLatin1Char(':');
+        QString linea = TextoHex(fila, 4) + QLatin1Char(':');
         for (int i = fila; i < std::min(fila + 8, cuantos); ++i)
-            linea += QLatin1Char(' ') + hex(datos[i], 2);
+            linea += QLatin1Char(' ') + TextoHex(datos[i], 2);
         printOut(linea);
     }
 }
@@ -75,10 +64,7 @@ qulonglong parseHex(const QString& texto, const QString& queNombre) {
     if (cifras.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) cifras = cifras.mid(2);
     const bool hexadecimal =
         !cifras.isEmpty() && cifras.size() <= 8 &&
-        std::all_of(cifras.begin(), cifras.end(), [](QChar c) {
-            const char16_t u = c.unicode();
-            return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
-        });
+        std::all_of(cifras.begin(), cifras.end(), [](QChar c) { return EsDigitoHex(c); });
     if (!hexadecimal)
         throw UsageError{
             QStringLiteral("%1 no es un número hexadecimal: %2").arg(queNombre, texto)};
@@ -88,8 +74,8 @@ qulonglong parseHex(const QString& texto, const QString& queNombre) {
 int parseHex(const QString& texto, int maximo, const QString& queNombre) {
     const qulonglong valor = parseHex(texto, queNombre);
     if (valor > qulonglong(maximo))
-        throw UsageError{
-            QStringLiteral("%1 fuera de rango (0-%2): %3").arg(queNombre, hex(maximo, 0), texto)};
+        throw UsageError{QStringLiteral("%1 fuera de rango (0-%2): %3")
+                             .arg(queNombre, TextoHex(unsigned(maximo), 0), texto)};
     return int(valor);
 }
 
@@ -169,7 +155,7 @@ bool Tool::volcarPrograma() {
     int volcado = 0;
     {
         // The bar's line is finished before a message follows it.
-        ProgressBar barra(QStringLiteral("L E Y E N D O ..."), 8185);
+        ProgressBar barra(kLeyendo, kFinBarraVolcadoPrograma);
         volcado = protocolo_.VolcarPrograma(barra.progreso());
     }
     if (!volcado) avisos_.Caja(kFalloVolcado, kError);
@@ -179,7 +165,7 @@ bool Tool::volcarPrograma() {
 int Tool::sync() {
     if (!abrirPlaca()) return kFallo;
     if (!protocolo_.Sincronizar()) {
-        avisos_.Caja(QStringLiteral("Sincronización fallida"), kError);
+        avisos_.Caja(kSincronizacionFallida, kError);
         return kFallo;
     }
     return kCorrecto;
@@ -200,7 +186,7 @@ int Tool::writeProg(const QString& ruta) {
     if (!cargarHex(ruta) || !abrirPlaca()) return kFallo;
     int escrito = 0;
     {
-        ProgressBar barra(QStringLiteral("E S C R I B I E N D O ..."), 512);
+        ProgressBar barra(kEscribiendo, kFinBarraEscrituraPrograma);
         escrito = protocolo_.EscribirPrograma(barra.progreso());
     }
     if (!escrito) {
@@ -215,18 +201,13 @@ int Tool::verify(const QString& ruta) {
     // What the file's records put where, the later record winning as in the image.
     std::array<std::uint8_t, kBytesUsuario> esperado{};
     std::bitset<kBytesUsuario> cubierto;
-    for (const LineaHex& linea : memoria_->TablaHex) {
-        if (linea[0] == 0) break;
-        if (linea[4] == 1) continue; // the end record writes nothing on the board
-        const int inicio = ((linea[2] << 8) | linea[3]) - 8;
-        for (int j = 0; j < std::min<int>(linea[1], kMaxDatosLinea); ++j) {
-            const int i = inicio + j;
-            if (i >= 0 && i < kBytesUsuario) {
-                esperado[i] = linea[5 + j];
-                cubierto.set(i);
-            }
+    RecorrerTablaHex(*memoria_, [&](const LineaHex& registro, int i, std::uint8_t valor) {
+        if (registro[4] == 1) return; // the end record writes nothing on the board
+        if (i >= 0 && i < kBytesUsuario) {
+            esperado[i] = valor;
+            cubierto.set(i);
         }
-    }
+    });
     if (!abrirPlaca()) return kFallo;
     if (!volcarPrograma()) return kFallo;
     int comparadas = 0;
@@ -243,8 +224,8 @@ int Tool::verify(const QString& ruta) {
         if (archivo == placa) continue;
         ++distintas;
         printOut(QStringLiteral("%1\tarchivo %2 %3\tplaca %4 %5")
-                     .arg(hex(kPrimeraPalabra + i / 2, 4), hex(archivo, 4), desensamblado(archivo),
-                          hex(placa, 4), desensamblado(placa)));
+                     .arg(TextoHex(kPrimeraPalabra + i / 2, 4), TextoHex(archivo, 4),
+                          desensamblado(archivo), TextoHex(placa, 4), desensamblado(placa)));
     }
     if (distintas > 0) {
         printErr(QStringLiteral("Verificación fallida: %1 de %2 palabras distintas")
@@ -272,7 +253,7 @@ int Tool::readRam() {
         avisos_.Caja(kFalloVolcado, kError);
         return kFallo;
     }
-    printOut(QStringLiteral("W: ") + hex(memoria_->ImagenRam[0], 2));
+    printOut(QStringLiteral("W: ") + TextoHex(memoria_->ImagenRam[0], 2));
     imprimirFilas(memoria_->ImagenRam.data() + 1, 512);
     return kCorrecto;
 }
@@ -298,7 +279,7 @@ int Tool::readCell(const QString& memoria, const QString& direccion) {
         avisos_.Mensaje(kFalloLecturaCelda);
         return kFallo;
     }
-    printOut(hex(valor, 2));
+    printOut(TextoHex(valor, 2));
     return kCorrecto;
 }
 
@@ -318,8 +299,7 @@ int Tool::writeCell(const QString& memoria, const QString& direccion, const QStr
         return kFallo;
     }
     if (errorPic) {
-        avisos_.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
-                     QStringLiteral("PIC ERROR"));
+        avisos_.Caja(kErrorPicEeprom, kPicError);
         return kFallo;
     }
     return kCorrecto;
@@ -333,10 +313,10 @@ int Tool::cardTest() {
         return kFallo;
     }
     if (!presente) {
-        avisos_.Mensaje(QStringLiteral("Memory Card no conectada"));
+        avisos_.Mensaje(kTarjetaNoConectada);
         return kFallo;
     }
-    avisos_.Mensaje(QStringLiteral("Memory card está conectada"));
+    avisos_.Mensaje(kTarjetaConectada);
     return kCorrecto;
 }
 
@@ -346,22 +326,14 @@ int Tool::cardCopy(bool haciaTarjeta) {
     const int ok =
         haciaTarjeta ? protocolo_.CopiarPicATarjeta(error) : protocolo_.CopiarTarjetaAPic(error);
     if (!ok) {
-        avisos_.Caja(haciaTarjeta
-                         ? QStringLiteral("Fallo en Placa, no es posible realizar la copia")
-                         : QStringLiteral("Fallo en Placa, no es posible realizar la lectura"),
-                     kError);
+        avisos_.Caja(haciaTarjeta ? kFalloCopiaTarjeta : kFalloLecturaTarjeta, kError);
         return kFallo;
     }
     if (error) {
-        avisos_.Mensaje(
-            haciaTarjeta
-                ? QStringLiteral("Error en la copia del área flash(0X0004-0X0FFF)")
-                : QStringLiteral(
-                      "Error en la lectura o en la grabación del área flash(0X0004-0X0FFF)"));
+        avisos_.Mensaje(haciaTarjeta ? kErrorCopiaTarjeta : kErrorLecturaTarjeta);
         return kFallo;
     }
-    avisos_.Mensaje(haciaTarjeta ? QStringLiteral("Copia correcta")
-                                 : QStringLiteral("Lectura correcta"));
+    avisos_.Mensaje(haciaTarjeta ? kCopiaCorrecta : kLecturaCorrecta);
     return kCorrecto;
 }
 
@@ -369,7 +341,7 @@ int Tool::runProgram(const QStringList& args) {
     if (args.isEmpty()) {
         if (!abrirPlaca()) return kFallo;
         if (!protocolo_.EjecutarPrograma()) {
-            avisos_.Caja(QStringLiteral("Fallo en Placa, no es posible la ejecución"), kError);
+            avisos_.Caja(kFalloEjecucion, kError);
             return kFallo;
         }
         return kCorrecto;
@@ -378,7 +350,7 @@ int Tool::runProgram(const QStringList& args) {
     if (direccion < kPrimeraPalabra || direccion > kUltimaPalabra) throw UsageError{kRangoUsuario};
     if (!abrirPlaca()) return kFallo;
     if (!protocolo_.EjecutarDesde(int(direccion))) {
-        avisos_.Error(QStringLiteral("Comunicación con placa fallida"));
+        avisos_.Error(kComunicacionFallida);
         return kFallo;
     }
     return kCorrecto;
@@ -419,7 +391,7 @@ int Tool::disasm(const QString& ruta) {
         char operandos[16] = {};
         Desensamblar(imagen[i], imagen[i + 1], nemonico, operandos);
         printOut(QStringLiteral("%1\t%2\t%3\t%4")
-                     .arg(hex(w, 4), hex(imagen[i] << 8 | imagen[i + 1], 4),
+                     .arg(TextoHex(w, 4), TextoHex(imagen[i] << 8 | imagen[i + 1], 4),
                           QString::fromLatin1(nemonico), QString::fromLatin1(operandos)));
     }
     return kCorrecto;

@@ -1,8 +1,8 @@
 #pragma once
 // vireoctl's side of the terminal: results on stdout, what the GUI would show on stderr.
 
-#include "link/Protocolo.h"
 #include "base/Avisos.h"
+#include "link/Protocolo.h"
 
 #include <QString>
 

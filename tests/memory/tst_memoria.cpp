@@ -98,9 +98,13 @@ private slots:
             << QList<Tramo>{{16466, QByteArray("\x01\x02", 2)}};
         QTest::newRow("record far outside skipped whole")
             << QList<Registro>{{0xFFF0, 1, QByteArray(16, '\x77')}} << QList<Tramo>{};
-        QTest::newRow("count larger than the slot")
+        // The slot's bytes past a record's greatest count are never taken for data.
+        QTest::newRow("count larger than a record may hold")
             << QList<Registro>{{8, 0, QByteArray(20, '\x42'), 255}}
-            << QList<Tramo>{{0, QByteArray(20, '\x42')}};
+            << QList<Tramo>{{0, QByteArray(kMaxDatosRegistro, '\x42')}};
+        QTest::newRow("damaged count of 20")
+            << QList<Registro>{{8, 0, QByteArray(20, '\x42')}}
+            << QList<Tramo>{{0, QByteArray(kMaxDatosRegistro, '\x42')}};
         QTest::newRow("records after an end marker ignored")
             << QList<Registro>{{8, 0, QByteArray("\x01\x02", 2)},
                                {-1, 0, {}},
