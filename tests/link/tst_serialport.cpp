@@ -7,7 +7,9 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <fcntl.h>
+#include <limits>
 #include <poll.h>
 #include <stdlib.h>
 #include <thread>
@@ -93,11 +95,19 @@ void TstSerialPort::read_timesOutAfterAbout100ms() {
     SerialPortTransport port(pty_->slave());
     QVERIFY(port.open());
     std::uint8_t b = 0x99;
-    QElapsedTimer reloj;
-    reloj.start();
-    QCOMPARE(port.readByte(b, Canal::kTiempoLecturaMs), ReadResult::Timeout);
-    const qint64 ms = reloj.elapsed();
-    QVERIFY2(ms >= 80 && ms <= 400, qPrintable(QString::number(ms)));
+    // Never before the time-out, on any machine. Not much after it either, but a loaded
+    // machine (or a sanitizer build) may wake the reader late once or twice: the best of a
+    // few waits must come in close, which a transport that waits longer than asked never does.
+    qint64 mejor = std::numeric_limits<qint64>::max();
+    for (int intento = 0; intento < 5 && mejor > 400; ++intento) {
+        QElapsedTimer reloj;
+        reloj.start();
+        QCOMPARE(port.readByte(b, Canal::kTiempoLecturaMs), ReadResult::Timeout);
+        const qint64 ms = reloj.elapsed();
+        QVERIFY2(ms >= 80, qPrintable(QString::number(ms)));
+        mejor = std::min(mejor, ms);
+    }
+    QVERIFY2(mejor <= 400, qPrintable(QString::number(mejor)));
     QCOMPARE(b, std::uint8_t(0x99));
     // A time-out leaves the port usable.
     QVERIFY(pty_->send("x"));

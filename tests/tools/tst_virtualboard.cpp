@@ -7,6 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 using namespace vireo;
 
 namespace {
@@ -495,26 +499,56 @@ void TestVirtualBoard::pacedRepliesTakeTheirWireTime() {
     QVERIFY2(timer.nsecsElapsed() >= 259 * 260416, "the dump came faster than the line allows");
 
     // A purge takes only what has arrived: the rest of the dump still comes, up to its 6.
+    // Which bytes have arrived depends on when the purge runs, and a loaded machine may run it
+    // late, so the purge is timed against the line: bytes due before the write began plus the
+    // purge's start must be gone, bytes not due until after the purge ended must all come.
+    const QByteArray respuesta = Bench().exchange("D");
+    QVERIFY(respuesta.endsWith(char(6)));
+    const qint64 n = respuesta.size();
+    const qint64 byte = VirtualBoardTransport::kByteTime.count();
+    // A write right after a delivered byte counts from that byte's arrival, a little earlier.
+    const qint64 reaccion =
+        std::chrono::nanoseconds(VirtualBoardTransport::kReactionAllowance).count();
+    timer.start();
     QVERIFY(bench.transport->writeByte('D'));
+    const qint64 escrito = timer.nsecsElapsed();
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // about a third of the dump
+    const qint64 antes = timer.nsecsElapsed();
     bench.transport->purgeInput();
+    const qint64 despues = timer.nsecsElapsed();
     got.clear();
     while (bench.transport->readByte(b, 100) == ReadResult::Byte)
         got += char(b);
-    QVERIFY(!got.isEmpty());
-    QCOMPARE(got.back(), char(6));
+    // 'D' reaches the board one byte time after the write; reply byte k lands k + 1 later.
+    const auto llegados = [&](qint64 desdeEscritura) {
+        return std::clamp<qint64>(desdeEscritura / byte - 1, 0, n);
+    };
+    const qint64 quitadosMin = llegados(antes - escrito);
+    const qint64 quitadosMax = llegados(despues + reaccion);
+    QVERIFY2(got.size() >= n - quitadosMax && got.size() <= n - quitadosMin,
+             qPrintable(QStringLiteral("%1 bytes left of %2; between %3 and %4 expected")
+                            .arg(got.size())
+                            .arg(n)
+                            .arg(n - quitadosMax)
+                            .arg(n - quitadosMin)));
+    QCOMPARE(got, respuesta.right(got.size()));
 }
 
 void TestVirtualBoard::resetDropsWhatTheBoardHadNotBegunToSend() {
     Bench bench({}, true);
+    QElapsedTimer timer;
+    timer.start();
     QVERIFY(bench.transport->writeByte('F')); // two seconds of dump on the line
     bench.transport->setRts(true);
+    // What the line had carried when the reset came, however late a loaded machine got there.
+    const qint64 llevados = timer.nsecsElapsed() / VirtualBoardTransport::kByteTime.count();
     bench.transport->setRts(false);
     QByteArray got;
     std::uint8_t b = 0;
     while (!got.endsWith('R') && bench.transport->readByte(b, 100) == ReadResult::Byte)
         got += char(b);
     QVERIFY2(got.endsWith('R'), "the monitor's start never came");
-    QVERIFY2(got.size() < 500, "the reset let the dump go on");
+    QVERIFY2(got.size() < llevados + 500, "the reset let the dump go on");
 }
 
 QTEST_GUILESS_MAIN(TestVirtualBoard)
