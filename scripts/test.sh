@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs every test twice: once with warnings as errors,
-# once under AddressSanitizer and UBSan; then runs the HEX reader's fuzzer for a short while.
+# Sets up the machine and checks the format of the sources; then builds and runs every test
+# twice: once with warnings as errors, once under AddressSanitizer, UBSan and LeakSanitizer;
+# then runs the HEX reader's fuzzer for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
+
+echo "== format"
+bash scripts/check-format.sh
 
 passed=0
 failed=0
