@@ -4,13 +4,21 @@
 #include "app/TManualUsuario.h"
 #include "app/TSplashScreen1.h"
 #include "link/Ports.h"
+#include "operations/CardRunCommands.h"
+#include "operations/TForm2.h"
+#include "operations/TForm5.h"
+#include "source/PaginaEditor.h"
+#include "source/TForm3.h"
+#include "views/CellEditing.h"
+#include "views/DataViews.h"
+#include "views/ProgramViews.h"
 
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
-#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -21,7 +29,7 @@
 #include <QShowEvent>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextEdit>
+#include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -74,6 +82,8 @@ QToolButton* boton(QToolBar* barra, const char* nombre, const QString& consejo,
     auto* b = new QToolButton(barra);
     b->setObjectName(QLatin1String(nombre));
     b->setToolTip(consejo);
+    // The button shows only its icon: a screen reader says what the tool tip says.
+    b->setAccessibleName(consejo);
     b->setAutoRaise(true);
     // Clicking a tool button must not take the focus from the editor or a grid.
     b->setFocusPolicy(Qt::NoFocus);
@@ -82,10 +92,6 @@ QToolButton* boton(QToolBar* barra, const char* nombre, const QString& consejo,
     b->setIconSize(barra->iconSize());
     barra->addWidget(b);
     return b;
-}
-
-void habilitar(QWidget* w, bool on) {
-    if (w) w->setEnabled(on);
 }
 
 } // namespace
@@ -253,22 +259,31 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     // ---- Pages ----
     PageControl1 = new QTabWidget(central);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    const struct {
-        QWidget*& hoja;
-        const char* nombre;
-        QString titulo;
-    } hojas[] = {
-        {TabSheet1, "TabSheet1", QStringLiteral("EDITOR")},
-        {TabSheet2, "TabSheet2", QStringLiteral("Mem Programa")},
-        {TabSheet3, "TabSheet3", QStringLiteral("Mem EEPROM")},
-        {TabSheet4, "TabSheet4", QStringLiteral("Mem RAM")},
-    };
-    for (const auto& h : hojas) {
-        h.hoja = new QWidget(PageControl1);
-        h.hoja->setObjectName(QLatin1String(h.nombre));
-        PageControl1->addTab(h.hoja, h.titulo);
-    }
+    TabSheet1 = new PaginaEditor(ctx, *this, PageControl1);
+    TabSheet2 = new PaginaPrograma(ctx, *this, PageControl1);
+    TabSheet3 = new PaginaEeprom(ctx, *this, PageControl1);
+    TabSheet4 = new PaginaRam(ctx, *this, PageControl1);
+    PageControl1->addTab(TabSheet1, QStringLiteral("EDITOR"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Mem Programa"));
+    PageControl1->addTab(TabSheet3, QStringLiteral("Mem EEPROM"));
+    PageControl1->addTab(TabSheet4, QStringLiteral("Mem RAM"));
     PageControl1->setVisible(false);
+
+    Edicion = new EdicionCeldas(
+        ctx, *TabSheet3->SGEprom, *TabSheet4->SGRam, *TabSheet4->SGSFR,
+        [this](int direccion, const QString& texto) {
+            TabSheet4->MostrarCeldaRam(direccion, texto);
+        },
+        [this] {
+            const QWidget* frente = PageControl1->currentWidget();
+            if (frente == TabSheet3) return HojaDatos::Eeprom;
+            if (frente == TabSheet4) return HojaDatos::Ram;
+            return HojaDatos::Ninguna;
+        },
+        this);
+    Ordenes = new OrdenesPlaca(
+        ctx, [this] { Edicion->CompletarEdicionActiva(); }, [this]() -> QWidget* { return Form2; },
+        this);
 
     auto* columna = new QVBoxLayout(central);
     columna->setContentsMargins(0, 0, 0, 0);
@@ -289,30 +304,30 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     // ---- Handlers ----
     connect(Nuevo1, &QAction::triggered, this, &TForm1::Nuevo1Click);
     connect(Abrir1, &QAction::triggered, this, &TForm1::Abrir1Click);
-    connect(Abrirhex1, &QAction::triggered, this, &TForm1::Abrirhex1Click);
+    connect(Abrirhex1, &QAction::triggered, TabSheet2, &PaginaPrograma::Abrirhex1Click);
     connect(Cerrar1, &QAction::triggered, this, &TForm1::Cerrar1Click);
     connect(Guardar1, &QAction::triggered, this, &TForm1::Guardar1Click);
     connect(Salir1, &QAction::triggered, this, &TForm1::Salir1Click);
-    connect(Copiar1, &QAction::triggered, this, &TForm1::Copiar1Click);
-    connect(Cortar1, &QAction::triggered, this, &TForm1::Cortar1Click);
-    connect(Pegar1, &QAction::triggered, this, &TForm1::Pegar1Click);
-    connect(SeleccionarTodo1, &QAction::triggered, this, &TForm1::SeleccionarTodo1Click);
-    connect(Buscar1, &QAction::triggered, this, &TForm1::Buscar1Click);
-    connect(Reemplazar1, &QAction::triggered, this, &TForm1::Reemplazar1Click);
+    connect(Copiar1, &QAction::triggered, TabSheet1, &PaginaEditor::Copiar1Click);
+    connect(Cortar1, &QAction::triggered, TabSheet1, &PaginaEditor::Cortar1Click);
+    connect(Pegar1, &QAction::triggered, TabSheet1, &PaginaEditor::Pegar1Click);
+    connect(SeleccionarTodo1, &QAction::triggered, TabSheet1, &PaginaEditor::SeleccionarTodo1Click);
+    connect(Buscar1, &QAction::triggered, TabSheet1, &PaginaEditor::Buscar1Click);
+    connect(Reemplazar1, &QAction::triggered, TabSheet1, &PaginaEditor::Reemplazar1Click);
     connect(Sincronizar1, &QAction::triggered, this, &TForm1::BSincroClick);
-    connect(Programa1, &QAction::triggered, this, &TForm1::LUsuClick);
-    connect(EEPROM1, &QAction::triggered, this, &TForm1::LEpromClick);
-    connect(RAM1, &QAction::triggered, this, &TForm1::LRamClick);
+    connect(Programa1, &QAction::triggered, TabSheet2, &PaginaPrograma::LUsuClick);
+    connect(EEPROM1, &QAction::triggered, TabSheet3, &PaginaEeprom::LEpromClick);
+    connect(RAM1, &QAction::triggered, TabSheet4, &PaginaRam::LRamClick);
     connect(EscrRangoMemo1, &QAction::triggered, this, &TForm1::EscrRangoMemo1Click);
-    connect(Ensamblar1, &QAction::triggered, this, &TForm1::Ensamblar1Click);
-    connect(TestCARD1, &QAction::triggered, this, &TForm1::TestCARD1Click);
-    connect(CopiarPICTarjeta1, &QAction::triggered, this, &TForm1::CopiarPICTarjeta1Click);
-    connect(LeerTarjPIC1, &QAction::triggered, this, &TForm1::LeerTarjPIC1Click);
+    connect(Ensamblar1, &QAction::triggered, TabSheet1, &PaginaEditor::Ensamblar1Click);
+    connect(TestCARD1, &QAction::triggered, Ordenes, &OrdenesPlaca::TestCARD1Click);
+    connect(CopiarPICTarjeta1, &QAction::triggered, Ordenes, &OrdenesPlaca::CopiarPICTarjeta1Click);
+    connect(LeerTarjPIC1, &QAction::triggered, Ordenes, &OrdenesPlaca::LeerTarjPIC1Click);
     connect(COMM11, &QAction::triggered, this, &TForm1::COMM11Click);
     connect(COMM21, &QAction::triggered, this, &TForm1::COMM21Click);
     connect(RutaMpasm1, &QAction::triggered, this, &TForm1::RutaMpasm1Click);
-    connect(Ejecucin2, &QAction::triggered, this, &TForm1::Ejecucin2Click);
-    connect(Ejecucindesde1, &QAction::triggered, this, &TForm1::Ejecucindesde1Click);
+    connect(Ejecucin2, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucin2Click);
+    connect(Ejecucindesde1, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucindesde1Click);
     connect(ManualdeUsuario1, &QAction::triggered, this, &TForm1::ManualdeUsuario1Click);
     connect(AcercadeVireo1, &QAction::triggered, this, &TForm1::AcercadeVireo1Click);
     connect(Leerbyte1, &QAction::triggered, this, &TForm1::Leerbyte1Click);
@@ -320,16 +335,16 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     connect(ToolButton4, &QToolButton::clicked, this, &TForm1::Nuevo1Click);
     connect(ToolButton2, &QToolButton::clicked, this, &TForm1::ToolButton2Click);
     connect(ToolButton3, &QToolButton::clicked, this, &TForm1::Guardar1Click);
-    connect(ToolButton6, &QToolButton::clicked, this, &TForm1::Copiar1Click);
-    connect(ToolButton7, &QToolButton::clicked, this, &TForm1::Cortar1Click);
-    connect(ToolButton8, &QToolButton::clicked, this, &TForm1::Pegar1Click);
-    connect(ToolButton10, &QToolButton::clicked, this, &TForm1::Buscar1Click);
-    connect(ToolButton11, &QToolButton::clicked, this, &TForm1::Reemplazar1Click);
-    connect(ToolButton12, &QToolButton::clicked, this, &TForm1::TestCARD1Click);
-    connect(ToolButton13, &QToolButton::clicked, this, &TForm1::CopiarPICTarjeta1Click);
-    connect(ToolButton14, &QToolButton::clicked, this, &TForm1::LeerTarjPIC1Click);
-    connect(ToolButton16, &QToolButton::clicked, this, &TForm1::Ejecucin2Click);
-    connect(ToolButton17, &QToolButton::clicked, this, &TForm1::Ejecucindesde1Click);
+    connect(ToolButton6, &QToolButton::clicked, TabSheet1, &PaginaEditor::Copiar1Click);
+    connect(ToolButton7, &QToolButton::clicked, TabSheet1, &PaginaEditor::Cortar1Click);
+    connect(ToolButton8, &QToolButton::clicked, TabSheet1, &PaginaEditor::Pegar1Click);
+    connect(ToolButton10, &QToolButton::clicked, TabSheet1, &PaginaEditor::Buscar1Click);
+    connect(ToolButton11, &QToolButton::clicked, TabSheet1, &PaginaEditor::Reemplazar1Click);
+    connect(ToolButton12, &QToolButton::clicked, Ordenes, &OrdenesPlaca::TestCARD1Click);
+    connect(ToolButton13, &QToolButton::clicked, Ordenes, &OrdenesPlaca::CopiarPICTarjeta1Click);
+    connect(ToolButton14, &QToolButton::clicked, Ordenes, &OrdenesPlaca::LeerTarjPIC1Click);
+    connect(ToolButton16, &QToolButton::clicked, Ordenes, &OrdenesPlaca::Ejecucin2Click);
+    connect(ToolButton17, &QToolButton::clicked, Ordenes, &OrdenesPlaca::Ejecucindesde1Click);
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(BSincro, &QPushButton::clicked, this, &TForm1::BSincroClick);
 
@@ -339,10 +354,12 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     PageControl1->installEventFilter(
         new SeguidorVisibilidad(this, [this] { SeguirHojaVisible(); }));
 
-    CrearPaginaEditor();
-    CrearPaginaPrograma();
-    CrearPaginasDatos();
-    PrepararEdicionCeldas();
+    connect(TabSheet2, &PaginaPrograma::Leerbyte1Pedido, this, &TForm1::Leerbyte1Click);
+
+    DialogAbrir1.titulo = QStringLiteral("Cargar");
+    DialogSalvar1.titulo = QStringLiteral("Guardar");
+    DialogSalvar1.extension = QStringLiteral("asm");
+    DialogSalvar1.filtro = QStringLiteral("Archivos fuente|*.asm|Todos los archivos|*.*");
 
     // An adapter pulled mid-command shows in the status bar as soon as the channel sees it.
     ctx.canal.alPerderPuerto = [this] { ActualizarEstadoPuerto(); };
@@ -354,8 +371,9 @@ TForm1::~TForm1() {
 }
 
 void TForm1::HabilitarPlaca(bool on) {
-    for (QWidget* w : std::initializer_list<QWidget*>{LRam, LEprom, LUsu, ERam, EsEprom, EProg})
-        habilitar(w, on);
+    TabSheet2->HabilitarPlaca(on);
+    TabSheet3->HabilitarPlaca(on);
+    TabSheet4->HabilitarPlaca(on);
     LeerMemoria1->menuAction()->setEnabled(on);
     for (QAction* a : {TestCARD1, CopiarPICTarjeta1, LeerTarjPIC1, Ejecucin2, Ejecucindesde1})
         a->setEnabled(on);
@@ -404,12 +422,7 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::FormShow() {
-    if (Texto) {
-        // Two dialog base units of the system font, as a tab interval in dialog units.
-        const int base = QFontMetrics(QApplication::font()).averageCharWidth();
-        const int unidades = int(base * 4 * 0.5);
-        Texto->setTabStopDistance(unidades * base / 4.0);
-    }
+    TabSheet1->FijarTabulaciones();
     DirectorioInicial = QDir::currentPath();
     LeerConfiguracion();
     ctx.canal.AbrirPuerto(ctx.config.PuertoActual);
@@ -483,7 +496,7 @@ void TForm1::TabSheet1Show() {
     Guardar1->setEnabled(true);
     ToolButton3->setEnabled(true);
     EscrRangoMemo1->setEnabled(false);
-    if (Ensamblar && Ensamblar->isEnabledTo(this)) Ensamblar1->setEnabled(true);
+    if (TabSheet1->EnsamblarHabilitado()) Ensamblar1->setEnabled(true);
     HabilitarEdicion(true);
     setWindowTitle(TituloEditor);
 }
@@ -523,6 +536,126 @@ void TForm1::ManualdeUsuario1Click() {
     ManualUsuario->show();
     ManualUsuario->raise();
     ManualUsuario->activateWindow();
+}
+
+void TForm1::InicializarRejillas(int codigo) {
+    switch (codigo) {
+    case 32:
+        TabSheet3->InicializarRejilla();
+        break;
+    case 64:
+    case 80:
+        TabSheet4->InicializarRejillas(codigo);
+        break;
+    case 512:
+        TabSheet2->InicializarRejillas();
+        break;
+    default:
+        break;
+    }
+}
+
+void TForm1::Leerbyte1Click() {
+    if (PageControl1->currentWidget() == TabSheet3)
+        TabSheet3->Leerbyte1Click();
+    else
+        TabSheet4->Leerbyte1Click();
+}
+
+void TForm1::ToolButton2Click() {
+    if (PageControl1->currentWidget() == TabSheet1)
+        Abrir1Click();
+    else
+        TabSheet2->Abrirhex1Click();
+}
+
+// Not modal: the dialog disables this window itself while it is shown.
+void TForm1::EscrRangoMemo1Click() {
+    Form4->show();
+    Form4->raise();
+    Form4->activateWindow();
+}
+
+void TForm1::RutaMpasm1Click() {
+    Form3->show();
+}
+
+void TForm1::LeerConfiguracion() {
+    const bool completa = ctx.config.LeerConfiguracion(DirectorioInicial);
+    COMM11->setChecked(ctx.config.PuertoActual == 1);
+    COMM21->setChecked(ctx.config.PuertoActual == 2);
+    // A directory that is gone leaves the dialog where it was; the setting keeps its text.
+    if (completa && Form3) Form3->CambiarDirectorio(ctx.config.RutaEnsamblador);
+}
+
+void TForm1::GuardarConfiguracion() {
+    if (ctx.config.GuardarConfiguracion(DirectorioInicial) || avisoConfiguracion_) return;
+    // Every later change would fail the same way: one word is enough.
+    avisoConfiguracion_ = true;
+    ctx.dialogos.Mensaje(QStringLiteral("No es posible guardar la configuración en %1")
+                             .arg(QDir::toNativeSeparators(
+                                 QDir(DirectorioInicial).filePath(QStringLiteral("vireo.cfg")))));
+}
+
+void TForm1::FijarEnsamblador(const QString& directorio, const QString& nombre) {
+    ctx.config.NombreEnsamblador = nombre;
+    ctx.config.RutaEnsamblador = directorio;
+    GuardarConfiguracion();
+}
+
+void TForm1::MostrarHoja(Hoja hoja) {
+    QWidget* const hojas[] = {TabSheet1, TabSheet2, TabSheet3, TabSheet4};
+    PageControl1->setCurrentWidget(hojas[static_cast<int>(hoja)]);
+}
+
+void TForm1::AbrirPaginas() {
+    if (!PageControl1->isHidden()) return;
+    PageControl1->show();
+    HabilitarGuardar(true);
+    Cerrar1->setEnabled(true);
+}
+
+void TForm1::MostrarTituloPrograma(const QString& ruta) {
+    TituloPrograma = kPrefijoTitulo + ruta;
+    setWindowTitle(TituloPrograma);
+}
+
+void TForm1::MenuCelda(const QPoint& global) {
+    MenuLeerByte->popup(global);
+}
+
+void TForm1::MostrarProgreso(const QString& titulo, const QString& texto, int maximo) {
+    setEnabled(false);
+    Form5->Preparar(titulo, texto, maximo);
+    Form5->show();
+    ctx.esperar(100);
+    // One pass so the window is painted before the transfer blocks the thread.
+    QCoreApplication::processEvents();
+    setCursor(Qt::WaitCursor);
+}
+
+void TForm1::CerrarProgreso() {
+    Form5->close();
+    unsetCursor();
+    setEnabled(true);
+}
+
+Progreso TForm1::ProgresoBarra() {
+    return Form5->ProgresoBarra();
+}
+
+int TForm1::DireccionMaxima() const {
+    const QWidget* frente = PageControl1->currentWidget();
+    if (frente == TabSheet3) return 0xFF;
+    if (frente == TabSheet4) return 0x1FF;
+    return -1;
+}
+
+void TForm1::MostrarEscrita(int direccion, const QString& texto) {
+    if (DireccionMaxima() == 0x1FF)
+        TabSheet4->MostrarCeldaRam(direccion, texto);
+    else
+        TabSheet3->MostrarCelda(direccion, texto);
 }
 
 void TForm1::showEvent(QShowEvent* event) {

@@ -1,13 +1,19 @@
-// The memory card commands and the two ways of starting the user program. Each first
-// finishes a cell edit left pending, so the board has the value the grid shows.
-#include "app/TForm1.h"
+// The memory card commands and the two ways of starting the user program.
+#include "operations/CardRunCommands.h"
 
-#include "operations/TForm2.h"
+#include "app/Contexto.h"
+
+#include <QWidget>
 
 namespace vireo {
 
-void TForm1::TestCARD1Click() {
-    CompletarEdicionActiva();
+OrdenesPlaca::OrdenesPlaca(Contexto& contexto, std::function<void()> completarEdicion,
+                           std::function<QWidget*()> ventanaDesde, QObject* padre)
+    : QObject(padre), ctx(contexto), completarEdicion_(std::move(completarEdicion)),
+      ventanaDesde_(std::move(ventanaDesde)) {}
+
+void OrdenesPlaca::TestCARD1Click() {
+    completarEdicion_();
     bool presente = false;
     if (!ctx.protocolo.TestearTarjeta(presente))
         ctx.dialogos.Caja(QStringLiteral("ERROR"), QStringLiteral("ERROR"));
@@ -17,8 +23,8 @@ void TForm1::TestCARD1Click() {
         ctx.dialogos.Mensaje(QStringLiteral("Memory Card no conectada"));
 }
 
-void TForm1::CopiarPICTarjeta1Click() {
-    CompletarEdicionActiva();
+void OrdenesPlaca::CopiarPICTarjeta1Click() {
+    completarEdicion_();
     bool error = false;
     if (!ctx.protocolo.CopiarPicATarjeta(error))
         ctx.dialogos.Caja(QStringLiteral("Fallo en Placa, no es posible realizar la copia"),
@@ -29,8 +35,8 @@ void TForm1::CopiarPICTarjeta1Click() {
         ctx.dialogos.Mensaje(QStringLiteral("Copia correcta"));
 }
 
-void TForm1::LeerTarjPIC1Click() {
-    CompletarEdicionActiva();
+void OrdenesPlaca::LeerTarjPIC1Click() {
+    completarEdicion_();
     bool error = false;
     if (!ctx.protocolo.CopiarTarjetaAPic(error))
         ctx.dialogos.Caja(QStringLiteral("Fallo en Placa, no es posible realizar la lectura"),
@@ -42,18 +48,20 @@ void TForm1::LeerTarjPIC1Click() {
         ctx.dialogos.Mensaje(QStringLiteral("Lectura correcta"));
 }
 
-void TForm1::Ejecucin2Click() {
-    CompletarEdicionActiva();
+void OrdenesPlaca::Ejecucin2Click() {
+    completarEdicion_();
     if (!ctx.protocolo.EjecutarPrograma())
         ctx.dialogos.Caja(QStringLiteral("Fallo en Placa, no es posible la ejecución"),
                           QStringLiteral("ERROR"));
 }
 
-void TForm1::Ejecucindesde1Click() {
-    CompletarEdicionActiva();
-    Form2->show();
-    Form2->raise();
-    Form2->activateWindow();
+void OrdenesPlaca::Ejecucindesde1Click() {
+    completarEdicion_();
+    QWidget* ventana = ventanaDesde_();
+    if (!ventana) return;
+    ventana->show();
+    ventana->raise();
+    ventana->activateWindow();
 }
 
 } // namespace vireo

@@ -1,6 +1,6 @@
 #include "operations/TForm2.h"
 
-#include "app/TForm1.h"
+#include "app/Contexto.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -43,7 +43,7 @@ bool EsTeclaEscrita(const QKeyEvent& tecla) {
 
 } // namespace
 
-TForm2::TForm2(TForm1& principal) : principal_(principal) {
+TForm2::TForm2(Contexto& contexto, QWidget& principal) : ctx(contexto), principal_(principal) {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Ejecución Desde"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -121,12 +121,12 @@ bool TForm2::EditDireccionKeyPress(const QKeyEvent& tecla) {
 void TForm2::OKClick() {
     const int direccion = LeerDireccion(MEditDireccion->displayText());
     if (direccion < 4 || direccion > 0x0FFF) {
-        principal_.ctx.dialogos.Mensaje(
+        ctx.dialogos.Mensaje(
             QStringLiteral("Dirección fuera de rango de usuario(0004-0FFF)"));
         return;
     }
-    if (!principal_.ctx.protocolo.EjecutarDesde(direccion)) {
-        principal_.ctx.dialogos.Error(QStringLiteral("Comunicación con placa fallida"));
+    if (!ctx.protocolo.EjecutarDesde(direccion)) {
+        ctx.dialogos.Error(QStringLiteral("Comunicación con placa fallida"));
         return;
     }
     close();

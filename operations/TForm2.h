@@ -11,12 +11,13 @@ class QPushButton;
 
 namespace vireo {
 
-class TForm1;
+struct Contexto;
 
 class TForm2 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(TForm1& principal);
+    // principal: the window disabled while the dialog is shown.
+    TForm2(Contexto& contexto, QWidget& principal);
 
     QLabel* Label1 = nullptr;
     QLineEdit* MEditDireccion = nullptr; // four positions, blanks shown as "_"
@@ -41,7 +42,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    TForm1& principal_;
+    Contexto& ctx;
+    QWidget& principal_;
 };
 
 } // namespace vireo

@@ -1,6 +1,6 @@
 #include "operations/TForm4.h"
 
-#include "app/TForm1.h"
+#include "app/Contexto.h"
 #include "base/MapaRegistros.h"
 
 #include <QFocusEvent>
@@ -11,8 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTabWidget>
-#include <QTableWidget>
 
 namespace vireo {
 
@@ -20,13 +18,13 @@ namespace {
 
 const QString kFalloEnvio = QStringLiteral("Fallo en Placa,no es posible enviar Celda");
 
-bool EsDigitoHex(QChar c) {
+bool EsHexadecimal(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
 // The fields' key filter: hexadecimal digits in upper case, a blank for anything else.
 void FiltrarTecla(QChar& tecla) {
-    tecla = EsDigitoHex(tecla) ? tecla.toUpper() : QChar(u' ');
+    tecla = EsHexadecimal(tecla) ? tecla.toUpper() : QChar(u' ');
 }
 
 // The hexadecimal number at the start of a text (leading blanks skipped); 0 when none is there.
@@ -35,7 +33,7 @@ int LeerHex(const QString& texto) {
     bool alguno = false;
     for (QChar c : texto) {
         if (!alguno && c == u' ') continue;
-        if (!EsDigitoHex(c)) break;
+        if (!EsHexadecimal(c)) break;
         alguno = true;
         valor = valor * 16 + QString(c).toInt(nullptr, 16);
     }
@@ -52,7 +50,8 @@ QLineEdit* CampoHex(const QString& nombre, int longitud, const QString& texto, Q
 
 } // namespace
 
-TForm4::TForm4(TForm1& principal) : principal_(principal) {
+TForm4::TForm4(Contexto& contexto, QWidget& principal, DestinoRango& destino)
+    : ctx(contexto), principal_(principal), destino_(destino) {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Escribir Rango Memoria"));
 
@@ -171,17 +170,9 @@ void TForm4::hideEvent(QHideEvent* evento) {
     if (!evento->spontaneous()) FormClose();
 }
 
-int TForm4::DireccionMaxima() const {
-    const QWidget* frente =
-        principal_.PageControl1 ? principal_.PageControl1->currentWidget() : nullptr;
-    if (frente == principal_.TabSheet3) return 0xFF;
-    if (frente == principal_.TabSheet4) return 0x1FF;
-    return -1;
-}
-
 void TForm4::FormShow() {
     principal_.setEnabled(false);
-    const int maxima = DireccionMaxima();
+    const int maxima = destino_.DireccionMaxima();
     if (maxima >= 0)
         LSuperior->setText(QStringLiteral("%1").arg(maxima, 4, 16, QChar(u'0')).toUpper());
     LInferior->setText(QStringLiteral("0000"));
@@ -216,14 +207,14 @@ void TForm4::LInferiorExit() {
     QString aviso;
     if (texto.trimmed().isEmpty())
         aviso = QStringLiteral("Debes escribir 1 límite");
-    else if (LeerHex(texto) > DireccionMaxima())
+    else if (LeerHex(texto) > destino_.DireccionMaxima())
         aviso = QStringLiteral("Valor fuera de límites");
     else
         return;
     // Back to the field first, so that the box does not find the focus on its way elsewhere.
     LInferior->setFocus();
     LInferior->selectAll();
-    principal_.ctx.dialogos.Mensaje(aviso);
+    ctx.dialogos.Mensaje(aviso);
 }
 
 void TForm4::LSuperiorExit() {
@@ -231,14 +222,14 @@ void TForm4::LSuperiorExit() {
     QString aviso;
     if (texto.trimmed().isEmpty())
         aviso = QStringLiteral("Debes escribir 1 límite");
-    else if (LeerHex(texto) > DireccionMaxima())
+    else if (LeerHex(texto) > destino_.DireccionMaxima())
         aviso = QStringLiteral("Valor fuera de límites");
     else if (LeerHex(texto) < LeerHex(LInferior->text()))
         aviso = QStringLiteral("el límite superior es + pequeño ke el inferior");
     if (!aviso.isEmpty()) {
         LSuperior->setFocus();
         LSuperior->selectAll();
-        principal_.ctx.dialogos.Mensaje(aviso);
+        ctx.dialogos.Mensaje(aviso);
         return;
     }
     GroupBox1->setEnabled(true);
@@ -260,17 +251,17 @@ void TForm4::Button1Click() {
     const int valor = LeerHex(Dato->text());
     const int inferior = LeerHex(LInferior->text());
     const int superior = LeerHex(LSuperior->text());
-    const int maxima = DireccionMaxima();
+    const int maxima = destino_.DireccionMaxima();
     // A limit whose check has just failed keeps the dialog open with nothing written.
     if (inferior > maxima || superior > maxima) return;
     const QString texto = TextoByte(valor);
     const bool ram = maxima == 0x1FF;
-    Dialogos& dialogos = principal_.ctx.dialogos;
-    Protocolo& protocolo = principal_.ctx.protocolo;
+    Dialogos& dialogos = ctx.dialogos;
+    Protocolo& protocolo = ctx.protocolo;
     for (int a = inferior; a <= superior; ++a) {
         if (ram) {
             if (protocolo.EscribirCeldaRam(a, static_cast<std::uint8_t>(valor)))
-                principal_.MostrarCeldaRam(a, texto);
+                destino_.MostrarEscrita(a, texto);
             else
                 dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
             continue;
@@ -282,8 +273,8 @@ void TForm4::Button1Click() {
         else if (errorPic)
             dialogos.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
                           QStringLiteral("PIC ERROR"));
-        else if (QTableWidgetItem* celda = principal_.SGEprom->item(a / 8, a % 8 + 1))
-            celda->setText(texto);
+        else
+            destino_.MostrarEscrita(a, texto);
     }
     close();
 }

@@ -5,6 +5,7 @@
 
 #include <QChar>
 #include <QDialog>
+#include <QString>
 
 class QGroupBox;
 class QLabel;
@@ -13,12 +14,25 @@ class QPushButton;
 
 namespace vireo {
 
-class TForm1;
+struct Contexto;
+
+// Where the range is written: the memory of the tab in front.
+class DestinoRango {
+public:
+    // The memory's highest address: 0xFF for the EEPROM, 0x1FF for the RAM, -1 for neither.
+    virtual int DireccionMaxima() const = 0;
+    // Shows a value the board took at an address of that memory.
+    virtual void MostrarEscrita(int direccion, const QString& texto) = 0;
+
+protected:
+    ~DestinoRango() = default;
+};
 
 class TForm4 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm4(TForm1& principal);
+    // principal: the window disabled while the dialog is shown.
+    TForm4(Contexto& contexto, QWidget& principal, DestinoRango& destino);
 
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
@@ -48,13 +62,13 @@ protected:
     void hideEvent(QHideEvent* evento) override;
 
 private:
-    // The highest address of the front tab's memory.
-    int DireccionMaxima() const;
     // Types one character into a field as a mask edit does: over the selection or the
     // character at the cursor, never beyond the field's length.
     static void Teclear(QLineEdit& campo, QChar c);
 
-    TForm1& principal_;
+    Contexto& ctx;
+    QWidget& principal_;
+    DestinoRango& destino_;
     // The field that has really received the focus; only its leaving is checked.
     QLineEdit* campoEnfocado_ = nullptr;
 };

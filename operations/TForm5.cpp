@@ -1,7 +1,5 @@
 #include "operations/TForm5.h"
 
-#include "app/TForm1.h"
-
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,7 +9,7 @@
 
 namespace vireo {
 
-TForm5::TForm5(TForm1& principal) : principal_(principal) {
+TForm5::TForm5(QWidget& principal) : principal_(principal) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("LEER MEMORIA"));
 
@@ -37,6 +35,19 @@ TForm5::TForm5(TForm1& principal) : principal_(principal) {
     ventana->setContentsMargins(0, 0, 0, 0);
     ventana->addWidget(Panel1);
     adjustSize();
+}
+
+void TForm5::Preparar(const QString& titulo, const QString& texto, int maximo) {
+    setWindowTitle(titulo);
+    Panel1->setText(texto);
+    ProgressBar1->setMaximum(maximo);
+    ProgressBar1->setValue(0);
+}
+
+Progreso TForm5::ProgresoBarra() {
+    QProgressBar* barra = ProgressBar1;
+    return Progreso{[barra] { barra->setValue(barra->value() + 1); },
+                    [barra](int posicion) { barra->setValue(posicion); }};
 }
 
 void TForm5::FormShow() {

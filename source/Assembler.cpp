@@ -1,9 +1,10 @@
 // "ENSAMBLAR": save the source, run the assembler on it in its directory, show its error file.
-#include "app/TForm1.h"
+#include "app/Contexto.h"
+#include "app/Marco.h"
 #include "source/ArchivoFuente.h"
+#include "source/PaginaEditor.h"
 #include "source/TForm6.h"
 
-#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -50,21 +51,21 @@ QString FicheroErrores(const QString& fuente)
 
 } // namespace
 
-void TForm1::EnsamblarClick() { EjecutarEnsamblador(); }
+void PaginaEditor::EnsamblarClick() { EjecutarEnsamblador(); }
 
-void TForm1::Ensamblar1Click() { EjecutarEnsamblador(); }
+void PaginaEditor::Ensamblar1Click() { EjecutarEnsamblador(); }
 
-void TForm1::GuardarAntesDeEnsamblar()
+void PaginaEditor::GuardarAntesDeEnsamblar()
 {
-    if (!EscribirFuente(RutaFuente()))
+    if (!EscribirFuente(marco_.RutaFuente()))
         ctx.dialogos.Mensaje(QStringLiteral("Error en guardado previo a la compilacion"));
 }
 
-int TForm1::LanzarProceso(const QString& programa, const QString& ruta)
+PaginaEditor::FinProceso PaginaEditor::LanzarProceso(const QString& programa, const QString& ruta)
 {
     const QString ejecutable = BuscarPrograma(programa);
     if (ejecutable.isEmpty())
-        return 0;
+        return FinProceso::NoEncontrado;
     // An argument list, never a command line: the path reaches the program as one argument,
     // whatever blanks, quotes or separators it holds.
     QStringList argumentos;
@@ -77,22 +78,36 @@ int TForm1::LanzarProceso(const QString& programa, const QString& ruta)
     proceso.setStandardErrorFile(QProcess::nullDevice());
     proceso.start(ejecutable, argumentos);
     if (!proceso.waitForStarted(-1))
-        return 0;
-    proceso.waitForFinished(-1);
-    return 1;
+        return FinProceso::NoEncontrado;
+    // An assembler that ends with errors in the source still ends normally: only a crash or a
+    // kill leaves its error file unfinished, or not written at all.
+    if (!proceso.waitForFinished(-1) || proceso.exitStatus() != QProcess::NormalExit)
+        return FinProceso::Anormal;
+    return FinProceso::Normal;
 }
 
-void TForm1::EjecutarEnsamblador()
+void PaginaEditor::EjecutarEnsamblador()
 {
     // Taken before the current directory changes, so that a relative path keeps its meaning.
-    const QString fuente = RutaFuente().isEmpty() ? QString() : QFileInfo(RutaFuente()).absoluteFilePath();
+    const QString ruta = marco_.RutaFuente();
+    const QString fuente = ruta.isEmpty() ? QString() : QFileInfo(ruta).absoluteFilePath();
     GuardarAntesDeEnsamblar();
     QDir::setCurrent(ctx.config.RutaEnsamblador);
-    if (LanzarProceso(ctx.config.NombreEnsamblador, fuente) == 0) {
+    // An error file left by an earlier run must never pass for this run's.
+    const QString ficheroErrores = FicheroErrores(fuente);
+    if (!fuente.isEmpty())
+        QFile::remove(ficheroErrores);
+    switch (LanzarProceso(ctx.config.NombreEnsamblador, fuente)) {
+    case FinProceso::NoEncontrado:
         ctx.dialogos.Mensaje(QStringLiteral("No se encuentra el fichero MpasmWin.exe"));
         return;
+    case FinProceso::Anormal:
+        ctx.dialogos.Mensaje(QStringLiteral("El ensamblador no terminó normalmente"));
+        return;
+    case FinProceso::Normal:
+        break;
     }
-    QFile errores(FicheroErrores(fuente));
+    QFile errores(ficheroErrores);
     if (!errores.open(QIODevice::ReadOnly))
         return;
     const QByteArray bytes = errores.readAll();

@@ -1,7 +1,5 @@
 #include "source/BuscarReemplazar.h"
 
-#include "app/TForm1.h"
-
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -10,7 +8,7 @@
 
 namespace vireo {
 
-DialogoBusqueda::DialogoBusqueda(TForm1& principal, bool conReemplazo) : QDialog(&principal)
+DialogoBusqueda::DialogoBusqueda(QWidget* padre, bool conReemplazo) : QDialog(padre)
 {
     setObjectName(conReemplazo ? QStringLiteral("DialogReemplazar1") : QStringLiteral("DialogBuscar1"));
     setWindowTitle(conReemplazo ? QStringLiteral("Reemplazar") : QStringLiteral("Buscar"));
@@ -33,12 +31,10 @@ DialogoBusqueda::DialogoBusqueda(TForm1& principal, bool conReemplazo) : QDialog
         BotonReemplazarTodo = new QPushButton(QStringLiteral("Reemplazar &todo"), this);
         botones->addWidget(BotonReemplazar);
         botones->addWidget(BotonReemplazarTodo);
-        connect(BotonBuscar, &QPushButton::clicked, &principal, &TForm1::DialogReemplazar1Find);
-        connect(BotonReemplazar, &QPushButton::clicked, &principal, [&principal] { principal.DialogReemplazar1Replace(false); });
-        connect(BotonReemplazarTodo, &QPushButton::clicked, &principal, [&principal] { principal.DialogReemplazar1Replace(true); });
-    } else {
-        connect(BotonBuscar, &QPushButton::clicked, &principal, &TForm1::DialogBuscar1Find);
+        connect(BotonReemplazar, &QPushButton::clicked, this, [this] { emit ReemplazarPedido(false); });
+        connect(BotonReemplazarTodo, &QPushButton::clicked, this, [this] { emit ReemplazarPedido(true); });
     }
+    connect(BotonBuscar, &QPushButton::clicked, this, &DialogoBusqueda::BuscarPedido);
     BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
     connect(BotonCancelar, &QPushButton::clicked, this, &QDialog::reject);
     botones->addWidget(BotonCancelar);
@@ -57,10 +53,10 @@ void DialogoBusqueda::Mostrar()
     Buscado->setFocus();
 }
 
-BuscarReemplazar::BuscarReemplazar(TForm1& principal)
-    : QObject(&principal),
-      DialogBuscar1(new DialogoBusqueda(principal, false)),
-      DialogReemplazar1(new DialogoBusqueda(principal, true))
+BuscarReemplazar::BuscarReemplazar(QWidget* padre)
+    : QObject(padre),
+      DialogBuscar1(new DialogoBusqueda(padre, false)),
+      DialogReemplazar1(new DialogoBusqueda(padre, true))
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The find and replace dialogs of the editor. Both are modeless and keep their texts between
-// showings; their buttons call the main window's handlers. The search is always forward and
+// showings; their buttons ask the editor page for the search or the replacement. The search is always forward and
 // case-sensitive, so the dialogs offer no whole-word, case or direction controls.
 
 #include <QDialog>
@@ -10,13 +10,11 @@ class QPushButton;
 
 namespace vireo {
 
-class TForm1;
-
 class DialogoBusqueda : public QDialog {
     Q_OBJECT
 public:
     // The find dialog, or with conReemplazo the replace dialog.
-    DialogoBusqueda(TForm1& principal, bool conReemplazo);
+    DialogoBusqueda(QWidget* padre, bool conReemplazo);
 
     QLineEdit* Buscado = nullptr;
     QLineEdit* Reemplazo = nullptr; // replace dialog only
@@ -27,13 +25,18 @@ public:
 
     // Shows the dialog, or brings it to the front when it is open.
     void Mostrar();
+
+signals:
+    void BuscarPedido();
+    // The replace button (todos false) and the replace-all button (todos true).
+    void ReemplazarPedido(bool todos);
 };
 
-// Both dialogs, owned like this holder by the main window.
+// Both dialogs, owned like this holder by the editor page.
 class BuscarReemplazar : public QObject {
     Q_OBJECT
 public:
-    explicit BuscarReemplazar(TForm1& principal);
+    explicit BuscarReemplazar(QWidget* padre);
     DialogoBusqueda* DialogBuscar1;
     DialogoBusqueda* DialogReemplazar1;
 };

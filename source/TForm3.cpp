@@ -1,6 +1,6 @@
 #include "source/TForm3.h"
 
-#include "app/TForm1.h"
+#include "base/Configuracion.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -20,7 +20,7 @@ constexpr int kRutaItem = Qt::UserRole;
 
 } // namespace
 
-TForm3::TForm3(TForm1& principal) : principal_(principal), directorio_(QDir::current())
+TForm3::TForm3(QWidget& principal) : principal_(principal), directorio_(QDir::current())
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Ruta Ensamblador(Mpasmwin)"));
@@ -151,11 +151,8 @@ void TForm3::FileListBox1Click()
 
 void TForm3::Button1Click()
 {
-    const QString programa = ProgramaElegido();
-    Configuracion& config = principal_.ctx.config;
-    config.NombreEnsamblador = ExtraerNombre(programa);
-    config.RutaEnsamblador = QDir::toNativeSeparators(directorio_.absolutePath());
-    principal_.GuardarConfiguracion();
+    emit EnsambladorElegido(QDir::toNativeSeparators(directorio_.absolutePath()),
+                            ExtraerNombre(ProgramaElegido()));
     accept();
 }
 

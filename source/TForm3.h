@@ -15,12 +15,12 @@ class QPushButton;
 
 namespace vireo {
 
-class TForm1;
 
 class TForm3 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(TForm1& principal);
+    // principal: the window disabled while the dialog is shown.
+    explicit TForm3(QWidget& principal);
 
     QComboBox* DriveComboBox1 = nullptr;
     QFrame* Panel1 = nullptr;
@@ -38,6 +38,10 @@ public:
     // Full path of the file selected in the file list; empty when none is.
     QString ProgramaElegido() const;
 
+signals:
+    // Aceptar: the directory and the file name of the program picked.
+    void EnsambladorElegido(const QString& directorio, const QString& nombre);
+
 public slots:
     void FileListBox1Click();
     void Button1Click();
@@ -50,7 +54,7 @@ protected:
 private:
     void RellenarListas();
 
-    TForm1& principal_;
+    QWidget& principal_;
     QDir directorio_;
 };
 

@@ -6,7 +6,7 @@
 
 namespace vireo {
 
-TForm6::TForm6(TForm1&)
+TForm6::TForm6()
 {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Se han detectado errores..."));

@@ -8,12 +8,10 @@ class QPushButton;
 
 namespace vireo {
 
-class TForm1;
-
 class TForm6 : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm6(TForm1& principal);
+    TForm6();
 
     QPlainTextEdit* Memo1 = nullptr;
     QPushButton* Button1 = nullptr; // "OK"

@@ -3,12 +3,11 @@
 // is left with one digit typed.
 #include "views/CellEditing.h"
 
-#include "app/TForm1.h"
+#include "app/Contexto.h"
 #include "base/MapaRegistros.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
-#include <QTabWidget>
 #include <QTableWidget>
 
 namespace vireo {
@@ -19,7 +18,7 @@ constexpr int kColumnaValorPanel = 2;
 constexpr int kUltimaColumnaDatos = 8;
 const QString kFalloEnvio = QStringLiteral("Fallo en Placa,no es posible enviar Celda");
 
-bool EsDigitoHex(QChar c) {
+bool EsHexadecimal(QChar c) {
     return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
 }
 
@@ -42,52 +41,94 @@ bool EsTeclaDeCelda(const QKeyEvent& tecla) {
     return c.isPrint() || c == u'\b' || c == u'\r' || c == QChar(27);
 }
 
-} // namespace
-
-FiltroEdicionCeldas::FiltroEdicionCeldas(TForm1& principal)
-    : QObject(&principal), principal_(principal) {}
-
-void FiltroEdicionCeldas::vigilar(QTableWidget& rejilla) {
-    rejilla.installEventFilter(this);
+QString TextoCelda(const QTableWidget& rejilla, int fila, int columna) {
+    const QTableWidgetItem* celda = rejilla.item(fila, columna);
+    return celda ? celda->text() : QString();
 }
 
-bool FiltroEdicionCeldas::eventFilter(QObject* objeto, QEvent* evento) {
-    TForm1& f = principal_;
+} // namespace
+
+void EstadoEdicion::CeldaNueva(const QString& texto) {
+    SeleccionHecha = true;
+    EditX = texto;
+    Edit2.clear();
+    NumDigitos = 0;
+    ValorNuevo = false;
+    ContadorCambios = 0;
+    SaltarEnvio = true;
+}
+
+void EstadoEdicion::TecleoOlvidado() {
+    NumDigitos = 0;
+    ValorNuevo = false;
+}
+
+void EstadoEdicion::RejillaEntrada() {
+    TecleoOlvidado();
+    SaltarEnvio = true;
+    SeleccionHecha = false;
+}
+
+void EstadoEdicion::EdicionTerminada() {
+    RejillaEntrada();
+    ContadorCambios = 0;
+}
+
+EdicionCeldas::EdicionCeldas(Contexto& contexto, QTableWidget& eeprom, QTableWidget& ram,
+                             QTableWidget& panel, MostrarRam mostrarRam,
+                             std::function<HojaDatos()> hojaDelante, QObject* padre)
+    : QObject(padre), ctx_(contexto), eeprom_(eeprom), ram_(ram), panel_(panel),
+      mostrarRam_(std::move(mostrarRam)), hojaDelante_(std::move(hojaDelante)) {
+    for (QTableWidget* rejilla : {&eeprom_, &ram_, &panel_}) {
+        // The value goes to the board as it is typed, not through Qt's cell editor.
+        rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        rejilla->installEventFilter(this);
+        connect(rejilla, &QTableWidget::cellClicked, this, [this] { SGRamClick(); });
+    }
+    connect(&eeprom_, &QTableWidget::currentCellChanged, this,
+            [this](int, int, int fila, int columna) { SGEpromSelectCell(fila, columna); });
+    connect(&ram_, &QTableWidget::currentCellChanged, this,
+            [this](int, int, int fila, int columna) { SGRamSelectCell(fila, columna); });
+    connect(&panel_, &QTableWidget::currentCellChanged, this,
+            [this](int, int, int fila, int columna) { SGSFRSelectCell(fila, columna); });
+}
+
+bool EdicionCeldas::eventFilter(QObject* objeto, QEvent* evento) {
     switch (evento->type()) {
     case QEvent::KeyPress: {
         const auto& tecla = *static_cast<QKeyEvent*>(evento);
         if (!EsTeclaDeCelda(tecla)) break;
         const QChar c = tecla.text().front();
-        if (objeto == f.SGSFR)
-            f.SGSFRKeyPress(c);
+        if (objeto == &panel_)
+            SGSFRKeyPress(c);
         else
-            f.SGRamKeyPress(c);
+            SGRamKeyPress(c);
         // What the grid's cell editor would report after the key: the cell's new text.
-        if (f.RejillaActual == f.SGEprom)
-            f.SGEpromSetEditText();
-        else if (f.RejillaActual == f.SGRam)
-            f.SGRamSetEditText();
-        else if (f.RejillaActual == f.SGSFR)
-            f.SGSFRSetEditText();
+        if (estado_.RejillaActual == &eeprom_)
+            SGEpromSetEditText();
+        else if (estado_.RejillaActual == &ram_)
+            SGRamSetEditText();
+        else if (estado_.RejillaActual == &panel_)
+            SGSFRSetEditText();
         return true;
     }
     case QEvent::FocusIn:
         if (!CambiaFoco(evento)) break;
-        if (objeto == f.SGEprom)
-            f.SGEpromEnter();
-        else if (objeto == f.SGRam)
-            f.SGRamEnter();
+        if (objeto == &eeprom_)
+            SGEpromEnter();
+        else if (objeto == &ram_)
+            SGRamEnter();
         else
-            f.SGSFREnter();
+            SGSFREnter();
         break;
     case QEvent::FocusOut:
         if (!CambiaFoco(evento)) break;
-        if (objeto == f.SGEprom)
-            f.SGEpromExit();
-        else if (objeto == f.SGRam)
-            f.SGRamExit();
+        if (objeto == &eeprom_)
+            SGEpromExit();
+        else if (objeto == &ram_)
+            SGRamExit();
         else
-            f.SGSFRExit();
+            SGSFRExit();
         break;
     default:
         break;
@@ -95,260 +136,219 @@ bool FiltroEdicionCeldas::eventFilter(QObject* objeto, QEvent* evento) {
     return QObject::eventFilter(objeto, evento);
 }
 
-void TForm1::PrepararEdicionCeldas() {
-    auto* filtro = new FiltroEdicionCeldas(*this);
-    for (QTableWidget* rejilla : {SGEprom, SGRam, SGSFR}) {
-        // The value goes to the board as it is typed, not through Qt's cell editor.
-        rejilla->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        filtro->vigilar(*rejilla);
-        connect(rejilla, &QTableWidget::cellClicked, this, [this] { SGRamClick(); });
-    }
-    connect(SGEprom, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int filaDejada, int columnaDejada) {
-                SGEpromSelectCell(filaDejada, columnaDejada);
-            });
-    connect(SGRam, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int filaDejada, int columnaDejada) {
-                SGRamSelectCell(filaDejada, columnaDejada);
-            });
-    connect(SGSFR, &QTableWidget::currentCellChanged, this,
-            [this](int, int, int filaDejada, int columnaDejada) {
-                SGSFRSelectCell(filaDejada, columnaDejada);
-            });
-}
-
-QString TForm1::SGRamGetEditMask(int, int) const {
+QString EdicionCeldas::SGRamGetEditMask(int, int) const {
     return QStringLiteral("aa");
 }
 
-void TForm1::SGRamKeyPress(QChar tecla) {
-    const QWidget* frente = PageControl1 ? PageControl1->currentWidget() : nullptr;
-    if (frente == TabSheet4)
-        TeclaCelda(SGRam, tecla.toUpper());
-    else if (frente == TabSheet3)
-        TeclaCelda(SGEprom, tecla.toUpper());
+void EdicionCeldas::SGRamKeyPress(QChar tecla) {
+    const HojaDatos hoja = hojaDelante_();
+    if (hoja == HojaDatos::Ram)
+        TeclaCelda(ram_, tecla.toUpper());
+    else if (hoja == HojaDatos::Eeprom)
+        TeclaCelda(eeprom_, tecla.toUpper());
 }
 
-void TForm1::SGSFRKeyPress(QChar tecla) {
-    TeclaCelda(SGSFR, tecla.toUpper());
+void EdicionCeldas::SGSFRKeyPress(QChar tecla) {
+    TeclaCelda(panel_, tecla.toUpper());
 }
 
-void TForm1::TeclaCelda(QTableWidget* rejilla, QChar tecla) {
-    const int fila = rejilla->currentRow();
-    const int columna = rejilla->currentColumn();
+void EdicionCeldas::TeclaCelda(QTableWidget& rejilla, QChar tecla) {
+    const int fila = rejilla.currentRow();
+    const int columna = rejilla.currentColumn();
     if (!EsCeldaValor(rejilla, fila, columna)) return;
-    if (!SeleccionHecha) {
+    EstadoEdicion& e = estado_;
+    if (!e.SeleccionHecha) {
         // No cell has been selected since the grid got the focus: EditX still describes
         // another cell, so take this one's text before the key changes it.
-        SeleccionHecha = true;
-        EditX = TextoCelda(rejilla, fila, columna);
+        e.SeleccionHecha = true;
+        e.EditX = TextoCelda(rejilla, fila, columna);
     }
-    RejillaActual = rejilla;
-    ContadorCambios = 1;
-    if (ValorNuevo) {
-        ValorNuevo = false;
-        NumDigitos = 0;
-    }
-    if (EsDigitoHex(tecla)) {
-        DigitosTecleados = DigitosTecleados.left(NumDigitos) + tecla;
-        Edit2 = DigitosTecleados;
-        SaltarEnvio = false;
-        MostrarCeldaEditada(rejilla, fila, columna, Edit2);
-        if (++NumDigitos == SGRamGetEditMask(columna, fila).size()) {
+    e.RejillaActual = &rejilla;
+    e.ContadorCambios = 1;
+    if (e.ValorNuevo) e.TecleoOlvidado();
+    if (EsHexadecimal(tecla)) {
+        e.DigitosTecleados = e.DigitosTecleados.left(e.NumDigitos) + tecla;
+        e.Edit2 = e.DigitosTecleados;
+        e.SaltarEnvio = false;
+        MostrarCeldaEditada(rejilla, fila, columna, e.Edit2);
+        if (++e.NumDigitos == SGRamGetEditMask(columna, fila).size()) {
             EnviarCelda(rejilla, fila, columna);
-            ValorNuevo = true;
+            e.ValorNuevo = true;
         }
         return;
     }
-    NumDigitos = 0;
-    Edit2.clear();
-    MostrarCeldaEditada(rejilla, fila, columna, Edit2);
+    e.NumDigitos = 0;
+    e.Edit2.clear();
+    MostrarCeldaEditada(rejilla, fila, columna, e.Edit2);
 }
 
-void TForm1::SGEpromSetEditText() {
-    SetEditText(SGEprom);
+void EdicionCeldas::SGEpromSetEditText() {
+    SetEditText(eeprom_);
 }
-void TForm1::SGRamSetEditText() {
-    SetEditText(SGRam);
+void EdicionCeldas::SGRamSetEditText() {
+    SetEditText(ram_);
 }
-void TForm1::SGSFRSetEditText() {
-    SetEditText(SGSFR);
+void EdicionCeldas::SGSFRSetEditText() {
+    SetEditText(panel_);
 }
 
-void TForm1::SetEditText(QTableWidget* rejilla) {
-    if (ContadorCambios <= 0) return;
-    ContadorCambios = 0;
-    if (NumDigitos == SGRamGetEditMask(rejilla->currentColumn(), rejilla->currentRow()).size()) {
-        NumDigitos = 0;
+void EdicionCeldas::SetEditText(QTableWidget& rejilla) {
+    EstadoEdicion& e = estado_;
+    if (e.ContadorCambios <= 0) return;
+    e.ContadorCambios = 0;
+    if (e.NumDigitos == SGRamGetEditMask(rejilla.currentColumn(), rejilla.currentRow()).size()) {
+        e.NumDigitos = 0;
         // The value has gone: the move below must not send it again.
-        SaltarEnvio = true;
-        AvanzarCursor(rejilla, rejilla->currentColumn(), rejilla->currentRow());
+        e.SaltarEnvio = true;
+        AvanzarCursor(rejilla, rejilla.currentColumn(), rejilla.currentRow());
     }
 }
 
-void TForm1::AvanzarCursor(QTableWidget* rejilla, int columna, int fila) {
-    const int ultimaFila = rejilla->rowCount() - 1;
-    if (rejilla == SGSFR)
-        rejilla->setCurrentCell(fila == ultimaFila ? 1 : fila + 1, kColumnaValorPanel);
+void EdicionCeldas::AvanzarCursor(QTableWidget& rejilla, int columna, int fila) {
+    const int ultimaFila = rejilla.rowCount() - 1;
+    if (&rejilla == &panel_)
+        rejilla.setCurrentCell(fila == ultimaFila ? 1 : fila + 1, kColumnaValorPanel);
     else if (columna < kUltimaColumnaDatos)
-        rejilla->setCurrentCell(fila, columna + 1);
+        rejilla.setCurrentCell(fila, columna + 1);
     else
-        rejilla->setCurrentCell(fila == ultimaFila ? 0 : fila + 1, 1);
+        rejilla.setCurrentCell(fila == ultimaFila ? 0 : fila + 1, 1);
 }
 
-void TForm1::CompletarEdicion(QTableWidget* rejilla, int fila, int columna) {
-    if (rejilla != RejillaActual || !EsCeldaValor(rejilla, fila, columna)) return;
-    if (NumDigitos == 0 && TextoCelda(rejilla, fila, columna).trimmed().isEmpty()) {
-        Edit2 = EditX;
-        MostrarCeldaEditada(rejilla, fila, columna, EditX);
+void EdicionCeldas::CompletarEdicion(QTableWidget& rejilla, int fila, int columna) {
+    EstadoEdicion& e = estado_;
+    if (&rejilla != e.RejillaActual || !EsCeldaValor(rejilla, fila, columna)) return;
+    if (e.NumDigitos == 0 && TextoCelda(rejilla, fila, columna).trimmed().isEmpty()) {
+        e.Edit2 = e.EditX;
+        MostrarCeldaEditada(rejilla, fila, columna, e.EditX);
         return;
     }
-    if (NumDigitos != 1) return;
-    DigitosTecleados = QStringLiteral("0") + DigitosTecleados.left(1);
-    Edit2 = DigitosTecleados;
-    MostrarCeldaEditada(rejilla, fila, columna, Edit2);
-    SaltarEnvio = false;
+    if (e.NumDigitos != 1) return;
+    e.DigitosTecleados = QStringLiteral("0") + e.DigitosTecleados.left(1);
+    e.Edit2 = e.DigitosTecleados;
+    MostrarCeldaEditada(rejilla, fila, columna, e.Edit2);
+    e.SaltarEnvio = false;
     // The value is whole now; a second completion must not turn it into "00".
-    NumDigitos = 2;
+    e.NumDigitos = 2;
 }
 
-void TForm1::CompletarEdicionActiva() {
-    const QWidget* frente = PageControl1 ? PageControl1->currentWidget() : nullptr;
-    const bool enFrente = (frente == TabSheet3 && RejillaActual == SGEprom) ||
-                          (frente == TabSheet4 && RejillaActual && RejillaActual != SGEprom);
-    if (enFrente) TerminarEdicion(RejillaActual);
+void EdicionCeldas::CompletarEdicionActiva() {
+    QTableWidget* actual = estado_.RejillaActual;
+    const HojaDatos hoja = hojaDelante_();
+    const bool enFrente = (hoja == HojaDatos::Eeprom && actual == &eeprom_) ||
+                          (hoja == HojaDatos::Ram && actual && actual != &eeprom_);
+    if (enFrente) TerminarEdicion(*actual);
 }
 
-void TForm1::TerminarEdicion(QTableWidget* rejilla) {
-    if (rejilla == RejillaActual) {
-        const int fila = rejilla->currentRow();
-        const int columna = rejilla->currentColumn();
+void EdicionCeldas::TerminarEdicion(QTableWidget& rejilla) {
+    EstadoEdicion& e = estado_;
+    if (&rejilla == e.RejillaActual) {
+        const int fila = rejilla.currentRow();
+        const int columna = rejilla.currentColumn();
         CompletarEdicion(rejilla, fila, columna);
-        if (!SaltarEnvio && TextoCelda(rejilla, fila, columna) != EditX)
+        if (!e.SaltarEnvio && TextoCelda(rejilla, fila, columna) != e.EditX)
             EnviarCelda(rejilla, fila, columna);
     }
-    NumDigitos = 0;
-    ValorNuevo = false;
-    ContadorCambios = 0;
-    SaltarEnvio = true;
     // The cell may change before the next key (a read, a range write): take its text again then.
-    SeleccionHecha = false;
+    e.EdicionTerminada();
 }
 
-void TForm1::SGEpromSelectCell(int filaDejada, int columnaDejada) {
-    SeleccionarCelda(SGEprom, filaDejada, columnaDejada);
+void EdicionCeldas::SGEpromSelectCell(int filaDejada, int columnaDejada) {
+    SeleccionarCelda(eeprom_, filaDejada, columnaDejada);
 }
-void TForm1::SGRamSelectCell(int filaDejada, int columnaDejada) {
-    SeleccionarCelda(SGRam, filaDejada, columnaDejada);
+void EdicionCeldas::SGRamSelectCell(int filaDejada, int columnaDejada) {
+    SeleccionarCelda(ram_, filaDejada, columnaDejada);
 }
-void TForm1::SGSFRSelectCell(int filaDejada, int columnaDejada) {
-    SeleccionarCelda(SGSFR, filaDejada, columnaDejada);
+void EdicionCeldas::SGSFRSelectCell(int filaDejada, int columnaDejada) {
+    SeleccionarCelda(panel_, filaDejada, columnaDejada);
 }
 
-void TForm1::SeleccionarCelda(QTableWidget* rejilla, int filaDejada, int columnaDejada) {
+void EdicionCeldas::SeleccionarCelda(QTableWidget& rejilla, int filaDejada, int columnaDejada) {
+    EstadoEdicion& e = estado_;
     CompletarEdicion(rejilla, filaDejada, columnaDejada);
-    SeleccionHecha = true;
-    if (!SaltarEnvio && rejilla == RejillaActual &&
+    e.SeleccionHecha = true;
+    if (!e.SaltarEnvio && &rejilla == e.RejillaActual &&
         EsCeldaValor(rejilla, filaDejada, columnaDejada) &&
-        TextoCelda(rejilla, filaDejada, columnaDejada) != EditX)
+        TextoCelda(rejilla, filaDejada, columnaDejada) != e.EditX)
         EnviarCelda(rejilla, filaDejada, columnaDejada);
-    RejillaActual = rejilla;
-    EditX = TextoCelda(rejilla, rejilla->currentRow(), rejilla->currentColumn());
-    NumDigitos = 0;
-    ValorNuevo = false;
-    ContadorCambios = 0;
-    Edit2.clear();
-    // Nothing has been typed into the new cell yet.
-    SaltarEnvio = true;
+    e.RejillaActual = &rejilla;
+    e.CeldaNueva(TextoCelda(rejilla, rejilla.currentRow(), rejilla.currentColumn()));
 }
 
-void TForm1::SGEpromEnter() {
-    EntrarRejilla();
+void EdicionCeldas::SGEpromEnter() {
+    estado_.RejillaEntrada();
 }
-void TForm1::SGRamEnter() {
-    EntrarRejilla();
+void EdicionCeldas::SGRamEnter() {
+    estado_.RejillaEntrada();
 }
-void TForm1::SGSFREnter() {
-    EntrarRejilla();
-}
-
-void TForm1::EntrarRejilla() {
-    SeleccionHecha = false;
-    SaltarEnvio = true;
-    NumDigitos = 0;
-    ValorNuevo = false;
+void EdicionCeldas::SGSFREnter() {
+    estado_.RejillaEntrada();
 }
 
-void TForm1::SGEpromExit() {
-    TerminarEdicion(SGEprom);
+void EdicionCeldas::SGEpromExit() {
+    TerminarEdicion(eeprom_);
 }
-void TForm1::SGRamExit() {
-    TerminarEdicion(SGRam);
+void EdicionCeldas::SGRamExit() {
+    TerminarEdicion(ram_);
 }
-void TForm1::SGSFRExit() {
-    TerminarEdicion(SGSFR);
+void EdicionCeldas::SGSFRExit() {
+    TerminarEdicion(panel_);
 }
 
-void TForm1::SGRamClick() {
+void EdicionCeldas::SGRamClick() {
     // A click restarts the value being typed; a digit already in the cell stays as 0d.
-    if (RejillaActual)
-        CompletarEdicion(RejillaActual, RejillaActual->currentRow(),
-                         RejillaActual->currentColumn());
-    NumDigitos = 0;
-    ValorNuevo = false;
+    if (QTableWidget* actual = estado_.RejillaActual)
+        CompletarEdicion(*actual, actual->currentRow(), actual->currentColumn());
+    estado_.TecleoOlvidado();
 }
 
-void TForm1::EnviarCelda(QTableWidget* rejilla, int fila, int columna) {
-    SaltarEnvio = true;
+void EdicionCeldas::EnviarCelda(QTableWidget& rejilla, int fila, int columna) {
+    EstadoEdicion& e = estado_;
+    e.SaltarEnvio = true;
     bool esNumero = false;
-    const int valor = Edit2.toInt(&esNumero, 16);
+    const int valor = e.Edit2.toInt(&esNumero, 16);
     // An emptied cell has nothing to send: it only gets its old text back.
     if (esNumero && EscribirCeldaPlaca(rejilla, fila, columna, static_cast<std::uint8_t>(valor))) {
         // The board holds the new value: it is what a dropped edit of this cell restores.
-        EditX = Edit2;
+        e.EditX = e.Edit2;
         return;
     }
-    Edit2 = EditX;
-    MostrarCeldaEditada(rejilla, fila, columna, EditX);
+    e.Edit2 = e.EditX;
+    MostrarCeldaEditada(rejilla, fila, columna, e.EditX);
 }
 
-bool TForm1::EscribirCeldaPlaca(QTableWidget* rejilla, int fila, int columna, std::uint8_t valor) {
-    if (rejilla == SGEprom) {
+bool EdicionCeldas::EscribirCeldaPlaca(QTableWidget& rejilla, int fila, int columna,
+                                       std::uint8_t valor) {
+    if (&rejilla == &eeprom_) {
         bool errorPic = false;
-        if (!ctx.protocolo.EscribirCeldaEeprom(static_cast<std::uint8_t>(fila * 8 + columna - 1),
-                                               valor, errorPic)) {
-            ctx.dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
+        if (!ctx_.protocolo.EscribirCeldaEeprom(static_cast<std::uint8_t>(fila * 8 + columna - 1),
+                                                valor, errorPic)) {
+            ctx_.dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
             return false;
         }
         if (errorPic)
-            ctx.dialogos.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
-                              QStringLiteral("PIC ERROR"));
+            ctx_.dialogos.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
+                               QStringLiteral("PIC ERROR"));
         return !errorPic;
     }
-    const int direccion = rejilla == SGRam ? fila * 8 + columna - 1 : DireccionDeFila(fila);
-    if (ctx.protocolo.EscribirCeldaRam(direccion, valor)) return true;
-    ctx.dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
+    const int direccion = &rejilla == &ram_ ? fila * 8 + columna - 1 : DireccionDeFila(fila);
+    if (ctx_.protocolo.EscribirCeldaRam(direccion, valor)) return true;
+    ctx_.dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
     return false;
 }
 
-bool TForm1::EsCeldaValor(const QTableWidget* rejilla, int fila, int columna) const {
-    if (fila < 0 || fila >= rejilla->rowCount()) return false;
-    if (rejilla == SGSFR) return fila >= 1 && columna == kColumnaValorPanel;
+bool EdicionCeldas::EsCeldaValor(const QTableWidget& rejilla, int fila, int columna) const {
+    if (fila < 0 || fila >= rejilla.rowCount()) return false;
+    if (&rejilla == &panel_) return fila >= 1 && columna == kColumnaValorPanel;
     return columna >= 1 && columna <= kUltimaColumnaDatos;
 }
 
-QString TForm1::TextoCelda(const QTableWidget* rejilla, int fila, int columna) const {
-    const QTableWidgetItem* celda = rejilla->item(fila, columna);
-    return celda ? celda->text() : QString();
-}
-
-void TForm1::MostrarCeldaEditada(QTableWidget* rejilla, int fila, int columna,
-                                 const QString& texto) {
-    if (rejilla == SGRam)
-        MostrarCeldaRam(fila * 8 + columna - 1, texto);
-    else if (rejilla == SGSFR)
-        MostrarCeldaRam(DireccionDeFila(fila), texto);
-    else if (QTableWidgetItem* celda = rejilla->item(fila, columna))
+void EdicionCeldas::MostrarCeldaEditada(QTableWidget& rejilla, int fila, int columna,
+                                        const QString& texto) {
+    if (&rejilla == &ram_)
+        mostrarRam_(fila * 8 + columna - 1, texto);
+    else if (&rejilla == &panel_)
+        mostrarRam_(DireccionDeFila(fila), texto);
+    else if (QTableWidgetItem* celda = rejilla.item(fila, columna))
         celda->setText(texto);
 }
 

@@ -1,20 +1,20 @@
 // The "Mem Programa" tab: the hexadecimal and mnemonic grids, their blank fill and refresh,
-// the program read from the board and the HEX load.
-#include "app/TForm1.h"
+// the program read from and written to the board, and the HEX load.
+#include "views/ProgramViews.h"
 
+#include "app/Contexto.h"
+#include "app/Marco.h"
 #include "memory/IntelHex.h"
 #include "views/CeldaFijaDelegate.h"
 #include "views/ProgramGridModel.h"
 #include "views/Rejillas.h"
 
-#include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -41,9 +41,27 @@ QTableView* CrearRejillaPrograma(ProgramGridModel* modelo, CeldaFijaDelegate::Di
     return rejilla;
 }
 
+// Keeps the progress window up for one transfer; closing it on every way out also gives the
+// main window back when something is thrown mid-transfer.
+class VentanaProgreso {
+public:
+    VentanaProgreso(Marco& marco, const QString& titulo, const QString& texto, int maximo)
+        : marco_(marco) {
+        marco_.MostrarProgreso(titulo, texto, maximo);
+    }
+    ~VentanaProgreso() { marco_.CerrarProgreso(); }
+    VentanaProgreso(const VentanaProgreso&) = delete;
+    VentanaProgreso& operator=(const VentanaProgreso&) = delete;
+
+private:
+    Marco& marco_;
+};
+
 } // namespace
 
-void TForm1::CrearPaginaPrograma() {
+PaginaPrograma::PaginaPrograma(Contexto& contexto, Marco& marco, QWidget* padre)
+    : QWidget(padre), ctx(contexto), marco_(marco) {
+    setObjectName(QStringLiteral("TabSheet2"));
     ModeloProg1 = new ProgramGridModel(ProgramGridModel::Vista::Hexadecimal, this);
     ModeloProg2 = new ProgramGridModel(ProgramGridModel::Vista::Nemonico, this);
 
@@ -54,7 +72,8 @@ void TForm1::CrearPaginaPrograma() {
         },
         FuenteSansSerif(15), 55, true);
     SGProg1->setObjectName(QStringLiteral("SGProg1"));
-    connect(SGProg1, &QTableView::doubleClicked, this, &TForm1::Leerbyte1Click);
+    SGProg1->setAccessibleName(QStringLiteral("Memoria de programa en hexadecimal"));
+    connect(SGProg1, &QTableView::doubleClicked, this, &PaginaPrograma::Leerbyte1Pedido);
 
     SGProg2 = CrearRejillaPrograma(
         ModeloProg2,
@@ -63,6 +82,7 @@ void TForm1::CrearPaginaPrograma() {
         },
         FuenteSansSerif(16), 64, false);
     SGProg2->setObjectName(QStringLiteral("SGProg2"));
+    SGProg2->setAccessibleName(QStringLiteral("Memoria de programa en nemónicos"));
     SGProg2->setColumnWidth(2, 70);
     SGProg2->setColumnWidth(3, 100);
     SGProg2->setColumnWidth(4, 120);
@@ -77,48 +97,49 @@ void TForm1::CrearPaginaPrograma() {
 
     LUsu = new QPushButton(QStringLiteral("LEER PROG"));
     LUsu->setObjectName(QStringLiteral("LUsu"));
-    connect(LUsu, &QPushButton::clicked, this, &TForm1::LUsuClick);
+    connect(LUsu, &QPushButton::clicked, this, &PaginaPrograma::LUsuClick);
     EProg = new QPushButton(QStringLiteral("ESCR PROG"));
     EProg->setObjectName(QStringLiteral("EProg"));
-    connect(EProg, &QPushButton::clicked, this, &TForm1::EProgClick);
+    connect(EProg, &QPushButton::clicked, this, &PaginaPrograma::EProgClick);
 
     auto* botones = new QVBoxLayout;
     botones->addWidget(LUsu);
     botones->addWidget(EProg);
     botones->addStretch();
-    auto* pagina = new QHBoxLayout(TabSheet2);
+    auto* pagina = new QHBoxLayout(this);
     pagina->addWidget(PageControl2, 1);
     pagina->addLayout(botones);
 }
 
-void TForm1::SGProg1DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila) {
+void PaginaPrograma::HabilitarPlaca(bool on) {
+    LUsu->setEnabled(on);
+    EProg->setEnabled(on);
+}
+
+void PaginaPrograma::SGProg1DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila) {
     if (columna == 0)
         canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, TextoDireccion(4 + 8 * fila));
 }
 
-void TForm1::SGProg2DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila) {
+void PaginaPrograma::SGProg2DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila) {
     if (columna == 0)
         canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, QString::number(fila + 5));
     else if (columna == 1)
         canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, TextoDireccion(fila + 4));
 }
 
-void TForm1::InicializarRejillas(int codigo) {
-    if (codigo != 512) {
-        InicializarRejillasDatos(codigo);
-        return;
-    }
+void PaginaPrograma::InicializarRejillas() {
     ModeloProg1->Borrar();
     ModeloProg2->Borrar();
 }
 
-void TForm1::MostrarPrograma() {
+void PaginaPrograma::MostrarPrograma() {
     ModeloProg1->Mostrar(ctx.memoria.ImagenPrograma.data());
     ModeloProg2->Mostrar(ctx.memoria.ImagenPrograma.data());
 }
 
-void TForm1::LeerProgramaPlaca() {
-    if (!ctx.protocolo.VolcarPrograma(ProgresoBarra())) {
+void PaginaPrograma::LeerProgramaPlaca() {
+    if (!ctx.protocolo.VolcarPrograma(marco_.ProgresoBarra())) {
         ctx.dialogos.Caja(QStringLiteral("Fallo en Placa,no es posible realizar el Volcado"),
                           QStringLiteral("ERROR"));
         return;
@@ -126,28 +147,41 @@ void TForm1::LeerProgramaPlaca() {
     MostrarPrograma();
 }
 
-void TForm1::Abrirhex1Click() {
-    DialogAbrir1.titulo = QStringLiteral("Cargar");
-    DialogAbrir1.nombre = QStringLiteral("*.hex");
-    DialogAbrir1.extension = QStringLiteral("hex");
-    DialogAbrir1.filtro = QStringLiteral("Archivo hexadecimal|*.hex|Todos los archivos|*.*");
-    DialogAbrir1.directorio = ctx.config.RutaHex;
-    const std::optional<QString> ruta = ctx.dialogos.AbrirArchivo(DialogAbrir1);
+void PaginaPrograma::LUsuClick() {
+    marco_.MostrarHoja(Hoja::Programa);
+    VentanaProgreso progreso(marco_, QStringLiteral("LEER MEMORIA PROG"),
+                             QStringLiteral("L E Y E N D O ..."), 8185);
+    LeerProgramaPlaca();
+    // Also after a failed dump, so that a following write or save sends what was read.
+    ImagenATablaHex(ctx.memoria);
+}
+
+void PaginaPrograma::EProgClick() {
+    VentanaProgreso progreso(marco_, QStringLiteral("ESCRIBIR MEMORIA PROG"),
+                             QStringLiteral("E S C R I B I E N D O ..."), 512);
+    if (!ctx.protocolo.EscribirPrograma(marco_.ProgresoBarra()))
+        ctx.dialogos.Caja(
+            QStringLiteral("Error en la comunicacion con el PIC al enviar la memoria de programa"),
+            QStringLiteral("ERROR"));
+}
+
+void PaginaPrograma::Abrirhex1Click() {
+    OpcionesArchivo& dialogo = marco_.DialogoAbrir();
+    dialogo.titulo = QStringLiteral("Cargar");
+    dialogo.nombre = QStringLiteral("*.hex");
+    dialogo.extension = QStringLiteral("hex");
+    dialogo.filtro = QStringLiteral("Archivo hexadecimal|*.hex|Todos los archivos|*.*");
+    dialogo.directorio = ctx.config.RutaHex;
+    const std::optional<QString> ruta = ctx.dialogos.AbrirArchivo(dialogo);
     if (!ruta) return;
     try {
         ctx.config.RutaHex = *ruta;
-        GuardarConfiguracion();
-        TituloPrograma = kPrefijoTitulo + *ruta;
-        setWindowTitle(TituloPrograma);
-        if (PageControl1->isHidden()) {
-            PageControl1->show();
-            Guardar1->setEnabled(true);
-            ToolButton3->setEnabled(true);
-            Cerrar1->setEnabled(true);
-        }
-        InicializarRejillas(512);
+        marco_.GuardarConfiguracion();
+        marco_.MostrarTituloPrograma(*ruta);
+        marco_.AbrirPaginas();
+        InicializarRejillas();
         ctx.memoria.BorrarImagenPrograma();
-        PageControl1->setCurrentWidget(TabSheet2);
+        marco_.MostrarHoja(Hoja::Programa);
         if (!CargarHex(ctx.memoria, *ruta, ctx.dialogos))
             ctx.dialogos.Mensaje(QStringLiteral("Error en la carga del fichero .hex"));
         ctx.memoria.TablaHexAImagen();
@@ -155,13 +189,6 @@ void TForm1::Abrirhex1Click() {
     } catch (const std::exception&) {
         ctx.dialogos.Mensaje(QStringLiteral("No es posible cargar el archivo indicado"));
     }
-}
-
-void TForm1::ToolButton2Click() {
-    if (PageControl1->currentWidget() == TabSheet1)
-        Abrir1Click();
-    else
-        Abrirhex1Click();
 }
 
 } // namespace vireo

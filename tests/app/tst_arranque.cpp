@@ -36,7 +36,7 @@ QMap<QString, bool> estadoPlaca(TForm1& f) {
     for (QToolButton* b :
          {f.ToolButton12, f.ToolButton13, f.ToolButton14, f.ToolButton16, f.ToolButton17})
         e[b->objectName()] = b->isEnabled();
-    for (QPushButton* b : {f.LRam, f.LEprom, f.LUsu, f.ERam, f.EsEprom, f.EProg})
+    for (QPushButton* b : {f.TabSheet4->LRam, f.TabSheet3->LEprom, f.TabSheet2->LUsu, f.TabSheet4->ERam, f.TabSheet3->EsEprom, f.TabSheet2->EProg})
         if (b) e[b->objectName()] = b->isEnabled();
     return e;
 }
@@ -336,7 +336,7 @@ void TestArranque::barraDeEstadoConPuertoPerdido() {
     // The adapter is pulled: the next command fails and the status bar says so at once.
     fx.peer.onRts = nullptr;
     fx.peer.lost = true;
-    fx.form().LRamClick();
+    fx.form().TabSheet4->LRamClick();
     const QString texto = fx.form().EstadoPuerto->text();
     qputenv("VIREO_COM1", antes);
 
@@ -411,10 +411,10 @@ void TestArranque::ensamblarAlVolverAlEditor() {
     FormFixture fx;
     TForm1& f = fx.form();
     arrancar(fx);
-    QVERIFY(f.Ensamblar);
+    QVERIFY(f.TabSheet1->Ensamblar);
     f.PageControl1->setCurrentWidget(f.TabSheet2);
     f.PageControl1->show();
-    f.Ensamblar->setEnabled(botonHabilitado);
+    f.TabSheet1->Ensamblar->setEnabled(botonHabilitado);
 
     f.PageControl1->setCurrentWidget(f.TabSheet1);
     QCOMPARE(f.Ensamblar1->isEnabled(), botonHabilitado);
@@ -443,8 +443,8 @@ void TestArranque::cierreCanceladoNoCierra() {
     TForm1& f = fx.form();
     arrancar(fx);
     f.Nuevo1Click();
-    f.Texto->setPlainText(QStringLiteral("  movlw 1\n"));
-    f.Texto->document()->setModified(true);
+    f.TabSheet1->Texto->setPlainText(QStringLiteral("  movlw 1\n"));
+    f.TabSheet1->Texto->document()->setModified(true);
     QSignalSpy fin(&fx.app.splash(), &TSplashScreen1::cerrada);
     fx.dialogos.shown.clear();
     fx.dialogos.respuestas.enqueue(Respuesta::Cancelar);

@@ -98,7 +98,7 @@ void TestCardRun::commandOutcome() {
     if (!portWorks) f.peer.writesBeforeFailure = 0;
     f.peer.onWrite = [reply](std::uint8_t, ScriptedPeer& p) { p.send(reply); };
 
-    QVERIFY(QMetaObject::invokeMethod(&form, handler.toLatin1().constData()));
+    QVERIFY(QMetaObject::invokeMethod(form.Ordenes, handler.toLatin1().constData()));
 
     QCOMPARE(f.dialogos.shown, shown);
     QCOMPARE(f.peer.written, written);
@@ -128,7 +128,7 @@ void TestCardRun::cardCopyAfterBoardRestart() {
     BoardOnPeer board(f.peer);
     board.board.faults().restartInCopy = true;
 
-    QVERIFY(QMetaObject::invokeMethod(&form, handler.toLatin1().constData()));
+    QVERIFY(QMetaObject::invokeMethod(form.Ordenes, handler.toLatin1().constData()));
 
     QCOMPARE(f.dialogos.shown,
              (QStringList{QStringLiteral("caja:PLACA ESTA ONLINE:La placa ha sido conectada :)"),
@@ -161,9 +161,9 @@ void TestCardRun::pendingCellIsSentFirst() {
     form.PageControl1->setCurrentWidget(form.TabSheet4);
     form.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    form.SGRam->setFocus();
-    form.SGRam->setCurrentCell(4, 2); // address 0x21
-    QTest::keyClick(form.SGRam, Qt::Key_5, Qt::NoModifier);
+    form.TabSheet4->SGRam->setFocus();
+    form.TabSheet4->SGRam->setCurrentCell(4, 2); // address 0x21
+    QTest::keyClick(form.TabSheet4->SGRam, Qt::Key_5, Qt::NoModifier);
     QVERIFY(f.peer.written.isEmpty());
 
     QTest::keyClick(&form, Qt::Key_F9);

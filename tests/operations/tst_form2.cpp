@@ -27,7 +27,7 @@ struct OpenDialog {
         f.form().HabilitarPlaca(true);
         f.dialogos.shown.clear();
         f.peer.written.clear();
-        f.form().Ejecucindesde1Click();
+        f.form().Ordenes->Ejecucindesde1Click();
     }
     void type(const QString& keys) { QTest::keyClicks(dialog.MEditDireccion, keys); }
 };
@@ -150,7 +150,7 @@ void TestForm2::enterRunsLikeTheButton() {
     // Enter runs the command without touching the field.
     QCOMPARE(d.dialog.MEditDireccion->displayText(), QStringLiteral("0100"));
 
-    d.f.form().Ejecucindesde1Click();
+    d.f.form().Ordenes->Ejecucindesde1Click();
     d.f.peer.written.clear();
     d.dialog.MEditDireccion->setCursorPosition(0);
     QTest::keyClick(d.dialog.MEditDireccion, Qt::Key_Enter);
@@ -167,7 +167,7 @@ void TestForm2::escapeClosesWithoutSending() {
     QVERIFY(d.f.peer.written.isEmpty());
 
     // Escape reaches the form from any control.
-    d.f.form().Ejecucindesde1Click();
+    d.f.form().Ordenes->Ejecucindesde1Click();
     QTest::keyClick(d.dialog.Cancel1, Qt::Key_Escape);
     QVERIFY(!d.dialog.isVisible());
     QVERIFY(d.f.form().isEnabled());
@@ -185,7 +185,7 @@ void TestForm2::closeButtonsEnableMainWindow() {
     // The keys (F9, the grids) go to the main window again.
     QVERIFY(QTest::qWaitForWindowActive(&d.f.form()));
 
-    d.f.form().Ejecucindesde1Click();
+    d.f.form().Ordenes->Ejecucindesde1Click();
     QVERIFY(!d.f.form().isEnabled());
     d.dialog.close(); // the title bar's close box
     QVERIFY(!d.dialog.isVisible());
@@ -208,7 +208,7 @@ void TestForm2::fieldKeepsItsTextBetweenOpenings() {
     OpenDialog d;
     d.type(QStringLiteral("0A1"));
     QTest::mouseClick(d.dialog.Cancel1, Qt::LeftButton);
-    d.f.form().Ejecucindesde1Click();
+    d.f.form().Ordenes->Ejecucindesde1Click();
     QCOMPARE(d.dialog.MEditDireccion->displayText(), QStringLiteral("0A1_"));
     // Reopened, the whole field is selected: typing starts over.
     d.type(QStringLiteral("0200"));

@@ -105,7 +105,7 @@ void TestMemoryCommands::programReadFillsGridsAndTable() {
     DuringTransfer seen;
     watchTransfer(f.peer, form, 'F', seen);
 
-    form.LUsu->click();
+    form.TabSheet2->LUsu->click();
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet2);
@@ -118,11 +118,11 @@ void TestMemoryCommands::programReadFillsGridsAndTable() {
     QCOMPARE(form.Form5->ProgressBar1->value(), 8185);
     verifyProgressClosed(form);
 
-    QCOMPARE(cell(form.SGProg1, 0, 1), QStringLiteral("2805"));
-    QCOMPARE(cell(form.SGProg1, 0, 2), QStringLiteral("0006"));
-    QCOMPARE(cell(form.SGProg1, 511, 4), QStringLiteral("1B1B"));
-    QCOMPARE(cell(form.SGProg2, 0, 3), QStringLiteral("GOTO"));
-    QCOMPARE(cell(form.SGProg2, 4091, 2), QStringLiteral("1B1B"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 1), QStringLiteral("2805"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 2), QStringLiteral("0006"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 511, 4), QStringLiteral("1B1B"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 3), QStringLiteral("GOTO"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 4091, 2), QStringLiteral("1B1B"));
     // The table now holds what was read: first record at byte address 8, word high byte first.
     const LineaHex& first = f.memoria.TablaHex[0];
     QCOMPARE(first[0], std::uint8_t(':'));
@@ -138,19 +138,19 @@ void TestMemoryCommands::failedProgramReadKeepsGridsAndRebuildsTable() {
     TForm1& form = f.form();
     blankAsAtStart(form);
     f.memoria.ImagenPrograma[1] = 0x00;
-    form.MostrarPrograma();
+    form.TabSheet2->MostrarPrograma();
     for (int a = 0x0004; a <= 0x0FFF; ++a)
         board.board.setProgramWord(a, 0x0123);
     board.board.faults().silenceAfter = 1 + 100; // the echo and 50 words
 
-    form.LUsuClick();
+    form.TabSheet2->LUsuClick();
 
     QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral(
                                    "caja:ERROR:Fallo en Placa,no es posible realizar el Volcado")});
     verifyProgressClosed(form);
     QCOMPARE(form.Form5->ProgressBar1->value(), 100);
-    QCOMPARE(cell(form.SGProg1, 0, 1), QStringLiteral("3F00"));
-    QCOMPARE(cell(form.SGProg2, 1, 2), QStringLiteral("3FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 1), QStringLiteral("3F00"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 1, 2), QStringLiteral("3FFF"));
     // The table is rebuilt from the partly overwritten, unswapped image.
     const LineaHex& first = f.memoria.TablaHex[0];
     QCOMPARE(first[0], std::uint8_t(':'));
@@ -165,7 +165,7 @@ void TestMemoryCommands::boardLostDuringProgramRead() {
     blankAsAtStart(form);
     board.lostAfter = 1 + 2000;
 
-    form.LUsuClick();
+    form.TabSheet2->LUsuClick();
 
     QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral(
                                    "caja:ERROR:Fallo en Placa,no es posible realizar el Volcado")});
@@ -174,7 +174,7 @@ void TestMemoryCommands::boardLostDuringProgramRead() {
     QCOMPARE(f.peer.timeouts, 0); // a lost port ends the dump at once
     // The program stays usable: the next command runs and reports its own failure.
     f.dialogos.shown.clear();
-    form.EProgClick();
+    form.TabSheet2->EProgClick();
     QCOMPARE(
         f.dialogos.shown,
         QStringList{QStringLiteral(
@@ -197,7 +197,7 @@ void TestMemoryCommands::programWriteSendsTable() {
     DuringTransfer seen;
     watchTransfer(f.peer, form, 'S', seen);
 
-    form.EProg->click();
+    form.TabSheet2->EProg->click();
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QVERIFY(seen.progressVisible);
@@ -225,7 +225,7 @@ void TestMemoryCommands::programWriteOfEmptyTable() {
     BoardOnPeer board(f.peer);
     blankAsAtStart(form);
 
-    form.EProgClick();
+    form.TabSheet2->EProgClick();
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QCOMPARE(f.peer.written, QByteArray("S\x00\x00\x00\x01\x00\x00", 7));
@@ -256,7 +256,7 @@ void TestMemoryCommands::failedProgramWrite() {
     board.board.faults().silenceAfter = silenceAfter;
     board.lostAfter = lostAfter;
 
-    form.EProgClick();
+    form.TabSheet2->EProgClick();
 
     QCOMPARE(
         f.dialogos.shown,
@@ -272,10 +272,10 @@ void TestMemoryCommands::eepromWriteOfWholeGrid() {
     TForm1& form = f.form();
     blankAsAtStart(form);
     for (int a = 0; a < 256; ++a)
-        form.SGEprom->item(a / 8, a % 8 + 1)->setText(QString::number(a ^ 0x5A, 16).toUpper());
-    form.SGEprom->item(0, 3)->setText(QString()); // a cell left empty by an edit
+        form.TabSheet3->SGEprom->item(a / 8, a % 8 + 1)->setText(QString::number(a ^ 0x5A, 16).toUpper());
+    form.TabSheet3->SGEprom->item(0, 3)->setText(QString()); // a cell left empty by an edit
 
-    form.EsEpromClick();
+    form.TabSheet3->EsEpromClick();
 
     QVERIFY(f.dialogos.shown.isEmpty());
     for (int a = 0; a < 256; ++a)
@@ -291,7 +291,7 @@ void TestMemoryCommands::eepromWriteWithPicErrors() {
     blankAsAtStart(form);
     board.board.faults().eepromError = true;
 
-    form.EsEpromClick();
+    form.TabSheet3->EsEpromClick();
 
     QCOMPARE(f.dialogos.shown.size(), 256);
     QCOMPARE(f.dialogos.shown.first(),
@@ -308,7 +308,7 @@ void TestMemoryCommands::eepromWriteStopsWhenPortIsLost() {
     blankAsAtStart(form);
     board.lostAfter = 10; // ten cells written, then the adapter is pulled
 
-    form.EsEpromClick();
+    form.TabSheet3->EsEpromClick();
 
     QCOMPARE(f.dialogos.shown,
              QStringList{QStringLiteral("caja:ERROR:Fallo en la comunicación con la Placa")});
@@ -319,7 +319,7 @@ void TestMemoryCommands::hiddenRamWriteDoesNothing() {
     FormFixture f;
     TForm1& form = f.form();
     blankAsAtStart(form);
-    form.ERamClick();
+    form.TabSheet4->ERamClick();
     QVERIFY(f.peer.written.isEmpty());
     QVERIFY(f.dialogos.shown.isEmpty());
 }
@@ -344,9 +344,9 @@ void TestMemoryCommands::readByteTakesCellOfFrontGrid() {
     blankAsAtStart(form);
     QWidget* const sheets[] = {form.TabSheet1, form.TabSheet2, form.TabSheet3, form.TabSheet4};
     form.PageControl1->setCurrentWidget(sheets[tab - 1]);
-    form.SGEprom->setCurrentCell(2, 5);
-    form.SGRam->setCurrentCell(10, 3);
-    form.SGSFR->setCurrentCell(40, 2); // the panel's own current cell is not read
+    form.TabSheet3->SGEprom->setCurrentCell(2, 5);
+    form.TabSheet4->SGRam->setCurrentCell(10, 3);
+    form.TabSheet4->SGSFR->setCurrentCell(40, 2); // the panel's own current cell is not read
     f.peer.onWrite = [&](std::uint8_t, ScriptedPeer& p) {
         if (p.written == request) p.send({0xC3, 6});
     };
@@ -357,7 +357,7 @@ void TestMemoryCommands::readByteTakesCellOfFrontGrid() {
     QCOMPARE(f.peer.written, request);
     auto* grid = form.findChild<QTableWidget*>(gridName);
     QCOMPARE(grid->currentItem()->text(), QStringLiteral("C3"));
-    QCOMPARE(form.SGSFR->item(40, 2)->text(), QStringLiteral("00"));
+    QCOMPARE(form.TabSheet4->SGSFR->item(40, 2)->text(), QStringLiteral("00"));
 }
 
 void TestMemoryCommands::doubleClickOnHexGridReadsRamCell() {
@@ -366,23 +366,23 @@ void TestMemoryCommands::doubleClickOnHexGridReadsRamCell() {
     blankAsAtStart(form);
     form.PageControl1->show();
     form.PageControl1->setCurrentWidget(form.TabSheet2);
-    form.PageControl2->setCurrentWidget(form.SGProg1);
+    form.TabSheet2->PageControl2->setCurrentWidget(form.TabSheet2->SGProg1);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    form.SGRam->setCurrentCell(0, 4); // STATUS
+    form.TabSheet4->SGRam->setCurrentCell(0, 4); // STATUS
     f.peer.onWrite = [](std::uint8_t, ScriptedPeer& p) {
         if (p.written == QByteArray("I\x00\x03", 3)) p.send({0x18, 6});
     };
 
-    const QRect cellRect = form.SGProg1->visualRect(form.SGProg1->model()->index(2, 3));
+    const QRect cellRect = form.TabSheet2->SGProg1->visualRect(form.TabSheet2->SGProg1->model()->index(2, 3));
     // A double click is a click and then the second press.
-    QTest::mouseClick(form.SGProg1->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::mouseClick(form.TabSheet2->SGProg1->viewport(), Qt::LeftButton, {}, cellRect.center());
     QVERIFY(f.peer.written.isEmpty());
-    QTest::mouseDClick(form.SGProg1->viewport(), Qt::LeftButton, {}, cellRect.center());
+    QTest::mouseDClick(form.TabSheet2->SGProg1->viewport(), Qt::LeftButton, {}, cellRect.center());
 
     QCOMPARE(f.peer.written, QByteArray("I\x00\x03", 3));
-    QCOMPARE(form.SGRam->item(0, 4)->text(), QStringLiteral("18"));
-    QCOMPARE(form.SGSFR->item(4, 2)->text(), QStringLiteral("18"));
+    QCOMPARE(form.TabSheet4->SGRam->item(0, 4)->text(), QStringLiteral("18"));
+    QCOMPARE(form.TabSheet4->SGSFR->item(4, 2)->text(), QStringLiteral("18"));
 }
 
 void TestMemoryCommands::readByteMenuIsTheGridsPopup() {
@@ -392,8 +392,8 @@ void TestMemoryCommands::readByteMenuIsTheGridsPopup() {
     form.PageControl1->setCurrentWidget(form.TabSheet4);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QTableWidget* grid : {form.SGEprom, form.SGRam, form.SGSFR}) {
-        QWidget* const sheet = grid == form.SGEprom ? form.TabSheet3 : form.TabSheet4;
+    for (QTableWidget* grid : {form.TabSheet3->SGEprom, form.TabSheet4->SGRam, form.TabSheet4->SGSFR}) {
+        QWidget* const sheet = grid == form.TabSheet3->SGEprom ? static_cast<QWidget*>(form.TabSheet3) : form.TabSheet4;
         form.PageControl1->setCurrentWidget(sheet);
         emit grid->customContextMenuRequested(QPoint(5, 5));
         QTRY_VERIFY(form.MenuLeerByte->isVisible());

@@ -38,7 +38,7 @@ class TstRange : public QObject {
         TForm1& f = form();
         f.show();
         f.PageControl1->show();
-        f.PageControl1->setCurrentWidget(ram ? f.TabSheet4 : f.TabSheet3);
+        f.PageControl1->setCurrentWidget(ram ? static_cast<QWidget*>(f.TabSheet4) : f.TabSheet3);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f)) return false;
         fx->dialogos.shown.clear();
@@ -67,7 +67,7 @@ class TstRange : public QObject {
     }
 
     QString celdaRam(int direccion) {
-        return form().SGRam->item(direccion / 8, direccion % 8 + 1)->text();
+        return form().TabSheet4->SGRam->item(direccion / 8, direccion % 8 + 1)->text();
     }
 
 private slots:
@@ -304,9 +304,9 @@ private slots:
         for (const QString& t : textos) {
             const QStringList partes = t.split(u'=');
             const QStringList celda = partes[0].split(u':');
-            QTableWidget* rejilla = celda[0] == QLatin1String("SGRam")   ? form().SGRam
-                                    : celda[0] == QLatin1String("SGSFR") ? form().SGSFR
-                                                                         : form().SGEprom;
+            QTableWidget* rejilla = celda[0] == QLatin1String("SGRam")   ? form().TabSheet4->SGRam
+                                    : celda[0] == QLatin1String("SGSFR") ? form().TabSheet4->SGSFR
+                                                                         : form().TabSheet3->SGEprom;
             QCOMPARE(rejilla->item(celda[1].toInt(), celda[2].toInt())->text(), partes[1]);
         }
         QCOMPARE(fx->dialogos.shown, QStringList(cajas, caja));
@@ -337,13 +337,13 @@ private slots:
         TForm1& f = form();
         f.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        f.SGRam->setCurrentCell(1, 1);
-        f.SGRam->setFocus();
-        QVERIFY(f.SGRam->hasFocus());
-        QTest::keyClick(f.SGRam, '9');
+        f.TabSheet4->SGRam->setCurrentCell(1, 1);
+        f.TabSheet4->SGRam->setFocus();
+        QVERIFY(f.TabSheet4->SGRam->hasFocus());
+        QTest::keyClick(f.TabSheet4->SGRam, '9');
         f.EscrRangoMemo1->trigger();
         QCOMPARE(placa->escrituras, QStringList{"B 008 09"});
-        QCOMPARE(f.SGRam->item(1, 1)->text(), QStringLiteral("09"));
+        QCOMPARE(f.TabSheet4->SGRam->item(1, 1)->text(), QStringLiteral("09"));
     }
 };
 

@@ -32,6 +32,6 @@ inline bool abrirFuente(FormFixture& fx, const QString& ruta)
     return fx.form().TituloEditor == TForm1::kPrefijoTitulo + ruta;
 }
 
-inline QString textoEditor(FormFixture& fx) { return fx.form().Texto->toPlainText(); }
+inline QString textoEditor(FormFixture& fx) { return fx.form().TabSheet1->Texto->toPlainText(); }
 
 } // namespace vireo::test

@@ -110,7 +110,7 @@ private slots:
     {
         FormFixture fx;
         fx.form().Nuevo1Click();
-        fx.form().Texto->setPlainText(QStringLiteral("; señal €\n\tnop"));
+        fx.form().TabSheet1->Texto->setPlainText(QStringLiteral("; señal €\n\tnop"));
         const QString ruta = fx.dir.filePath(QStringLiteral("nueva.asm"));
         fx.dialogos.archivos.enqueue(ruta);
         fx.form().Guardar1Click();
@@ -121,7 +121,7 @@ private slots:
     {
         FormFixture fx;
         QVERIFY(abrirFuente(fx, datos(QStringLiteral("cp1252.asm"))));
-        fx.form().Texto->setPlainText(QStringLiteral("; año ✓"));
+        fx.form().TabSheet1->Texto->setPlainText(QStringLiteral("; año ✓"));
         const QString ruta = fx.dir.filePath(QStringLiteral("mixto.asm"));
         fx.dialogos.archivos.enqueue(ruta);
         fx.form().Guardar1Click();

@@ -17,21 +17,21 @@ namespace {
 struct Editor {
     FormFixture fx;
     TForm1& f = fx.form();
-    DialogoBusqueda& buscar = *f.Buscador->DialogBuscar1;
-    DialogoBusqueda& reemplazar = *f.Buscador->DialogReemplazar1;
+    DialogoBusqueda& buscar = *f.TabSheet1->Buscador->DialogBuscar1;
+    DialogoBusqueda& reemplazar = *f.TabSheet1->Buscador->DialogReemplazar1;
 
     explicit Editor(const QString& texto)
     {
         f.Nuevo1Click();
-        f.Texto->setPlainText(texto);
+        f.TabSheet1->Texto->setPlainText(texto);
     }
-    QString seleccion() const { return f.Texto->textCursor().selectedText(); }
-    int inicioSeleccion() const { return f.Texto->textCursor().selectionStart(); }
+    QString seleccion() const { return f.TabSheet1->Texto->textCursor().selectedText(); }
+    int inicioSeleccion() const { return f.TabSheet1->Texto->textCursor().selectionStart(); }
     void caretEn(int posicion)
     {
-        QTextCursor c = f.Texto->textCursor();
+        QTextCursor c = f.TabSheet1->Texto->textCursor();
         c.setPosition(posicion);
-        f.Texto->setTextCursor(c);
+        f.TabSheet1->Texto->setTextCursor(c);
     }
     void buscarSiguiente(const QString& buscado)
     {
@@ -40,7 +40,7 @@ struct Editor {
     }
     void prepararReemplazo(const QString& buscado, const QString& reemplazo)
     {
-        f.Reemplazar1Click();
+        f.TabSheet1->Reemplazar1Click();
         reemplazar.Buscado->setText(buscado);
         reemplazar.Reemplazo->setText(reemplazo);
     }
@@ -59,7 +59,7 @@ private slots:
     {
         Editor e(kFuente);
         e.caretEn(30);
-        e.f.Buscar1Click();
+        e.f.TabSheet1->Buscar1Click();
         e.buscarSiguiente(QStringLiteral("movlw"));
         QCOMPARE(e.inicioSeleccion(), 1);
         QCOMPARE(e.seleccion(), QStringLiteral("movlw"));
@@ -68,7 +68,7 @@ private slots:
     void buscarSigueHastaElFinalSinDarLaVuelta()
     {
         Editor e(kFuente);
-        e.f.Buscar1Click();
+        e.f.TabSheet1->Buscar1Click();
         QList<int> posiciones;
         for (int i = 0; i < 3; ++i) {
             e.buscarSiguiente(QStringLiteral("movlw"));
@@ -99,20 +99,20 @@ private slots:
     {
         Editor e(kFuente);
         QFETCH(QString, buscado);
-        QTEST(e.f.BuscarSiguiente(buscado), "posicion");
+        QTEST(e.f.TabSheet1->BuscarSiguiente(buscado), "posicion");
     }
 
     void noEncontradoPrimeraYSegundaVez()
     {
         Editor e(kFuente);
-        e.f.Buscar1Click();
+        e.f.TabSheet1->Buscar1Click();
         e.buscarSiguiente(QStringLiteral("xorlw"));
         e.buscarSiguiente(QStringLiteral("xorlw"));
         QCOMPARE(e.mensajes(), (QStringList{QStringLiteral("mensaje:No se ha encontrado ningún string"),
                                             QStringLiteral("mensaje:No se han encontrado más string")}));
         // Opening the dialog again starts the count again; the dialog keeps its text.
-        e.f.Buscar1Click();
-        QCOMPARE(e.f.ContadorBusqueda, 0);
+        e.f.TabSheet1->Buscar1Click();
+        QCOMPARE(e.f.TabSheet1->ContadorBusqueda, 0);
         QCOMPARE(e.buscar.Buscado->text(), QStringLiteral("xorlw"));
         e.buscar.BotonBuscar->click();
         QCOMPARE(e.mensajes().last(), QStringLiteral("mensaje:No se ha encontrado ningún string"));
@@ -121,17 +121,17 @@ private slots:
     void dialogosSinModoYPersistentes()
     {
         Editor e(kFuente);
-        e.f.Buscar1Click();
+        e.f.TabSheet1->Buscar1Click();
         QVERIFY(e.buscar.isVisible());
         QVERIFY(!e.buscar.isModal());
-        e.f.Reemplazar1Click();
+        e.f.TabSheet1->Reemplazar1Click();
         QVERIFY(e.reemplazar.isVisible());
         QVERIFY(!e.reemplazar.isModal());
         e.reemplazar.Buscado->setText(QStringLiteral("a"));
         e.reemplazar.Reemplazo->setText(QStringLiteral("b"));
         e.reemplazar.BotonCancelar->click();
         QVERIFY(!e.reemplazar.isVisible());
-        e.f.Reemplazar1Click();
+        e.f.TabSheet1->Reemplazar1Click();
         QCOMPARE(e.reemplazar.Buscado->text(), QStringLiteral("a"));
         QCOMPARE(e.reemplazar.Reemplazo->text(), QStringLiteral("b"));
         // The replace dialog's find-next uses its own text and messages of the find wording.
@@ -147,14 +147,14 @@ private slots:
         Editor e(kFuente);
         e.prepararReemplazo(QStringLiteral("movlw"), QStringLiteral("addlw"));
         e.reemplazar.BotonReemplazar->click();
-        QCOMPARE(e.f.Texto->toPlainText(), kFuente);
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), kFuente);
         QCOMPARE(e.inicioSeleccion(), 1);
         e.reemplazar.BotonReemplazar->click();
-        QVERIFY(e.f.Texto->toPlainText().startsWith(QStringLiteral("\taddlw 0x01\n")));
+        QVERIFY(e.f.TabSheet1->Texto->toPlainText().startsWith(QStringLiteral("\taddlw 0x01\n")));
         QCOMPARE(e.inicioSeleccion(), 25);
         e.reemplazar.BotonReemplazar->click();
         e.reemplazar.BotonReemplazar->click();
-        QCOMPARE(e.f.Texto->toPlainText().count(QStringLiteral("addlw")), 3);
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText().count(QStringLiteral("addlw")), 3);
         QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:R: No se han encontrado más string")});
     }
 
@@ -164,7 +164,7 @@ private slots:
         e.prepararReemplazo(QStringLiteral("xorlw"), QStringLiteral("addlw"));
         e.reemplazar.BotonReemplazar->click();
         QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:R: No se ha encontrado ningún string")});
-        QCOMPARE(e.f.Texto->toPlainText(), kFuente);
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), kFuente);
     }
 
     void reemplazarTodo_data()
@@ -199,7 +199,7 @@ private slots:
         Editor e(texto);
         e.prepararReemplazo(buscado, reemplazo);
         e.reemplazar.BotonReemplazarTodo->click();
-        QTEST(e.f.Texto->toPlainText(), "resultado");
+        QTEST(e.f.TabSheet1->Texto->toPlainText(), "resultado");
         QFETCH(QString, mensaje);
         QCOMPARE(e.mensajes(), QStringList{mensaje});
     }
@@ -213,9 +213,9 @@ private slots:
         QCOMPARE(e.inicioSeleccion(), 8);
         e.reemplazar.BotonReemplazarTodo->click();
         // All three are replaced once, the selected one first, the one before it at the end.
-        QCOMPARE(e.f.Texto->toPlainText(), QStringLiteral("r1 [x]\nr2 [x]\nr3 [x]"));
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), QStringLiteral("r1 [x]\nr2 [x]\nr3 [x]"));
         QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:RA: No se han encontrado más string")});
-        QCOMPARE(e.f.ContadorBusqueda, 5);
+        QCOMPARE(e.f.TabSheet1->ContadorBusqueda, 5);
     }
 
     // Where replace-all leaves the caret and the count, whatever the state it starts from.
@@ -261,34 +261,34 @@ private slots:
         Editor e(texto);
         e.prepararReemplazo(buscado, reemplazo);
         QFETCH(int, contador);
-        e.f.ContadorBusqueda = contador;
-        QTextCursor c = e.f.Texto->textCursor();
+        e.f.TabSheet1->ContadorBusqueda = contador;
+        QTextCursor c = e.f.TabSheet1->Texto->textCursor();
         c.setPosition(ancla);
         c.setPosition(posicion, QTextCursor::KeepAnchor);
-        e.f.Texto->setTextCursor(c);
+        e.f.TabSheet1->Texto->setTextCursor(c);
         e.reemplazar.BotonReemplazarTodo->click();
-        QTEST(e.f.Texto->toPlainText(), "resultado");
-        QTEST(e.f.Texto->textCursor().anchor(), "anclaFinal");
-        QTEST(e.f.Texto->textCursor().position(), "posicionFinal");
-        QTEST(e.f.ContadorBusqueda, "contadorFinal");
+        QTEST(e.f.TabSheet1->Texto->toPlainText(), "resultado");
+        QTEST(e.f.TabSheet1->Texto->textCursor().anchor(), "anclaFinal");
+        QTEST(e.f.TabSheet1->Texto->textCursor().position(), "posicionFinal");
+        QTEST(e.f.TabSheet1->ContadorBusqueda, "contadorFinal");
     }
 
     // Fonts given to parts of the text stay where they were.
     void reemplazarTodoConservaElFormato()
     {
         Editor e(QStringLiteral("uno dos x\ntres x"));
-        QTextCursor c = e.f.Texto->textCursor();
+        QTextCursor c = e.f.TabSheet1->Texto->textCursor();
         c.setPosition(4);
         c.setPosition(7, QTextCursor::KeepAnchor);
-        e.f.Texto->setTextCursor(c);
-        e.f.ComboBox2->setCurrentIndex(11);
-        e.f.ComboBox2Click();
-        e.f.Texto->setTextCursor(QTextCursor(e.f.Texto->document()));
+        e.f.TabSheet1->Texto->setTextCursor(c);
+        e.f.TabSheet1->ComboBox2->setCurrentIndex(11);
+        e.f.TabSheet1->ComboBox2Click();
+        e.f.TabSheet1->Texto->setTextCursor(QTextCursor(e.f.TabSheet1->Texto->document()));
         e.prepararReemplazo(QStringLiteral("x"), QStringLiteral("yz"));
         e.reemplazar.BotonReemplazarTodo->click();
-        QCOMPARE(e.f.Texto->toPlainText(), QStringLiteral("uno dos yz\ntres yz"));
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), QStringLiteral("uno dos yz\ntres yz"));
         const auto tamanoEn = [&](int posicion) {
-            QTextCursor k(e.f.Texto->document());
+            QTextCursor k(e.f.TabSheet1->Texto->document());
             k.setPosition(posicion);
             return k.charFormat().fontPointSize();
         };
@@ -306,11 +306,11 @@ private slots:
         Editor e(texto);
         e.prepararReemplazo(QStringLiteral("movwf"), QStringLiteral("movwf movwf"));
         e.reemplazar.BotonReemplazarTodo->click();
-        QCOMPARE(e.f.Texto->toPlainText(), QString(texto).replace(QStringLiteral("movwf"), QStringLiteral("movwf movwf")));
-        QCOMPARE(e.f.ContadorBusqueda, 2001);
-        QCOMPARE(e.f.Texto->textCursor().position(), int(texto.size()) + 2000 * 6 - 8);
-        e.f.Texto->undo();
-        QCOMPARE(e.f.Texto->toPlainText(), texto);
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), QString(texto).replace(QStringLiteral("movwf"), QStringLiteral("movwf movwf")));
+        QCOMPARE(e.f.TabSheet1->ContadorBusqueda, 2001);
+        QCOMPARE(e.f.TabSheet1->Texto->textCursor().position(), int(texto.size()) + 2000 * 6 - 8);
+        e.f.TabSheet1->Texto->undo();
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), texto);
     }
 
     void reemplazarTodoEsUnPasoDeDeshacer()
@@ -318,25 +318,25 @@ private slots:
         Editor e(kFuente);
         e.prepararReemplazo(QStringLiteral("movlw"), QStringLiteral("addlw"));
         e.reemplazar.BotonReemplazarTodo->click();
-        e.f.Texto->undo();
-        QCOMPARE(e.f.Texto->toPlainText(), kFuente);
+        e.f.TabSheet1->Texto->undo();
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), kFuente);
     }
 
     void tamanoDeLetraSoloParaLaSeleccion()
     {
         Editor e(QStringLiteral("uno dos tres"));
-        QCOMPARE(e.f.ComboBox2->count(), 15);
-        QCOMPARE(e.f.ComboBox2->itemText(11), QStringLiteral("12"));
-        QCOMPARE(e.f.ComboBox2->currentText(), QStringLiteral("8"));
-        QCOMPARE(e.f.ComboBox1->currentText(), QStringLiteral("MS Sans Serif"));
-        QTextCursor c = e.f.Texto->textCursor();
+        QCOMPARE(e.f.TabSheet1->ComboBox2->count(), 15);
+        QCOMPARE(e.f.TabSheet1->ComboBox2->itemText(11), QStringLiteral("12"));
+        QCOMPARE(e.f.TabSheet1->ComboBox2->currentText(), QStringLiteral("8"));
+        QCOMPARE(e.f.TabSheet1->ComboBox1->currentText(), QStringLiteral("MS Sans Serif"));
+        QTextCursor c = e.f.TabSheet1->Texto->textCursor();
         c.setPosition(4);
         c.setPosition(7, QTextCursor::KeepAnchor);
-        e.f.Texto->setTextCursor(c);
-        e.f.ComboBox2->setCurrentIndex(11);
-        e.f.ComboBox2Click();
+        e.f.TabSheet1->Texto->setTextCursor(c);
+        e.f.TabSheet1->ComboBox2->setCurrentIndex(11);
+        e.f.TabSheet1->ComboBox2Click();
         const auto tamanoEn = [&](int posicion) {
-            QTextCursor k(e.f.Texto->document());
+            QTextCursor k(e.f.TabSheet1->Texto->document());
             k.setPosition(posicion);
             return k.charFormat().fontPointSize();
         };
@@ -356,9 +356,9 @@ private slots:
     void tabuladorEscribeUnTab()
     {
         Editor e{QString()};
-        e.f.Texto->setFocus();
-        QTest::keyClick(e.f.Texto, Qt::Key_Tab);
-        QCOMPARE(e.f.Texto->toPlainText(), QStringLiteral("\t"));
+        e.f.TabSheet1->Texto->setFocus();
+        QTest::keyClick(e.f.TabSheet1->Texto, Qt::Key_Tab);
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), QStringLiteral("\t"));
     }
 };
 

@@ -78,9 +78,9 @@ private slots:
             memo = static_cast<TForm6&>(v).Memo1->toPlainText();
             return 0;
         };
-        fx.form().EnsamblarClick();
+        fx.form().TabSheet1->EnsamblarClick();
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
-        QCOMPARE(fx.form().Form6->windowTitle(), QStringLiteral("Se han detectado errores..."));
+        QCOMPARE(fx.form().TabSheet1->Form6->windowTitle(), QStringLiteral("Se han detectado errores..."));
         QCOMPARE(memo, QString()); // gpasm leaves an empty error file when all went well
         QVERIFY(!QFile::exists(QStringLiteral("HECHO")));
         QVERIFY(!QFile::exists(fx.dir.filePath(QStringLiteral("HECHO"))));
@@ -100,9 +100,9 @@ private slots:
             QSKIP("gpasm (gputils) is not installed");
         FormFixture fx;
         const QString fuente = proyectoEn(fx, QStringLiteral("errores.asm"), QStringLiteral("errores.asm"));
-        fx.form().EnsamblarClick();
+        fx.form().TabSheet1->EnsamblarClick();
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
-        const QString memo = fx.form().Form6->Memo1->toPlainText();
+        const QString memo = fx.form().TabSheet1->Form6->Memo1->toPlainText();
         QVERIFY2(memo.contains(QStringLiteral("Error[128]   ") + fuente + QStringLiteral(" 3 : Missing argument(s).")),
                  qPrintable(memo));
         QVERIFY(memo.contains(QStringLiteral("Unknown opcode: \"saltar\"")));
@@ -116,7 +116,7 @@ private slots:
         fx.ctx.config.RutaEnsamblador = herramientas.path();
         fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso"); // not on PATH
         const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("a b/\"c\";d.asm"));
-        fx.form().Ensamblar1Click();
+        fx.form().TabSheet1->Ensamblar1Click();
         const QStringList registro =
             QString::fromUtf8(leerBytes(herramientas.filePath(QStringLiteral("registro.txt")))).split(u'\n');
         // Run in the assembler's folder, with the source's full path as its one argument.
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(registro.mid(1), (QStringList{fuente, QString()}));
         QCOMPARE(QDir::currentPath(), herramientas.path());
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
-        QCOMPARE(fx.form().Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
+        QCOMPARE(fx.form().TabSheet1->Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
     }
 
     void ensambladorQueFalta_data()
@@ -144,7 +144,7 @@ private slots:
         fx.ctx.config.RutaEnsamblador = fx.dir.path();
         QFETCH(QString, nombre);
         fx.ctx.config.NombreEnsamblador = nombre;
-        fx.form().EjecutarEnsamblador();
+        fx.form().TabSheet1->EjecutarEnsamblador();
         QCOMPARE(fx.dialogos.shown, QStringList{kNoSeEncuentra});
     }
 
@@ -157,7 +157,7 @@ private slots:
         fx.ctx.config.RutaEnsamblador = herramientas.path();
         fx.ctx.config.NombreEnsamblador = QStringLiteral("callado");
         proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
-        fx.form().EjecutarEnsamblador();
+        fx.form().TabSheet1->EjecutarEnsamblador();
         QVERIFY(fx.dialogos.shown.isEmpty());
     }
 
@@ -170,19 +170,19 @@ private slots:
         fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso");
         const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
         const QByteArray cfg = leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg")));
-        fx.form().Texto->append(QStringLiteral("; nuevo"));
+        fx.form().TabSheet1->Texto->append(QStringLiteral("; nuevo"));
         fx.dialogos.alMostrarModal = [](QDialog&) { return 0; };
-        fx.form().EnsamblarClick();
+        fx.form().TabSheet1->EnsamblarClick();
         QVERIFY(leerBytes(fuente).endsWith("\r\n; nuevo"));
         QCOMPARE(fx.form().TituloEditor, TForm1::kPrefijoTitulo + fuente);
         QCOMPARE(fx.ctx.config.RutaAsm, fuente);
         QCOMPARE(leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))), cfg);
 
         // A second run replaces the window's text.
-        fx.form().Texto->setPlainText(QStringLiteral("; otro"));
-        fx.form().Form6->Memo1->setPlainText(QStringLiteral("viejo"));
-        fx.form().EnsamblarClick();
-        QCOMPARE(fx.form().Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
+        fx.form().TabSheet1->Texto->setPlainText(QStringLiteral("; otro"));
+        fx.form().TabSheet1->Form6->Memo1->setPlainText(QStringLiteral("viejo"));
+        fx.form().TabSheet1->EnsamblarClick();
+        QCOMPARE(fx.form().TabSheet1->Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
     }
 
     void guardadoPrevioFallidoSigueAdelante()
@@ -195,7 +195,7 @@ private slots:
         proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
         // A source path whose folder is gone: the save fails, the assembler runs all the same.
         fx.form().TituloEditor = TForm1::kPrefijoTitulo + fx.dir.filePath(QStringLiteral("no/hay/led.asm"));
-        fx.form().EnsamblarClick();
+        fx.form().TabSheet1->EnsamblarClick();
         QCOMPARE(fx.dialogos.shown.value(0), QStringLiteral("mensaje:Error en guardado previo a la compilacion"));
         QVERIFY(leerBytes(herramientas.filePath(QStringLiteral("registro.txt")))
                     .contains(fx.dir.filePath(QStringLiteral("no/hay/led.asm")).toUtf8()));
@@ -238,7 +238,7 @@ private slots:
 
         // The chosen program is then the one a run starts.
         proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
-        fx.form().EnsamblarClick();
+        fx.form().TabSheet1->EnsamblarClick();
         QVERIFY(QFile::exists(herramientas.filePath(QStringLiteral("registro.txt"))));
     }
 

@@ -27,7 +27,7 @@ QString proyectoConEdicion(FormFixture& fx)
     const QString ruta = fx.dir.filePath(QStringLiteral("led.asm"));
     QFile::copy(datos(QStringLiteral("led.asm")), ruta);
     abrirFuente(fx, ruta);
-    fx.form().Texto->append(QStringLiteral("; cambio"));
+    fx.form().TabSheet1->Texto->append(QStringLiteral("; cambio"));
     fx.dialogos.shown.clear();
     return ruta;
 }
@@ -52,7 +52,7 @@ private slots:
         QCOMPARE(f.windowTitle(), kPrefijo);
         QCOMPARE(f.TituloEditor, kPrefijo);
         QCOMPARE(f.TituloPrograma, kPrefijo);
-        QVERIFY(!f.Ensamblar->isEnabled());
+        QVERIFY(!f.TabSheet1->Ensamblar->isEnabled());
         QVERIFY(!f.Ensamblar1->isEnabled());
         QVERIFY(f.Guardar1->isEnabled());
         QVERIFY(f.ToolButton3->isEnabled());
@@ -100,11 +100,11 @@ private slots:
         if (cambia) {
             QCOMPARE(f.windowTitle(), kPrefijo);
             QCOMPARE(f.TituloEditor, kPrefijo);
-            QVERIFY(!f.Ensamblar->isEnabled());
+            QVERIFY(!f.TabSheet1->Ensamblar->isEnabled());
             QCOMPARE(fx.memoria.ImagenPrograma[0], std::uint8_t(0x3F));
         } else {
             QCOMPARE(f.TituloEditor, kPrefijo + ruta);
-            QVERIFY(f.Ensamblar->isEnabled());
+            QVERIFY(f.TabSheet1->Ensamblar->isEnabled());
             QCOMPARE(fx.memoria.ImagenPrograma[0], std::uint8_t(0));
         }
         QVERIFY(f.ProyectoAbierto());
@@ -131,9 +131,9 @@ private slots:
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
         QVERIFY(f.Guardar1->isEnabled());
         QVERIFY(f.Cerrar1->isEnabled());
-        QVERIFY(f.Ensamblar->isEnabled());
+        QVERIFY(f.TabSheet1->Ensamblar->isEnabled());
         QVERIFY(f.Ensamblar1->isEnabled());
-        QVERIFY(!f.Texto->document()->isModified());
+        QVERIFY(!f.TabSheet1->Texto->document()->isModified());
     }
 
     void abrirCanceladoOFallidoNoCambiaNada_data()
@@ -236,7 +236,7 @@ private slots:
         f.PageControl1->setCurrentWidget(f.TabSheet1);
         QCOMPARE(f.windowTitle(), kPrefijo + destino);
         QCOMPARE(f.RutaFuente(), destino);
-        QVERIFY(f.Ensamblar->isEnabled());
+        QVERIFY(f.TabSheet1->Ensamblar->isEnabled());
     }
 
     void guardarFuenteNuevaActivaEnsamblar()
@@ -244,14 +244,14 @@ private slots:
         FormFixture fx;
         TForm1& f = fx.form();
         f.Nuevo1Click();
-        f.Texto->setPlainText(QStringLiteral("\tnop"));
+        f.TabSheet1->Texto->setPlainText(QStringLiteral("\tnop"));
         const QString destino = fx.dir.filePath(QStringLiteral("nuevo.asm"));
         fx.dialogos.archivos.enqueue(destino);
         f.Guardar1Click();
         QCOMPARE(fx.dialogos.dialogosArchivo.last().nombre, QStringLiteral("*.asm"));
         QCOMPARE(leerBytes(destino), QByteArray("\tnop"));
-        QVERIFY(f.Ensamblar->isEnabled());
-        QVERIFY(!f.Texto->document()->isModified());
+        QVERIFY(f.TabSheet1->Ensamblar->isEnabled());
+        QVERIFY(!f.TabSheet1->Texto->document()->isModified());
     }
 
     void guardarFuenteFallido()
@@ -316,7 +316,7 @@ private slots:
         FormFixture fx;
         TForm1& f = fx.form();
         f.Nuevo1Click();
-        for (QWidget* hoja : {f.TabSheet3, f.TabSheet4}) {
+        for (QWidget* hoja : {static_cast<QWidget*>(f.TabSheet3), static_cast<QWidget*>(f.TabSheet4)}) {
             fx.dialogos.shown.clear();
             f.PageControl1->setCurrentWidget(hoja);
             f.Guardar1Click();
@@ -369,14 +369,14 @@ private slots:
             QVERIFY(!f.Cerrar1->isEnabled());
             QVERIFY(!f.Guardar1->isEnabled());
             QVERIFY(!f.ToolButton3->isEnabled());
-            QVERIFY(!f.Ensamblar->isEnabled());
+            QVERIFY(!f.TabSheet1->Ensamblar->isEnabled());
             QVERIFY(!f.Ensamblar1->isEnabled());
             QVERIFY(!f.Copiar1->isEnabled());
             QCOMPARE(fx.memoria.ImagenPrograma[0], std::uint8_t(0x3F));
         } else {
             QCOMPARE(textoEditor(fx), texto);
             QCOMPARE(f.TituloEditor, kPrefijo + ruta);
-            QVERIFY(f.Ensamblar->isEnabled());
+            QVERIFY(f.TabSheet1->Ensamblar->isEnabled());
             QCOMPARE(fx.memoria.ImagenPrograma[0], std::uint8_t(0));
         }
     }

@@ -21,9 +21,9 @@ const QString kFalloCelda = QStringLiteral("caja:ERROR:Fallo en Placa,no es posi
 const QString kErrorPic = QStringLiteral("caja:PIC ERROR:Error del PIC en escritura Eprom");
 
 QTableWidget* rejillaPorNombre(TForm1& f, const QString& nombre) {
-    if (nombre == QLatin1String("SGEprom")) return f.SGEprom;
-    if (nombre == QLatin1String("SGSFR")) return f.SGSFR;
-    return f.SGRam;
+    if (nombre == QLatin1String("SGEprom")) return f.TabSheet3->SGEprom;
+    if (nombre == QLatin1String("SGSFR")) return f.TabSheet4->SGSFR;
+    return f.TabSheet4->SGRam;
 }
 
 QString texto(QTableWidget* rejilla, int fila, int columna) {
@@ -47,7 +47,7 @@ class TstCellEditing : public QObject {
         f.show();
         f.PageControl1->show();
         QTableWidget* rejilla = rejillaPorNombre(f, nombre);
-        f.PageControl1->setCurrentWidget(rejilla == f.SGEprom ? f.TabSheet3 : f.TabSheet4);
+        f.PageControl1->setCurrentWidget(rejilla == f.TabSheet3->SGEprom ? static_cast<QWidget*>(f.TabSheet3) : f.TabSheet4);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f)) return nullptr;
         f.HabilitarPlaca(true);
@@ -64,7 +64,7 @@ class TstCellEditing : public QObject {
         QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, centro);
     }
 
-    // Steps: "k:<chars>" typed keys, "right"/"left"/"down" arrows, "clic:<row>:<col>" on the same
+    // Steps: "k:<chars>" typed keys, "right"/"left"/"down"/"up" arrows, "home", "clic:<row>:<col>" on the same
     // grid, "fuera" the focus to the tab bar, "f9" the run command's key,
     // "=<row>:<col>:<text>" what the cell shows at that point.
     void ejecutar(QTableWidget* rejilla, const QString& guion) {
@@ -78,6 +78,10 @@ class TstCellEditing : public QObject {
                 QTest::keyClick(rejilla, Qt::Key_Left);
             } else if (paso == QLatin1String("down")) {
                 QTest::keyClick(rejilla, Qt::Key_Down);
+            } else if (paso == QLatin1String("up")) {
+                QTest::keyClick(rejilla, Qt::Key_Up);
+            } else if (paso == QLatin1String("home")) {
+                QTest::keyClick(rejilla, Qt::Key_Home);
             } else if (paso.startsWith(QLatin1String("clic:"))) {
                 const QStringList p = paso.split(u':');
                 clic(rejilla, p[1].toInt(), p[2].toInt());
@@ -241,20 +245,68 @@ private slots:
         QVERIFY(fx->memoria.ImagenEeprom == eepromAntes);
     }
 
+    // The labels of the grids (address column, the panel's header row and its address and name
+    // columns) never hold the cursor: neither a key nor a click moves it onto one.
+    void celdasFijasNuncaSonActuales_data() {
+        QTest::addColumn<QString>("rejilla");
+        QTest::addColumn<int>("fila");
+        QTest::addColumn<int>("columna");
+        QTest::addColumn<QString>("guion");
+        QTest::addColumn<QPoint>("actual"); // (column, row)
+        QTest::addColumn<QStringList>("escrituras");
+        QTest::newRow("ram Left from column 1 stays") << "SGRam" << 3 << 1 << "left" << QPoint(1, 3)
+                                                      << QStringList{};
+        QTest::newRow("eeprom Left from column 1 stays")
+            << "SGEprom" << 0 << 1 << "left left" << QPoint(1, 0) << QStringList{};
+        QTest::newRow("ram Home goes to the first value cell")
+            << "SGRam" << 2 << 5 << "home" << QPoint(1, 2) << QStringList{};
+        QTest::newRow("ram click on an address selects nothing")
+            << "SGRam" << 2 << 4 << "clic:5:0" << QPoint(4, 2) << QStringList{};
+        QTest::newRow("eeprom click on an address selects nothing")
+            << "SGEprom" << 6 << 1 << "clic:6:0" << QPoint(1, 6) << QStringList{};
+        QTest::newRow("panel Left from the value column stays")
+            << "SGSFR" << 4 << 2 << "left" << QPoint(2, 4) << QStringList{};
+        QTest::newRow("panel Up from row 1 stays below the header")
+            << "SGSFR" << 1 << 2 << "up" << QPoint(2, 1) << QStringList{};
+        QTest::newRow("panel click on the header selects nothing")
+            << "SGSFR" << 3 << 2 << "clic:0:2" << QPoint(2, 3) << QStringList{};
+        QTest::newRow("panel click on a register name selects nothing")
+            << "SGSFR" << 3 << 2 << "clic:7:1" << QPoint(2, 3) << QStringList{};
+        QTest::newRow("a value typed after Left goes to the value cell")
+            << "SGRam" << 3 << 1 << "left k:3F" << QPoint(2, 3) << QStringList{"B 018 3F"};
+    }
+
+    void celdasFijasNuncaSonActuales() {
+        QFETCH(QString, rejilla);
+        QFETCH(int, fila);
+        QFETCH(int, columna);
+        QFETCH(QString, guion);
+        QFETCH(QPoint, actual);
+        QFETCH(QStringList, escrituras);
+
+        QTableWidget* r = prepararRejilla(rejilla, fila, columna);
+        QVERIFY(r);
+        ejecutar(r, guion);
+        if (QTest::currentTestFailed()) return;
+        QCOMPARE(QPoint(r->currentColumn(), r->currentRow()), actual);
+        QCOMPARE(placa->escrituras, escrituras);
+        QCOMPARE(fx->dialogos.shown, QStringList{});
+    }
+
     // Another grid's edit state must not leak: a half-typed digit in the RAM grid is sent when
     // the panel is clicked, and the panel's first move sends nothing.
     void pasarDeRejillaARejilla() {
         QTableWidget* ram = prepararRejilla(QStringLiteral("SGRam"), 2, 1);
         QVERIFY(ram);
         ejecutar(ram, QStringLiteral("k:5"));
-        clic(form().SGSFR, 20, 2);
-        QVERIFY(form().SGSFR->hasFocus());
+        clic(form().TabSheet4->SGSFR, 20, 2);
+        QVERIFY(form().TabSheet4->SGSFR->hasFocus());
         QCOMPARE(placa->escrituras, QStringList{"B 010 05"});
         QCOMPARE(texto(ram, 2, 1), QStringLiteral("05"));
-        ejecutar(form().SGSFR, QStringLiteral("down k:G down"));
+        ejecutar(form().TabSheet4->SGSFR, QStringLiteral("down k:G down"));
         QCOMPARE(placa->escrituras, QStringList{"B 010 05"});
-        QCOMPARE(texto(form().SGSFR, 21, 2), QStringLiteral("00"));
-        ejecutar(form().SGSFR, QStringLiteral("k:6 fuera"));
+        QCOMPARE(texto(form().TabSheet4->SGSFR, 21, 2), QStringLiteral("00"));
+        ejecutar(form().TabSheet4->SGSFR, QStringLiteral("k:6 fuera"));
         QCOMPARE(placa->escrituras, (QStringList{"B 010 05", "B 015 06"}));
     }
 
@@ -268,7 +320,7 @@ private slots:
 
         // A value read into the cell after the edit ended is the one a dropped edit restores.
         ejecutar(ram, QStringLiteral("k:1 f9"));
-        form().MostrarCeldaRam(1, QStringLiteral("5A"));
+        form().TabSheet4->MostrarCeldaRam(1, QStringLiteral("5A"));
         ejecutar(ram, QStringLiteral("k:x left"));
         QCOMPARE(texto(ram, 0, 2), QStringLiteral("5A"));
         QCOMPARE(placa->escrituras, (QStringList{"B 000 07", "G", "B 001 01", "G"}));
@@ -282,7 +334,7 @@ private slots:
         QTest::keyClick(eeprom, '7');
         form().PageControl1->setCurrentWidget(form().TabSheet4);
         QCOMPARE(placa->escrituras, QStringList{"A 00 07"});
-        form().Ejecucin2Click();
+        form().Ordenes->Ejecucin2Click();
         QCOMPARE(placa->escrituras, (QStringList{"A 00 07", "G"}));
         QCOMPARE(texto(eeprom, 0, 1), QStringLiteral("07"));
     }

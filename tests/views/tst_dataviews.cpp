@@ -82,48 +82,49 @@ void TestDataViews::gridsHaveTheirShape() {
 void TestDataViews::fixedCellsAreLabelsNotValues() {
     FormFixture f;
     TForm1& form = f.form();
-    QCOMPARE(text(form.SGEprom, 0, 0), QStringLiteral("0000"));
-    QCOMPARE(text(form.SGEprom, 31, 0), QStringLiteral("00F8"));
-    QCOMPARE(text(form.SGRam, 1, 0), QStringLiteral("0008"));
-    QCOMPARE(text(form.SGRam, 63, 0), QStringLiteral("01F8"));
-    QCOMPARE(form.SGSFR->columnWidth(1), 120);
-    QCOMPARE(text(form.SGSFR, 0, 0), QStringLiteral(" Dir "));
-    QCOMPARE(text(form.SGSFR, 0, 1), QStringLiteral(" SFR "));
-    QCOMPARE(text(form.SGSFR, 32, 1), QStringLiteral("ADCON0"));
-    QCOMPARE(text(form.SGSFR, 33, 0), QStringLiteral("80 h"));
-    QCOMPARE(text(form.SGSFR, 56, 0), QStringLiteral("100 h"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 0, 0), QStringLiteral("0000"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 31, 0), QStringLiteral("00F8"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 1, 0), QStringLiteral("0008"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 63, 0), QStringLiteral("01F8"));
+    QCOMPARE(form.TabSheet4->SGSFR->columnWidth(1), 120);
+    QCOMPARE(text(form.TabSheet4->SGSFR, 0, 0), QStringLiteral(" Dir "));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 0, 1), QStringLiteral(" SFR "));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 32, 1), QStringLiteral("ADCON0"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 33, 0), QStringLiteral("80 h"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 56, 0), QStringLiteral("100 h"));
 
-    const Qt::ItemFlags fixed = Qt::ItemIsEnabled;
-    for (QTableWidget* grid : {form.SGEprom, form.SGRam}) {
+    // A label is not even enabled, so that neither a key nor a click makes it current.
+    const Qt::ItemFlags fixed = Qt::NoItemFlags;
+    for (QTableWidget* grid : {form.TabSheet3->SGEprom, form.TabSheet4->SGRam}) {
         QCOMPARE(grid->item(5, 0)->flags(), fixed);
         QVERIFY(grid->item(5, 1)->flags() & Qt::ItemIsEditable);
         QVERIFY(grid->item(5, 8)->flags() & Qt::ItemIsSelectable);
         // The first value cell is current, never a label.
         QCOMPARE(grid->currentColumn(), 1);
     }
-    QCOMPARE(form.SGSFR->item(0, 2)->flags(), fixed);
-    QCOMPARE(form.SGSFR->item(7, 0)->flags(), fixed);
-    QCOMPARE(form.SGSFR->item(7, 1)->flags(), fixed);
-    QVERIFY(form.SGSFR->item(7, 2)->flags() & Qt::ItemIsEditable);
+    QCOMPARE(form.TabSheet4->SGSFR->item(0, 2)->flags(), fixed);
+    QCOMPARE(form.TabSheet4->SGSFR->item(7, 0)->flags(), fixed);
+    QCOMPARE(form.TabSheet4->SGSFR->item(7, 1)->flags(), fixed);
+    QVERIFY(form.TabSheet4->SGSFR->item(7, 2)->flags() & Qt::ItemIsEditable);
 }
 
 void TestDataViews::pagesHoldTheirControls() {
     FormFixture f;
     TForm1& form = f.form();
-    QVERIFY(form.TabSheet3->isAncestorOf(form.SGEprom));
-    QVERIFY(form.TabSheet3->isAncestorOf(form.LEprom));
-    QVERIFY(form.TabSheet4->isAncestorOf(form.SGRam));
-    QVERIFY(form.PanelSFR->isAncestorOf(form.SGSFR));
-    QVERIFY(form.PanelSFR->isAncestorOf(form.Edit1));
-    QCOMPARE(form.Label4->text(), QStringLiteral("W"));
-    QCOMPARE(form.LEprom->text(), QStringLiteral("LEER EEPROM"));
-    QCOMPARE(form.EsEprom->text(), QStringLiteral("ESCR EEPROM"));
-    QCOMPARE(form.LRam->text(), QStringLiteral("LEER RAM"));
-    QCOMPARE(form.ERam->text(), QStringLiteral("ESCR RAM"));
-    QVERIFY(form.EsEprom->isHidden());
-    QVERIFY(form.ERam->isHidden());
-    QVERIFY(!form.LEprom->isHidden());
-    QVERIFY(form.Edit1->isReadOnly());
+    QVERIFY(form.TabSheet3->isAncestorOf(form.TabSheet3->SGEprom));
+    QVERIFY(form.TabSheet3->isAncestorOf(form.TabSheet3->LEprom));
+    QVERIFY(form.TabSheet4->isAncestorOf(form.TabSheet4->SGRam));
+    QVERIFY(form.TabSheet4->PanelSFR->isAncestorOf(form.TabSheet4->SGSFR));
+    QVERIFY(form.TabSheet4->PanelSFR->isAncestorOf(form.TabSheet4->Edit1));
+    QCOMPARE(form.TabSheet4->Label4->text(), QStringLiteral("W"));
+    QCOMPARE(form.TabSheet3->LEprom->text(), QStringLiteral("LEER EEPROM"));
+    QCOMPARE(form.TabSheet3->EsEprom->text(), QStringLiteral("ESCR EEPROM"));
+    QCOMPARE(form.TabSheet4->LRam->text(), QStringLiteral("LEER RAM"));
+    QCOMPARE(form.TabSheet4->ERam->text(), QStringLiteral("ESCR RAM"));
+    QVERIFY(form.TabSheet3->EsEprom->isHidden());
+    QVERIFY(form.TabSheet4->ERam->isHidden());
+    QVERIFY(!form.TabSheet3->LEprom->isHidden());
+    QVERIFY(form.TabSheet4->Edit1->isReadOnly());
     for (const char* name : {"PanelSFR", "Label4", "Edit1", "LRam", "ERam", "LEprom", "EsEprom"})
         QVERIFY2(form.findChild<QWidget*>(QLatin1String(name)), name);
 }
@@ -131,25 +132,25 @@ void TestDataViews::pagesHoldTheirControls() {
 void TestDataViews::blankFillsSetTheirGridOnly() {
     FormFixture f;
     TForm1& form = f.form();
-    form.Edit1->setText(QStringLiteral("5A"));
+    form.TabSheet4->Edit1->setText(QStringLiteral("5A"));
     form.InicializarRejillas(32);
-    QCOMPARE(text(form.SGRam, 0, 1), QString());
+    QCOMPARE(text(form.TabSheet4->SGRam, 0, 1), QString());
     for (int r = 0; r < 32; ++r)
         for (int c = 1; c <= 8; ++c)
-            QCOMPARE(text(form.SGEprom, r, c), QStringLiteral("FF"));
-    QCOMPARE(text(form.SGEprom, 3, 0), QStringLiteral("0018"));
+            QCOMPARE(text(form.TabSheet3->SGEprom, r, c), QStringLiteral("FF"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 3, 0), QStringLiteral("0018"));
 
     form.InicializarRejillas(64);
-    QCOMPARE(text(form.SGSFR, 1, 2), QString());
+    QCOMPARE(text(form.TabSheet4->SGSFR, 1, 2), QString());
     for (int r = 0; r < 64; ++r)
         for (int c = 1; c <= 8; ++c)
-            QCOMPARE(text(form.SGRam, r, c), QStringLiteral("00"));
+            QCOMPARE(text(form.TabSheet4->SGRam, r, c), QStringLiteral("00"));
 
     form.InicializarRejillas(80);
     for (int r = 0; r < 80; ++r)
-        QCOMPARE(text(form.SGSFR, r, 2), QStringLiteral("00"));
-    QCOMPARE(text(form.SGSFR, 4, 1), QStringLiteral("STATUS"));
-    QCOMPARE(form.Edit1->text(), QStringLiteral("5A"));
+        QCOMPARE(text(form.TabSheet4->SGSFR, r, 2), QStringLiteral("00"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 1), QStringLiteral("STATUS"));
+    QCOMPARE(form.TabSheet4->Edit1->text(), QStringLiteral("5A"));
 }
 
 void TestDataViews::ramReadFillsGridPanelAndW() {
@@ -163,24 +164,24 @@ void TestDataViews::ramReadFillsGridPanelAndW() {
     board.board.setRegisterByte(0x10C, 0x1B); // EEDATA: sent escaped
     board.board.setW(0xA5);
 
-    form.LRam->click();
+    form.TabSheet4->LRam->click();
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet4);
-    QCOMPARE(form.Edit1->text(), QStringLiteral("A5"));
-    QCOMPARE(text(form.SGRam, 0, 4), QStringLiteral("06"));
-    QCOMPARE(text(form.SGSFR, 4, 2), QStringLiteral("06"));
-    QCOMPARE(text(form.SGRam, 0x10C / 8, 0x10C % 8 + 1), QStringLiteral("1B"));
-    QCOMPARE(text(form.SGSFR, 64, 2), QStringLiteral("1B"));
+    QCOMPARE(form.TabSheet4->Edit1->text(), QStringLiteral("A5"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 0, 4), QStringLiteral("06"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 2), QStringLiteral("06"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 0x10C / 8, 0x10C % 8 + 1), QStringLiteral("1B"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 64, 2), QStringLiteral("1B"));
     for (int a = 0; a < 512; ++a) {
         const int value = a == 0x003 ? 0x06 : a == 0x10C ? 0x1B : (a * 7) & 0xFF;
         const QString expected = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
-        QCOMPARE(text(form.SGRam, a / 8, a % 8 + 1), expected);
+        QCOMPARE(text(form.TabSheet4->SGRam, a / 8, a % 8 + 1), expected);
         const int row = FilaDeDireccion(a);
-        if (row > 0) QCOMPARE(text(form.SGSFR, row, 2), expected);
+        if (row > 0) QCOMPARE(text(form.TabSheet4->SGSFR, row, 2), expected);
     }
     // The header row is no register.
-    QCOMPARE(text(form.SGSFR, 0, 2), QStringLiteral("00"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 0, 2), QStringLiteral("00"));
 }
 
 void TestDataViews::failedRamReadStillShowsTheImage() {
@@ -191,22 +192,22 @@ void TestDataViews::failedRamReadStillShowsTheImage() {
     for (int a = 0; a < 512; ++a)
         board.board.setRegisterByte(a, 0x11);
     board.board.setW(0x11);
-    form.LRamClick();
+    form.TabSheet4->LRamClick();
     QVERIFY(f.dialogos.shown.isEmpty());
 
     for (int a = 0; a < 512; ++a)
         board.board.setRegisterByte(a, 0x22);
     board.board.setW(0x33);
     board.board.faults().silenceAfter = 2 + 100; // echo, W and the first 100 registers
-    form.LRamClick();
+    form.TabSheet4->LRamClick();
 
     QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral(
                                    "caja:ERROR:Fallo en Placa,no es posible realizar el Volcado")});
-    QCOMPARE(form.Edit1->text(), QStringLiteral("33"));
-    QCOMPARE(text(form.SGRam, 99 / 8, 99 % 8 + 1), QStringLiteral("22"));
-    QCOMPARE(text(form.SGRam, 100 / 8, 100 % 8 + 1), QStringLiteral("11"));
-    QCOMPARE(text(form.SGSFR, 4, 2), QStringLiteral("22"));  // 0x003
-    QCOMPARE(text(form.SGSFR, 33, 2), QStringLiteral("11")); // 0x080
+    QCOMPARE(form.TabSheet4->Edit1->text(), QStringLiteral("33"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 99 / 8, 99 % 8 + 1), QStringLiteral("22"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 100 / 8, 100 % 8 + 1), QStringLiteral("11"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 2), QStringLiteral("22"));  // 0x003
+    QCOMPARE(text(form.TabSheet4->SGSFR, 33, 2), QStringLiteral("11")); // 0x080
 }
 
 void TestDataViews::eepromReadFillsGrid() {
@@ -217,44 +218,44 @@ void TestDataViews::eepromReadFillsGrid() {
     for (int a = 0; a < 256; ++a)
         board.board.setEeprom(a, std::uint8_t(255 - a));
 
-    form.LEprom->click();
+    form.TabSheet3->LEprom->click();
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
-    QCOMPARE(text(form.SGEprom, 0, 1), QStringLiteral("FF"));
-    QCOMPARE(text(form.SGEprom, 0, 2), QStringLiteral("FE"));
-    QCOMPARE(text(form.SGEprom, 31, 8), QStringLiteral("00"));
-    QCOMPARE(text(form.SGEprom, 31, 3), QStringLiteral("05"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 0, 1), QStringLiteral("FF"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 0, 2), QStringLiteral("FE"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 31, 8), QStringLiteral("00"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 31, 3), QStringLiteral("05"));
 }
 
 void TestDataViews::failedEepromReadLeavesGrid() {
     FormFixture f;
     TForm1& form = f.form();
     blankAsAtStart(form);
-    form.SGEprom->item(2, 2)->setText(QStringLiteral("42"));
+    form.TabSheet3->SGEprom->item(2, 2)->setText(QStringLiteral("42"));
     f.peer.send({'E', 0x10, 0x20}); // then silence
 
-    form.LEpromClick();
+    form.TabSheet3->LEpromClick();
 
     QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral(
                                    "caja:ERROR:Fallo en Placa,no es posible realizar el Volcado")});
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet3);
-    QCOMPARE(text(form.SGEprom, 0, 1), QStringLiteral("FF"));
-    QCOMPARE(text(form.SGEprom, 2, 2), QStringLiteral("42"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 0, 1), QStringLiteral("FF"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 2, 2), QStringLiteral("42"));
 }
 
 void TestDataViews::ramCellUpdatesItsPanelRow() {
     FormFixture f;
     TForm1& form = f.form();
     blankAsAtStart(form);
-    form.MostrarCeldaRam(0x08E, QStringLiteral("7E")); // PCON, row 47
-    QCOMPARE(text(form.SGRam, 0x08E / 8, 0x08E % 8 + 1), QStringLiteral("7E"));
-    QCOMPARE(text(form.SGSFR, 47, 2), QStringLiteral("7E"));
+    form.TabSheet4->MostrarCeldaRam(0x08E, QStringLiteral("7E")); // PCON, row 47
+    QCOMPARE(text(form.TabSheet4->SGRam, 0x08E / 8, 0x08E % 8 + 1), QStringLiteral("7E"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 47, 2), QStringLiteral("7E"));
     // A general purpose register has no panel row; no row changes.
-    form.MostrarCeldaRam(0x020, QStringLiteral("44"));
-    QCOMPARE(text(form.SGRam, 4, 1), QStringLiteral("44"));
+    form.TabSheet4->MostrarCeldaRam(0x020, QStringLiteral("44"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 4, 1), QStringLiteral("44"));
     for (int r = 0; r < 80; ++r)
-        QVERIFY(text(form.SGSFR, r, 2) != QStringLiteral("44"));
+        QVERIFY(text(form.TabSheet4->SGSFR, r, 2) != QStringLiteral("44"));
 }
 
 void TestDataViews::singleCellRead_data() {
@@ -283,12 +284,15 @@ void TestDataViews::singleCellRead() {
         if (p.written == request) p.send({0x5C, 6});
     };
 
-    form.LeerCelda(row, column, eeprom ? TForm1::MemoriaCelda::Eeprom : TForm1::MemoriaCelda::Ram);
+    if (eeprom)
+        form.TabSheet3->LeerCelda(row, column);
+    else
+        form.TabSheet4->LeerCelda(row, column);
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QCOMPARE(f.peer.written, request);
-    QCOMPARE(text(eeprom ? form.SGEprom : form.SGRam, row, column), QStringLiteral("5C"));
-    if (panelRow > 0) QCOMPARE(text(form.SGSFR, panelRow, 2), QStringLiteral("5C"));
+    QCOMPARE(text(eeprom ? form.TabSheet3->SGEprom : form.TabSheet4->SGRam, row, column), QStringLiteral("5C"));
+    if (panelRow > 0) QCOMPARE(text(form.TabSheet4->SGSFR, panelRow, 2), QStringLiteral("5C"));
     // Reads go to the grids only, never to the images.
     QCOMPARE(f.memoria.ImagenRam[std::size_t(row * 8 + column)], 0);
     QCOMPARE(f.memoria.ImagenEeprom[std::size_t(row * 8 + column - 1)], 0);
@@ -298,14 +302,14 @@ void TestDataViews::singleCellReadFailureChangesNothing() {
     FormFixture f;
     TForm1& form = f.form();
     blankAsAtStart(form);
-    form.LeerCelda(0, 4, TForm1::MemoriaCelda::Ram);
-    form.LeerCelda(0, 4, TForm1::MemoriaCelda::Eeprom);
+    form.TabSheet4->LeerCelda(0, 4);
+    form.TabSheet3->LeerCelda(0, 4);
     QCOMPARE(f.dialogos.shown,
              (QStringList{QStringLiteral("mensaje:Error de Sincronización con la placa"),
                           QStringLiteral("mensaje:Error de Sincronización con la placa")}));
-    QCOMPARE(text(form.SGRam, 0, 4), QStringLiteral("00"));
-    QCOMPARE(text(form.SGSFR, 4, 2), QStringLiteral("00"));
-    QCOMPARE(text(form.SGEprom, 0, 4), QStringLiteral("FF"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 0, 4), QStringLiteral("00"));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 2), QStringLiteral("00"));
+    QCOMPARE(text(form.TabSheet3->SGEprom, 0, 4), QStringLiteral("FF"));
 }
 
 QTEST_MAIN(TestDataViews)

@@ -81,17 +81,17 @@ private slots:
 void TestProgramViews::gridsHaveTheirShape() {
     FormFixture f;
     TForm1& form = f.form();
-    QCOMPARE(form.PageControl2->objectName(), QStringLiteral("PageControl2"));
-    QCOMPARE(form.PageControl2->count(), 2);
-    QCOMPARE(form.PageControl2->tabText(0), QStringLiteral("Hexadecimal"));
-    QCOMPARE(form.PageControl2->tabText(1), QStringLiteral("Nemónico"));
-    QCOMPARE(form.PageControl2->currentWidget(), form.SGProg2);
-    QCOMPARE(form.LUsu->text(), QStringLiteral("LEER PROG"));
-    QCOMPARE(form.EProg->text(), QStringLiteral("ESCR PROG"));
-    QVERIFY(form.TabSheet2->isAncestorOf(form.LUsu));
-    QVERIFY(form.TabSheet2->isAncestorOf(form.SGProg1));
+    QCOMPARE(form.TabSheet2->PageControl2->objectName(), QStringLiteral("PageControl2"));
+    QCOMPARE(form.TabSheet2->PageControl2->count(), 2);
+    QCOMPARE(form.TabSheet2->PageControl2->tabText(0), QStringLiteral("Hexadecimal"));
+    QCOMPARE(form.TabSheet2->PageControl2->tabText(1), QStringLiteral("Nemónico"));
+    QCOMPARE(form.TabSheet2->PageControl2->currentWidget(), form.TabSheet2->SGProg2);
+    QCOMPARE(form.TabSheet2->LUsu->text(), QStringLiteral("LEER PROG"));
+    QCOMPARE(form.TabSheet2->EProg->text(), QStringLiteral("ESCR PROG"));
+    QVERIFY(form.TabSheet2->isAncestorOf(form.TabSheet2->LUsu));
+    QVERIFY(form.TabSheet2->isAncestorOf(form.TabSheet2->SGProg1));
 
-    QTableView* hex = form.SGProg1;
+    QTableView* hex = form.TabSheet2->SGProg1;
     QCOMPARE(hex->objectName(), QStringLiteral("SGProg1"));
     QCOMPARE(hex->model()->columnCount(), 9);
     QCOMPARE(hex->model()->rowCount(), 512);
@@ -102,7 +102,7 @@ void TestProgramViews::gridsHaveTheirShape() {
     QCOMPARE(hex->font().pixelSize(), 15);
     QVERIFY(hex->showGrid());
 
-    QTableView* nem = form.SGProg2;
+    QTableView* nem = form.TabSheet2->SGProg2;
     QCOMPARE(nem->objectName(), QStringLiteral("SGProg2"));
     QCOMPARE(nem->model()->columnCount(), 5);
     QCOMPARE(nem->model()->rowCount(), 4092);
@@ -131,30 +131,30 @@ void TestProgramViews::blankFillShowsErasedWords() {
     FormFixture f;
     TForm1& form = f.form();
     f.memoria.ImagenPrograma.fill(0x12);
-    form.MostrarPrograma();
+    form.TabSheet2->MostrarPrograma();
     form.InicializarRejillas(512);
     for (int r = 0; r < 512; ++r)
         for (int c = 1; c <= 8; ++c)
-            QCOMPARE(cell(form.SGProg1, r, c), QStringLiteral("3FFF"));
+            QCOMPARE(cell(form.TabSheet2->SGProg1, r, c), QStringLiteral("3FFF"));
     for (int r = 0; r < 4092; ++r) {
-        QCOMPARE(cell(form.SGProg2, r, 2), QStringLiteral("3FFF"));
-        QCOMPARE(cell(form.SGProg2, r, 3), QStringLiteral("ADDLW"));
+        QCOMPARE(cell(form.TabSheet2->SGProg2, r, 2), QStringLiteral("3FFF"));
+        QCOMPARE(cell(form.TabSheet2->SGProg2, r, 3), QStringLiteral("ADDLW"));
         // The blank operand is upper case, unlike a disassembled erased word.
-        QCOMPARE(cell(form.SGProg2, r, 4), QStringLiteral("0xFF"));
+        QCOMPARE(cell(form.TabSheet2->SGProg2, r, 4), QStringLiteral("0xFF"));
     }
 }
 
 void TestProgramViews::fixedColumnsLabelEveryRow() {
     FormFixture f;
     TForm1& form = f.form();
-    QCOMPARE(cell(form.SGProg1, 0, 0), QStringLiteral("0004"));
-    QCOMPARE(cell(form.SGProg1, 1, 0), QStringLiteral("000C"));
-    QCOMPARE(cell(form.SGProg1, 511, 0), QStringLiteral("0FFC"));
-    QCOMPARE(cell(form.SGProg2, 0, 0), QStringLiteral("5"));
-    QCOMPARE(cell(form.SGProg2, 0, 1), QStringLiteral("0004"));
-    QCOMPARE(cell(form.SGProg2, 251, 1), QStringLiteral("00FF"));
-    QCOMPARE(cell(form.SGProg2, 4091, 0), QStringLiteral("4096"));
-    QCOMPARE(cell(form.SGProg2, 4091, 1), QStringLiteral("0FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 0), QStringLiteral("0004"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 1, 0), QStringLiteral("000C"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 511, 0), QStringLiteral("0FFC"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 0), QStringLiteral("5"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 1), QStringLiteral("0004"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 251, 1), QStringLiteral("00FF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 4091, 0), QStringLiteral("4096"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 4091, 1), QStringLiteral("0FFF"));
 }
 
 void TestProgramViews::refreshShowsImageAndDisassembly() {
@@ -171,35 +171,35 @@ void TestProgramViews::refreshShowsImageAndDisassembly() {
         image[std::size_t(8184 + 2 * w)] = std::uint8_t(0x10 + w);
         image[std::size_t(8185 + 2 * w)] = 0x0A;
     }
-    form.MostrarPrograma();
+    form.TabSheet2->MostrarPrograma();
 
-    QCOMPARE(cell(form.SGProg1, 0, 1), QStringLiteral("2805"));
-    QCOMPARE(cell(form.SGProg1, 0, 2), QStringLiteral("0000"));
-    QCOMPARE(cell(form.SGProg1, 0, 3), QStringLiteral("3FFF"));
-    QCOMPARE(cell(form.SGProg1, 511, 4), QStringLiteral("3FFF"));
-    QCOMPARE(cell(form.SGProg1, 511, 5), QStringLiteral("100A"));
-    QCOMPARE(cell(form.SGProg1, 511, 8), QStringLiteral("130A"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 1), QStringLiteral("2805"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 2), QStringLiteral("0000"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 3), QStringLiteral("3FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 511, 4), QStringLiteral("3FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 511, 5), QStringLiteral("100A"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 511, 8), QStringLiteral("130A"));
 
-    QCOMPARE(cell(form.SGProg2, 0, 2), QStringLiteral("2805"));
-    QCOMPARE(cell(form.SGProg2, 0, 3), QStringLiteral("GOTO"));
-    QCOMPARE(cell(form.SGProg2, 0, 4), QStringLiteral("0x5"));
-    QCOMPARE(cell(form.SGProg2, 1, 3), QStringLiteral("NOP"));
-    QCOMPARE(cell(form.SGProg2, 1, 4), QString());
-    QCOMPARE(cell(form.SGProg2, 2, 2), QStringLiteral("3FFF"));
-    QCOMPARE(cell(form.SGProg2, 2, 3), QStringLiteral("ADDLW"));
-    QCOMPARE(cell(form.SGProg2, 2, 4), QStringLiteral("0xff"));
-    QCOMPARE(cell(form.SGProg2, 4091, 2), QStringLiteral("3FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 2), QStringLiteral("2805"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 3), QStringLiteral("GOTO"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 4), QStringLiteral("0x5"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 1, 3), QStringLiteral("NOP"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 1, 4), QString());
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 2, 2), QStringLiteral("3FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 2, 3), QStringLiteral("ADDLW"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 2, 4), QStringLiteral("0xff"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 4091, 2), QStringLiteral("3FFF"));
 }
 
 void TestProgramViews::refreshKeepsCurrentCell() {
     FormFixture f;
     TForm1& form = f.form();
-    const QModelIndex current = form.SGProg2->model()->index(100, 3);
-    form.SGProg2->setCurrentIndex(current);
-    QSignalSpy reset(form.SGProg2->model(), &QAbstractItemModel::modelReset);
-    form.MostrarPrograma();
+    const QModelIndex current = form.TabSheet2->SGProg2->model()->index(100, 3);
+    form.TabSheet2->SGProg2->setCurrentIndex(current);
+    QSignalSpy reset(form.TabSheet2->SGProg2->model(), &QAbstractItemModel::modelReset);
+    form.TabSheet2->MostrarPrograma();
     QCOMPARE(reset.count(), 0);
-    QCOMPARE(form.SGProg2->currentIndex(), current);
+    QCOMPARE(form.TabSheet2->SGProg2->currentIndex(), current);
 }
 
 void TestProgramViews::hexLoadShowsFileAndOpensPage() {
@@ -211,7 +211,7 @@ void TestProgramViews::hexLoadShowsFileAndOpensPage() {
     f.dialogos.archivos.enqueue(path);
     QVERIFY(form.PageControl1->isHidden());
 
-    form.Abrirhex1Click();
+    form.TabSheet2->Abrirhex1Click();
 
     QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral("abrir:Cargar")});
     const OpcionesArchivo& shownWith = f.dialogos.dialogosArchivo.first();
@@ -229,10 +229,10 @@ void TestProgramViews::hexLoadShowsFileAndOpensPage() {
     QVERIFY(form.ToolButton3->isEnabled());
     QVERIFY(form.Cerrar1->isEnabled());
 
-    QCOMPARE(cell(form.SGProg1, 0, 1), QStringLiteral("2805"));
-    QCOMPARE(cell(form.SGProg2, 0, 3), QStringLiteral("GOTO"));
-    QCOMPARE(cell(form.SGProg2, 0, 4), QStringLiteral("0x5"));
-    QCOMPARE(cell(form.SGProg2, 1, 4), QStringLiteral("0xff"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 1), QStringLiteral("2805"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 3), QStringLiteral("GOTO"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 4), QStringLiteral("0x5"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 1, 4), QStringLiteral("0xff"));
 }
 
 void TestProgramViews::hexLoadCancelledChangesNothing() {
@@ -240,17 +240,17 @@ void TestProgramViews::hexLoadCancelledChangesNothing() {
     TForm1& form = f.form();
     blankAsAtStart(form);
     f.memoria.ImagenPrograma[1] = 0x00;
-    form.MostrarPrograma();
+    form.TabSheet2->MostrarPrograma();
     const QString title = form.windowTitle();
     const QString rutaHex = f.config.RutaHex;
 
-    form.Abrirhex1Click(); // the script has no file: the dialog is cancelled
+    form.TabSheet2->Abrirhex1Click(); // the script has no file: the dialog is cancelled
 
     QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral("abrir:Cargar")});
     QCOMPARE(form.windowTitle(), title);
     QCOMPARE(f.config.RutaHex, rutaHex);
     QVERIFY(form.PageControl1->isHidden());
-    QCOMPARE(cell(form.SGProg1, 0, 1), QStringLiteral("3F00"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 1), QStringLiteral("3F00"));
 }
 
 void TestProgramViews::hexLoadOfMissingFileKeepsTableRecords() {
@@ -258,14 +258,14 @@ void TestProgramViews::hexLoadOfMissingFileKeepsTableRecords() {
     TForm1& form = f.form();
     blankAsAtStart(form);
     f.dialogos.archivos.enqueue(writeFile(f.dir, QStringLiteral("goto.hex"), kGotoFile));
-    form.Abrirhex1Click();
+    form.TabSheet2->Abrirhex1Click();
     f.memoria.ImagenPrograma[3] = 0x00; // a change the next load must wipe
-    form.MostrarPrograma();
+    form.TabSheet2->MostrarPrograma();
     f.dialogos.shown.clear();
 
     const QString missing = f.dir.filePath(QStringLiteral("missing.hex"));
     f.dialogos.archivos.enqueue(missing);
-    form.Abrirhex1Click();
+    form.TabSheet2->Abrirhex1Click();
 
     QCOMPARE(f.dialogos.shown,
              (QStringList{QStringLiteral("abrir:Cargar"),
@@ -274,8 +274,8 @@ void TestProgramViews::hexLoadOfMissingFileKeepsTableRecords() {
     QCOMPARE(f.config.RutaHex, missing);
     QCOMPARE(form.TituloPrograma, QStringLiteral("Vireo  -  ") + missing);
     // The records still in the table, over erased words.
-    QCOMPARE(cell(form.SGProg2, 0, 2), QStringLiteral("2805"));
-    QCOMPARE(cell(form.SGProg2, 1, 2), QStringLiteral("3FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 2), QStringLiteral("2805"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 1, 2), QStringLiteral("3FFF"));
 }
 
 void TestProgramViews::hexLoadOfRejectedFileShowsTwoMessages() {
@@ -283,22 +283,22 @@ void TestProgramViews::hexLoadOfRejectedFileShowsTwoMessages() {
     TForm1& form = f.form();
     blankAsAtStart(form);
     f.dialogos.archivos.enqueue(writeFile(f.dir, QStringLiteral("goto.hex"), kGotoFile));
-    form.Abrirhex1Click();
+    form.TabSheet2->Abrirhex1Click();
     f.dialogos.shown.clear();
 
     f.dialogos.archivos.enqueue(
         writeFile(f.dir, QStringLiteral("bad.hex"), ":020008000528C8\r\n:00000001FF\r\n"));
-    form.Abrirhex1Click();
+    form.TabSheet2->Abrirhex1Click();
 
     QCOMPARE(f.dialogos.shown,
              (QStringList{QStringLiteral("abrir:Cargar"),
                           QStringLiteral("mensaje:Error de Checksum del formato IntelHex"),
                           QStringLiteral("mensaje:Error en la carga del fichero .hex")}));
     for (int r : {0, 1, 4091}) {
-        QCOMPARE(cell(form.SGProg2, r, 2), QStringLiteral("3FFF"));
-        QCOMPARE(cell(form.SGProg2, r, 4), QStringLiteral("0xff"));
+        QCOMPARE(cell(form.TabSheet2->SGProg2, r, 2), QStringLiteral("3FFF"));
+        QCOMPARE(cell(form.TabSheet2->SGProg2, r, 4), QStringLiteral("0xff"));
     }
-    QCOMPARE(cell(form.SGProg1, 0, 1), QStringLiteral("3FFF"));
+    QCOMPARE(cell(form.TabSheet2->SGProg1, 0, 1), QStringLiteral("3FFF"));
 }
 
 void TestProgramViews::hexLoadThatFailsUnexpectedlyIsReported() {
@@ -309,7 +309,7 @@ void TestProgramViews::hexLoadThatFailsUnexpectedlyIsReported() {
         writeFile(f.dir, QStringLiteral("bad.hex"), ":020008000528C8\r\n:00000001FF\r\n");
     f.dialogos.archivos.enqueue(path);
 
-    form.Abrirhex1Click();
+    form.TabSheet2->Abrirhex1Click();
 
     QCOMPARE(f.dialogos.shown,
              (QStringList{QStringLiteral("abrir:Cargar"),
@@ -320,9 +320,9 @@ void TestProgramViews::hexLoadThatFailsUnexpectedlyIsReported() {
     // The window stays usable for the next load.
     f.dialogos.shown.clear();
     f.dialogos.archivos.enqueue(writeFile(f.dir, QStringLiteral("goto.hex"), kGotoFile));
-    form.Abrirhex1Click();
+    form.TabSheet2->Abrirhex1Click();
     QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral("abrir:Cargar")});
-    QCOMPARE(cell(form.SGProg2, 0, 3), QStringLiteral("GOTO"));
+    QCOMPARE(cell(form.TabSheet2->SGProg2, 0, 3), QStringLiteral("GOTO"));
 }
 
 void TestProgramViews::openButtonDependsOnTab_data() {
