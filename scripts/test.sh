@@ -40,7 +40,7 @@ appstreamcli validate --no-net "$raiz/usr/share/metainfo/io.github.vireo.Vireo.m
 appstreamcli validate-tree --no-net "$raiz"
 # The MIME file must compile and give .hex and .asm their types.
 cp -r "$raiz/usr/share/mime" "$raiz/mime"
-update-mime-database "$raiz/mime"
+update-mime-database "$raiz/mime" 2>/dev/null
 grep -q ':text/x-ihex:\*\.hex$' "$raiz/mime/globs2"
 grep -q ':text/x-asm:\*\.asm$' "$raiz/mime/globs2"
 bash -n "$raiz/usr/share/bash-completion/completions/vireoctl"
