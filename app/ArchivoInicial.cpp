@@ -74,13 +74,12 @@ LineaOrdenes LeerLineaOrdenes(const QStringList& argumentos) {
     if (!parser.parse(argumentos)) {
         linea.accion = LineaOrdenes::Incorrecta;
         const QStringList desconocidas = parser.unknownOptionNames();
-        linea.error =
-            desconocidas.isEmpty()
-                ? parser.errorText()
-                : QStringLiteral("opción desconocida: %1")
-                      .arg((desconocidas.first().size() == 1 ? QStringLiteral("-")
-                                                             : QStringLiteral("--")) +
-                           desconocidas.first());
+        linea.error = desconocidas.isEmpty()
+                          ? parser.errorText()
+                          : QStringLiteral("opción desconocida: %1")
+                                .arg((desconocidas.first().size() == 1 ? QStringLiteral("-")
+                                                                       : QStringLiteral("--")) +
+                                     desconocidas.first());
         return linea;
     }
     if (parser.isSet(ayuda)) {

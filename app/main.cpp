@@ -69,7 +69,8 @@ int atenderLineaOrdenes(const vireo::LineaOrdenes& linea) {
 
 int main(int argc, char** argv) {
     const vireo::LineaOrdenes previa = vireo::LeerLineaOrdenes(argumentos(argc, argv));
-    if (previa.accion == vireo::LineaOrdenes::Ayuda || previa.accion == vireo::LineaOrdenes::Version)
+    if (previa.accion == vireo::LineaOrdenes::Ayuda ||
+        previa.accion == vireo::LineaOrdenes::Version)
         return atenderLineaOrdenes(previa);
     AplicacionVireo app(argc, argv);
     const vireo::LineaOrdenes linea = vireo::LeerLineaOrdenes(QCoreApplication::arguments());

@@ -24,9 +24,10 @@ QString deviceForPort(int puerto) {
     return QStringLiteral("COM%1").arg(puerto);
 #elif defined(Q_OS_MACOS)
     // No fixed names: the call-out devices the adapters bring, in order.
-    const QStringList cu = QDir(QStringLiteral("/dev"))
-                               .entryList({QStringLiteral("cu.*")}, QDir::System, QDir::Name);
-    return QStringLiteral("/dev/") + cu.value(puerto - 1, QStringLiteral("cu.serial%1").arg(puerto));
+    const QStringList cu =
+        QDir(QStringLiteral("/dev")).entryList({QStringLiteral("cu.*")}, QDir::System, QDir::Name);
+    return QStringLiteral("/dev/") +
+           cu.value(puerto - 1, QStringLiteral("cu.serial%1").arg(puerto));
 #else
     return QStringLiteral("/dev/ttyS%1").arg(puerto - 1);
 #endif

@@ -416,7 +416,8 @@ int Tool::ports() {
     for (const QSerialPortInfo& info : puertosSerie())
         filas.append({info.systemLocation(), identificacion(info)});
     const auto listado = [&filas](const QString& d) {
-        return std::any_of(filas.begin(), filas.end(), [&d](const Fila& f) { return f.device == d; });
+        return std::any_of(filas.begin(), filas.end(),
+                           [&d](const Fila& f) { return f.device == d; });
     };
     // The ports' devices are shown even when absent, so that the reason is seen.
     for (const QString& d : {deviceForPort(1), deviceForPort(2), QStringLiteral("virtual")})

@@ -28,8 +28,10 @@ const char kTextoUso[] =
     "  card-load                      copia el área de usuario de la tarjeta al PIC\n"
     "  run [DIR]                      ejecuta el programa de usuario, desde DIR (0004-0FFF) si se "
     "da\n"
-    "  ports                          los puertos serie: dispositivo, número de puerto, descripción,\n"
-    "                                 fabricante, número de serie, USB fabricante:producto y si se\n"
+    "  ports                          los puertos serie: dispositivo, número de puerto, "
+    "descripción,\n"
+    "                                 fabricante, número de serie, USB fabricante:producto y si "
+    "se\n"
     "                                 pueden abrir\n"
     "  disasm FICHERO.hex             desensambla las palabras 0004-0FFF de FICHERO.hex\n"
     "  hex-check FICHERO.hex [SALIDA.hex]  carga FICHERO.hex como el programa; con SALIDA lo "
@@ -43,7 +45,8 @@ const char kTextoUso[] =
 UsageError errorDeAnalisis(const QCommandLineParser& parser, const QStringList& args) {
     if (!parser.unknownOptionNames().isEmpty()) {
         const QString nombre = parser.unknownOptionNames().first();
-        const QString escrita = (nombre.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nombre;
+        const QString escrita =
+            (nombre.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nombre;
         // As typed, value included, when it was written out whole.
         for (const QString& a : args)
             if (a.section(QLatin1Char('='), 0, 0) == escrita)
@@ -68,8 +71,8 @@ int ejecutar(const QStringList& argumentos) {
     const QStringList args = argumentos.mid(1);
     if (!parser.parse(argumentos)) {
         // Help still wins over a mistake further on, as the first thing asked.
-        if (!args.isEmpty() && (args.first() == QLatin1String("-h") ||
-                                args.first() == QLatin1String("--help"))) {
+        if (!args.isEmpty() &&
+            (args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help"))) {
             std::fputs(kTextoUso, stdout);
             return kCorrecto;
         }

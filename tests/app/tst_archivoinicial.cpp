@@ -5,6 +5,7 @@
 #include "app/TSplashScreen1.h"
 #include "support/gui/FormFixture.h"
 
+#include <QProcess>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QTimer>
@@ -49,6 +50,8 @@ private slots:
     void openWaitsForTheFirstShow();
     void commandLine_data();
     void commandLine();
+    void programAnswersWithoutAWindow_data();
+    void programAnswersWithoutAWindow();
 };
 
 void TestArchivoInicial::sourceOpensInTheEditor() {
@@ -85,8 +88,7 @@ void TestArchivoInicial::missingFile_data() {
     QTest::addColumn<QStringList>("shown");
     QTest::newRow(".asm") << "no.asm"
                           << QStringList{"mensaje:No es posible cargar el archivo indicado"};
-    QTest::newRow(".hex") << "no.hex"
-                          << QStringList{"mensaje:Error en la carga del fichero .hex"};
+    QTest::newRow(".hex") << "no.hex" << QStringList{"mensaje:Error en la carga del fichero .hex"};
 }
 
 void TestArchivoInicial::missingFile() {
@@ -127,22 +129,20 @@ void TestArchivoInicial::commandLine_data() {
     QTest::addColumn<QString>("archivo");
     QTest::addColumn<QString>("error");
 
-    QTest::newRow("nothing") << QStringList{} << int(LineaOrdenes::Arrancar) << "" << "";
-    QTest::newRow("a source") << QStringList{"p.asm"} << int(LineaOrdenes::Arrancar) << "p.asm"
-                              << "";
-    QTest::newRow("a file after --") << QStringList{"--", "-p.hex"}
-                                     << int(LineaOrdenes::Arrancar) << "-p.hex" << "";
-    QTest::newRow("--version") << QStringList{"--version"} << int(LineaOrdenes::Version) << ""
-                               << "";
-    QTest::newRow("-v with a file") << QStringList{"p.asm", "-v"} << int(LineaOrdenes::Version)
-                                    << "" << "";
-    QTest::newRow("-h") << QStringList{"-h"} << int(LineaOrdenes::Ayuda) << "" << "";
-    QTest::newRow("--help") << QStringList{"--help"} << int(LineaOrdenes::Ayuda) << "" << "";
-    QTest::newRow("unknown option") << QStringList{"--puerto", "2"}
-                                    << int(LineaOrdenes::Incorrecta) << ""
-                                    << "opción desconocida: --puerto";
-    QTest::newRow("two files") << QStringList{"a.asm", "b.hex"} << int(LineaOrdenes::Incorrecta)
-                               << "" << "se abre un solo fichero";
+    const auto fila = [](const char* nombre, const QStringList& args, LineaOrdenes::Accion accion,
+                         const QString& archivo = {}, const QString& error = {}) {
+        QTest::newRow(nombre) << args << int(accion) << archivo << error;
+    };
+    fila("nothing", {}, LineaOrdenes::Arrancar);
+    fila("a source", {"p.asm"}, LineaOrdenes::Arrancar, "p.asm");
+    fila("a file after --", {"--", "-p.hex"}, LineaOrdenes::Arrancar, "-p.hex");
+    fila("--version", {"--version"}, LineaOrdenes::Version);
+    fila("-v with a file", {"p.asm", "-v"}, LineaOrdenes::Version);
+    fila("-h", {"-h"}, LineaOrdenes::Ayuda);
+    fila("--help", {"--help"}, LineaOrdenes::Ayuda);
+    fila("unknown option", {"--puerto", "2"}, LineaOrdenes::Incorrecta, {},
+         "opción desconocida: --puerto");
+    fila("two files", {"a.asm", "b.hex"}, LineaOrdenes::Incorrecta, {}, "se abre un solo fichero");
 }
 
 void TestArchivoInicial::commandLine() {
@@ -154,6 +154,45 @@ void TestArchivoInicial::commandLine() {
     QCOMPARE(int(linea.accion), accion);
     QCOMPARE(linea.archivo, archivo);
     QCOMPARE(linea.error, error);
+}
+
+void TestArchivoInicial::programAnswersWithoutAWindow_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<QString>("err");
+
+    const QString version = QStringLiteral("vireo " VIREO_VERSION "\n");
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << version << QString();
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << version << QString();
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << "Uso: vireo " << QString();
+    QTest::newRow("unknown option") << QStringList{"--puerto=2"} << 2 << QString()
+                                    << "vireo: opción desconocida: --puerto\nUso: vireo ";
+    // Qt's own options are Qt's, not mistakes.
+    QTest::newRow("Qt option, then a wrong one")
+        << QStringList{"-style", "fusion", "a.asm", "b.asm"} << 2 << QString()
+        << "vireo: se abre un solo fichero\nUso: vireo ";
+}
+
+void TestArchivoInicial::programAnswersWithoutAWindow() {
+    QFETCH(QStringList, args);
+    QFETCH(int, exitCode);
+    QFETCH(QString, out);
+    QFETCH(QString, err);
+    QProcess p;
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(e);
+    p.start(QStringLiteral(VIREO_PATH), args);
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), exitCode);
+    const QString salida = QString::fromUtf8(p.readAllStandardOutput());
+    // Qt may say something of its own on stderr (a missing runtime directory): only ours counts.
+    const QString errores = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(out.isEmpty() ? salida.isEmpty() : salida.startsWith(out), qPrintable(salida));
+    QVERIFY2(err.isEmpty() ? !errores.contains(QStringLiteral("vireo:")) : errores.contains(err),
+             qPrintable(errores));
 }
 
 QTEST_MAIN(TestArchivoInicial)

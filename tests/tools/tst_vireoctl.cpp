@@ -406,13 +406,14 @@ void TestVireoctl::portsListsTheDevices() {
     // Device, port numbers, description, maker, serial number, USB vendor:product, state.
     QVERIFY2(lines.contains(QStringLiteral("virtual\t1\tplaca virtual\t-\t-\t-\tdisponible")),
              qPrintable(r.out));
-    QVERIFY2(lines.contains(QStringLiteral("%1\t2\t-\t-\t-\t-\tno disponible: El puerto %1 no existe.")
-                                .arg(tool.path("no-existe"))),
-             qPrintable(r.out));
+    QVERIFY2(
+        lines.contains(QStringLiteral("%1\t2\t-\t-\t-\t-\tno disponible: El puerto %1 no existe.")
+                           .arg(tool.path("no-existe"))),
+        qPrintable(r.out));
     QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^virtual\t"))).size(), 1);
-    const QRegularExpression fila(QStringLiteral(
-        "^[^\t]+\t(-|1|2|1,2)\t[^\t]+\t[^\t]+\t[^\t]+\t(-|[0-9a-f]{4}:[0-9a-f]{4})\t"
-        "(disponible|no disponible: .+)$"));
+    const QRegularExpression fila(
+        QStringLiteral("^[^\t]+\t(-|1|2|1,2)\t[^\t]+\t[^\t]+\t[^\t]+\t(-|[0-9a-f]{4}:[0-9a-f]{4})\t"
+                       "(disponible|no disponible: .+)$"));
     for (const QString& line : lines)
         QVERIFY2(fila.match(line).hasMatch(), qPrintable(line));
 }
@@ -486,8 +487,8 @@ void TestVireoctl::usageErrors_data() {
         << QStringList{"--device"} << "falta el valor de --device";
     QTest::newRow("port without value") << QStringList{"--port"} << "falta el valor de --port";
     QTest::newRow("port=3") << QStringList{"--port=3", "sync"} << "--port admite 1 o 2, no 3";
-    QTest::newRow("empty device")
-        << QStringList{"--device=", "sync"} << "--device necesita una ruta o virtual";
+    QTest::newRow("empty device") << QStringList{"--device=", "sync"}
+                                  << "--device necesita una ruta o virtual";
     QTest::newRow("unknown option with its value")
         << QStringList{"--baud=9600", "sync"} << "opción desconocida: --baud=9600";
     QTest::newRow("unknown short option") << QStringList{"-x", "sync"} << "opción desconocida: -x";
