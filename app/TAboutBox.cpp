@@ -50,7 +50,7 @@ TAboutBox::TAboutBox()
 
     ProductName = etiqueta("ProductName", QStringLiteral("Vireo"), Panel1);
     ProductName->setFont(negrita(font(), 16));
-    Version = etiqueta("Version", QStringLiteral("1.00"), Panel1);
+    Version = etiqueta("Version", QStringLiteral(VIREO_VERSION), Panel1);
     Version->setFont(negrita(font(), 13));
     Copyright = etiqueta("Copyright", QStringLiteral("Para la placa PIC16F87x"), Panel1);
     Comments = etiqueta("Comments", QStringLiteral("Hecho por el equipo Vireo"), Panel1);

@@ -1,15 +1,18 @@
 #include "app/Aplicacion.h"
+#include "app/ArchivoInicial.h"
 #include "app/DialogosQt.h"
 #include "app/TSplashScreen1.h"
 #include "link/Ports.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QThread>
 #include <QTranslator>
 
+#include <cstdio>
 #include <exception>
 
 namespace {
@@ -35,12 +38,52 @@ public:
     }
 };
 
+QStringList argumentos(int argc, char** argv) {
+    QStringList lista;
+    for (int i = 0; i < argc; ++i)
+        lista << QString::fromLocal8Bit(argv[i]);
+    return lista;
+}
+
+// Help and version need no window system; a wrong word may still be one of Qt's own options
+// (-style, -platform), so that is only judged once QApplication has taken them.
+int atenderLineaOrdenes(const vireo::LineaOrdenes& linea) {
+    switch (linea.accion) {
+    case vireo::LineaOrdenes::Ayuda:
+        std::fputs(vireo::kUsoVireo, stdout);
+        return 0;
+    case vireo::LineaOrdenes::Version:
+        std::fputs("vireo " VIREO_VERSION "\n", stdout);
+        return 0;
+    case vireo::LineaOrdenes::Incorrecta:
+        std::fputs(("vireo: " + linea.error + QLatin1Char('\n')).toLocal8Bit().constData(), stderr);
+        std::fputs(vireo::kUsoVireo, stderr);
+        return 2;
+    case vireo::LineaOrdenes::Arrancar:
+        break;
+    }
+    return -1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    const vireo::LineaOrdenes previa = vireo::LeerLineaOrdenes(argumentos(argc, argv));
+    if (previa.accion == vireo::LineaOrdenes::Ayuda ||
+        previa.accion == vireo::LineaOrdenes::Version)
+        return atenderLineaOrdenes(previa);
     AplicacionVireo app(argc, argv);
+    const vireo::LineaOrdenes linea = vireo::LeerLineaOrdenes(QCoreApplication::arguments());
+    if (const int salida = atenderLineaOrdenes(linea); salida >= 0) return salida;
     // Not the display name: the window system would append it to every caption.
     QApplication::setApplicationName(QStringLiteral("Vireo"));
+    QApplication::setApplicationVersion(QStringLiteral(VIREO_VERSION));
+    // Ties the windows to the installed desktop entry (its icon and name in docks and panels).
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.vireo.Vireo"));
+    QIcon icono;
+    for (const int lado : {16, 24, 32, 48, 64, 128, 256})
+        icono.addFile(QStringLiteral(":/resources/vireo-%1.png").arg(lado), QSize(lado, lado));
+    QApplication::setWindowIcon(icono);
     // The program ends when the splash closes, which the main window's closing does.
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt's own texts (file dialogs, standard buttons, edit menus) in Spanish like the rest.
@@ -52,7 +95,8 @@ int main(int argc, char** argv) {
     try {
         vireo::Memoria memoria;
         vireo::Canal canal([](int puerto) { return vireo::makeTransportForPort(puerto); });
-        vireo::DialogosQt dialogos;
+        vireo::DialogosQt dialogosQt;
+        vireo::DialogosArranque dialogos(dialogosQt);
         vireo::Protocolo protocolo(canal, memoria, dialogos);
         vireo::Configuracion config;
         vireo::Contexto ctx{
@@ -61,6 +105,8 @@ int main(int argc, char** argv) {
         vireo::Aplicacion aplicacion(ctx);
         QObject::connect(&aplicacion.splash(), &vireo::TSplashScreen1::cerrada, &app,
                          &QCoreApplication::quit, Qt::QueuedConnection);
+        if (!linea.archivo.isEmpty())
+            dialogos.abrirTrasArranque(aplicacion.splash(), aplicacion.form1(), linea.archivo);
         aplicacion.iniciar();
         return app.exec();
     } catch (const std::exception& e) {

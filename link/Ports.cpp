@@ -3,6 +3,8 @@
 #include "link/SerialPortTransport.h"
 #include "link/VirtualBoard.h"
 
+#include <QDir>
+
 namespace vireo {
 
 namespace {
@@ -18,8 +20,14 @@ QString deviceForPort(int puerto) {
         qEnvironmentVariable(QStringLiteral("VIREO_COM%1").arg(puerto).toLatin1().constData())
             .trimmed();
     if (!elegido.isEmpty()) return elegido;
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN)
     return QStringLiteral("COM%1").arg(puerto);
+#elif defined(Q_OS_MACOS)
+    // No fixed names: the call-out devices the adapters bring, in order.
+    const QStringList cu =
+        QDir(QStringLiteral("/dev")).entryList({QStringLiteral("cu.*")}, QDir::System, QDir::Name);
+    return QStringLiteral("/dev/") +
+           cu.value(puerto - 1, QStringLiteral("cu.serial%1").arg(puerto));
 #else
     return QStringLiteral("/dev/ttyS%1").arg(puerto - 1);
 #endif

@@ -1,6 +1,7 @@
 #pragma once
 // Port numbers 1 and 2 to devices, and the transports behind them.
-// On Linux port n is /dev/ttyS<n-1> unless VIREO_COM<n> names a device path or "virtual".
+// Port n is VIREO_COM<n> when that names a device path or "virtual"; otherwise COM<n> on Windows,
+// /dev/ttyS<n-1> on Linux and the n-th /dev/cu.* on macOS.
 
 #include "link/ByteTransport.h"
 

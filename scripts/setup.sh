@@ -9,6 +9,7 @@ packages=(
   libgl-dev gputils
   clang libclang-rt-14-dev clang-format-14
   xvfb xauth fonts-dejavu-core
+  dpkg-dev file man-db shared-mime-info desktop-file-utils appstream
 )
 
 missing=()

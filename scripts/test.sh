@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine and checks the format of the sources; then builds and runs every test
 # twice: once with warnings as errors, once under AddressSanitizer, UBSan and LeakSanitizer;
-# then runs the HEX reader's fuzzer for a short while.
+# then builds the Debian package and checks what it installs from an unpacked copy; then runs
+# the fuzzers for a short while.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -24,6 +25,34 @@ for preset in ci sanitize; do
   failed=$((failed + ${bad:-0}))
   [ "$status" -eq 0 ] || { echo "$passed passed, $failed failed"; exit "$status"; }
 done
+
+echo "== paquete"
+cmake --workflow --preset paquete >build/paquete.log 2>&1 || { tail -n 40 build/paquete.log; exit 1; }
+deb=$(ls build/paquete/vireo_*.deb)
+dpkg-deb --info "$deb"
+dpkg-deb --contents "$deb"
+raiz=$(mktemp -d)
+trap 'rm -rf "$raiz"' EXIT
+dpkg-deb -x "$deb" "$raiz"
+"$raiz/usr/bin/vireoctl" --version
+"$raiz/usr/bin/vireo" --version
+VIREO_VIRTUAL_STATE="$raiz/placa-virtual.estado" \
+  "$raiz/usr/bin/vireoctl" --device virtual hex-check tests/data/tools/programa.hex
+if file "$raiz/usr/bin/vireo" "$raiz/usr/bin/vireoctl" | grep "not stripped"; then exit 1; fi
+desktop-file-validate "$raiz/usr/share/applications/io.github.vireo.Vireo.desktop"
+appstreamcli validate --no-net "$raiz/usr/share/metainfo/io.github.vireo.Vireo.metainfo.xml"
+appstreamcli validate-tree --no-net "$raiz"
+# The MIME file must compile and give .hex and .asm their types.
+cp -r "$raiz/usr/share/mime" "$raiz/mime"
+update-mime-database "$raiz/mime" 2>/dev/null
+grep -q ':text/x-ihex:\*\.hex$' "$raiz/mime/globs2"
+grep -q ':text/x-asm:\*\.asm$' "$raiz/mime/globs2"
+bash -n "$raiz/usr/share/bash-completion/completions/vireoctl"
+for pagina in vireo vireoctl; do
+  avisos=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$raiz/usr/share/man/man1/$pagina.1.gz" 2>&1 >/dev/null)
+  [ -z "$avisos" ] || { echo "$pagina.1: $avisos"; exit 1; }
+done
+echo "paquete correcto: $deb"
 
 echo "== fuzz"
 cmake --preset fuzz >/dev/null

@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QSerialPortInfo>
 #include <algorithm>
 #include <array>
 #include <bitset>
@@ -43,18 +44,40 @@ QString desensamblado(int palabra) {
         .trimmed();
 }
 
-QStringList dispositivosSerie() {
-    QStringList nombres = QDir(QStringLiteral("/dev"))
-                              .entryList({QStringLiteral("ttyS*"), QStringLiteral("ttyUSB*"),
-                                          QStringLiteral("ttyACM*")},
-                                         QDir::System | QDir::Files);
+// The serial ports the system knows, in numeric order (ttyS2 before ttyS10).
+QList<QSerialPortInfo> puertosSerie() {
+    QList<QSerialPortInfo> puertos = QSerialPortInfo::availablePorts();
     QCollator orden;
     orden.setNumericMode(true);
-    std::sort(nombres.begin(), nombres.end(), orden);
-    QStringList rutas;
-    for (const QString& n : nombres)
-        rutas << QStringLiteral("/dev/") + n;
-    return rutas;
+    std::sort(puertos.begin(), puertos.end(),
+              [&orden](const QSerialPortInfo& a, const QSerialPortInfo& b) {
+                  return orden.compare(a.systemLocation(), b.systemLocation()) < 0;
+              });
+    return puertos;
+}
+
+QString oGuion(const QString& texto) {
+    const QString limpio = texto.simplified();
+    return limpio.isEmpty() ? QStringLiteral("-") : limpio;
+}
+
+// What tells one adapter from another: "description, maker, serial number, vendor:product".
+QStringList identificacion(const QSerialPortInfo& info) {
+    QString usb = QStringLiteral("-");
+    if (info.hasVendorIdentifier() && info.hasProductIdentifier())
+        usb = QStringLiteral("%1:%2")
+                  .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
+                  .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
+    return {oGuion(info.description()), oGuion(info.manufacturer()), oGuion(info.serialNumber()),
+            usb};
+}
+
+// A device the system does not list has nothing to tell it by.
+QStringList identificacionDe(const QString& device) {
+    if (device.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0)
+        return {QStringLiteral("placa virtual"), QStringLiteral("-"), QStringLiteral("-"),
+                QStringLiteral("-")};
+    return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
 }
 
 } // namespace
@@ -357,27 +380,35 @@ int Tool::runProgram(const QStringList& args) {
 }
 
 int Tool::ports() {
-    QStringList dispositivos = dispositivosSerie();
-    for (int puerto : {1, 2}) {
-        const QString d = deviceForPort(puerto);
-        if (!dispositivos.contains(d)) dispositivos << d;
-    }
-    if (!dispositivos.contains(QLatin1String("virtual"))) dispositivos << QStringLiteral("virtual");
-    for (const QString& d : dispositivos) {
+    struct Fila {
+        QString device;
+        QStringList identificacion;
+    };
+    QList<Fila> filas;
+    for (const QSerialPortInfo& info : puertosSerie())
+        filas.append({info.systemLocation(), identificacion(info)});
+    const auto listado = [&filas](const QString& d) {
+        return std::any_of(filas.begin(), filas.end(),
+                           [&d](const Fila& f) { return f.device == d; });
+    };
+    // The ports' devices are shown even when absent, so that the reason is seen.
+    for (const QString& d : {deviceForPort(1), deviceForPort(2), QStringLiteral("virtual")})
+        if (!listado(d)) filas.append({d, identificacionDe(d)});
+    for (const Fila& f : filas) {
         QStringList puertos;
         for (int puerto : {1, 2})
-            if (deviceForPort(puerto) == d) puertos << QString::number(puerto);
-        const std::unique_ptr<ByteTransport> transporte = makeTransport(d);
+            if (deviceForPort(puerto) == f.device) puertos << QString::number(puerto);
+        const std::unique_ptr<ByteTransport> transporte = makeTransport(f.device);
         QString estado = QStringLiteral("disponible");
         if (transporte->open())
             transporte->close();
         else
             estado = QStringLiteral("no disponible: ") +
-                     describeOpenError(transporte->lastOpenError(), d);
-        printOut(QStringLiteral("%1\t%2\t%3")
-                     .arg(d,
-                          puertos.isEmpty() ? QStringLiteral("-") : puertos.join(QLatin1Char(',')),
-                          estado));
+                     describeOpenError(transporte->lastOpenError(), f.device);
+        printOut((QStringList{f.device, puertos.isEmpty() ? QStringLiteral("-")
+                                                          : puertos.join(QLatin1Char(','))} +
+                  f.identificacion + QStringList{estado})
+                     .join(QLatin1Char('\t')));
     }
     return kCorrecto;
 }

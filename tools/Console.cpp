@@ -2,9 +2,26 @@
 
 #include <algorithm>
 #include <cstdio>
+
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace vireo::ctl {
+
+namespace {
+
+bool stderrEsTerminal() {
+#ifdef Q_OS_WIN
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(STDERR_FILENO) == 1;
+#endif
+}
+
+} // namespace
 
 void printOut(const QString& line) {
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stdout);
@@ -28,7 +45,7 @@ void ConsoleAvisos::Error(const QString& texto) {
 }
 
 ProgressBar::ProgressBar(QString texto, int maximo)
-    : texto_(std::move(texto)), maximo_(maximo), terminal_(isatty(STDERR_FILENO) == 1) {
+    : texto_(std::move(texto)), maximo_(maximo), terminal_(stderrEsTerminal()) {
     set(0);
 }
 

@@ -3,6 +3,7 @@
 #include "tools/Commands.h"
 #include "tools/Console.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QStringList>
 
@@ -12,6 +13,7 @@ namespace {
 
 const char kTextoUso[] =
     "Uso: vireoctl [--port 1|2 | --device RUTA|virtual] ORDEN [ARGUMENTOS]\n"
+    "     vireoctl -h|--help | -v|--version\n"
     "\n"
     "  sync                           sincroniza con la placa (pulso RTS, 'R', eco, 6)\n"
     "  read-prog FICHERO.hex          lee la memoria de programa y la guarda en FICHERO.hex\n"
@@ -26,7 +28,11 @@ const char kTextoUso[] =
     "  card-load                      copia el área de usuario de la tarjeta al PIC\n"
     "  run [DIR]                      ejecuta el programa de usuario, desde DIR (0004-0FFF) si se "
     "da\n"
-    "  ports                          los puertos serie presentes y si se pueden abrir\n"
+    "  ports                          los puertos serie: dispositivo, número de puerto, "
+    "descripción,\n"
+    "                                 fabricante, número de serie, USB fabricante:producto y si "
+    "se\n"
+    "                                 pueden abrir\n"
     "  disasm FICHERO.hex             desensambla las palabras 0004-0FFF de FICHERO.hex\n"
     "  hex-check FICHERO.hex [SALIDA.hex]  carga FICHERO.hex como el programa; con SALIDA lo "
     "reescribe\n"
@@ -35,45 +41,70 @@ const char kTextoUso[] =
     "puerto de vireo.cfg del directorio actual. --device virtual es la placa virtual.\n"
     "Salida: 0 correcto, 1 fallo de la placa o del fichero, 2 uso incorrecto.\n";
 
-// Takes the value of --name VALUE or --name=VALUE from args.
-QString valorOpcion(QStringList& args, const QString& opcion) {
-    const QString primero = args.takeFirst();
-    if (primero.contains(QLatin1Char('='))) return primero.section(QLatin1Char('='), 1);
-    if (args.isEmpty()) throw UsageError{QStringLiteral("falta el valor de %1").arg(opcion)};
-    return args.takeFirst();
+// What QCommandLineParser could not take, in the tool's own words.
+UsageError errorDeAnalisis(const QCommandLineParser& parser, const QStringList& args) {
+    if (!parser.unknownOptionNames().isEmpty()) {
+        const QString nombre = parser.unknownOptionNames().first();
+        const QString escrita =
+            (nombre.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + nombre;
+        // As typed, value included, when it was written out whole.
+        for (const QString& a : args)
+            if (a.section(QLatin1Char('='), 0, 0) == escrita)
+                return {QStringLiteral("opción desconocida: %1").arg(a)};
+        return {QStringLiteral("opción desconocida: %1").arg(escrita)};
+    }
+    // The only other failure: an option that takes a value ends the options.
+    for (const QString& opcion : {QStringLiteral("--port"), QStringLiteral("--device")})
+        if (args.endsWith(opcion)) return {QStringLiteral("falta el valor de %1").arg(opcion)};
+    return {parser.errorText()};
 }
 
-int ejecutar(QStringList args) {
-    Destino destino;
-    while (!args.isEmpty() && args.first().startsWith(QLatin1Char('-'))) {
-        const QString opcion = args.first().section(QLatin1Char('='), 0, 0);
-        if (opcion == QLatin1String("-h") || opcion == QLatin1String("--help")) {
+int ejecutar(const QStringList& argumentos) {
+    QCommandLineParser parser;
+    // Everything after the command is its own: "write-cell ram 10 -1" is not an option.
+    parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
+    const QCommandLineOption ayuda(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption puerto(QStringLiteral("port"), {}, QStringLiteral("1|2"));
+    const QCommandLineOption device(QStringLiteral("device"), {}, QStringLiteral("RUTA|virtual"));
+    parser.addOptions({ayuda, version, puerto, device});
+    const QStringList args = argumentos.mid(1);
+    if (!parser.parse(argumentos)) {
+        // Help still wins over a mistake further on, as the first thing asked.
+        if (!args.isEmpty() &&
+            (args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help"))) {
             std::fputs(kTextoUso, stdout);
             return kCorrecto;
         }
-        if (opcion == QLatin1String("--")) {
-            args.removeFirst();
-            break;
-        }
-        if (opcion == QLatin1String("--port")) {
-            const QString valor = valorOpcion(args, opcion);
-            if (valor != QLatin1String("1") && valor != QLatin1String("2"))
-                throw UsageError{QStringLiteral("--port admite 1 o 2, no %1").arg(valor)};
-            destino.puerto = valor.toInt();
-        } else if (opcion == QLatin1String("--device")) {
-            destino.device = valorOpcion(args, opcion);
-            if (destino.device.isEmpty())
-                throw UsageError{QStringLiteral("--device necesita una ruta o virtual")};
-        } else {
-            throw UsageError{QStringLiteral("opción desconocida: %1").arg(args.first())};
-        }
+        throw errorDeAnalisis(parser, args);
+    }
+    if (parser.isSet(ayuda)) {
+        std::fputs(kTextoUso, stdout);
+        return kCorrecto;
+    }
+    if (parser.isSet(version)) {
+        printOut(QStringLiteral("vireoctl " VIREO_VERSION));
+        return kCorrecto;
+    }
+    Destino destino;
+    if (parser.isSet(puerto)) {
+        const QString valor = parser.value(puerto);
+        if (valor != QLatin1String("1") && valor != QLatin1String("2"))
+            throw UsageError{QStringLiteral("--port admite 1 o 2, no %1").arg(valor)};
+        destino.puerto = valor.toInt();
+    }
+    if (parser.isSet(device)) {
+        destino.device = parser.value(device);
+        if (destino.device.isEmpty())
+            throw UsageError{QStringLiteral("--device necesita una ruta o virtual")};
     }
     if (destino.puerto != 0 && !destino.device.isEmpty())
         throw UsageError{QStringLiteral("--port y --device no pueden ir juntos")};
-    if (args.isEmpty()) throw UsageError{QStringLiteral("falta la orden")};
-    const QString orden = args.takeFirst();
+    QStringList posicionales = parser.positionalArguments();
+    if (posicionales.isEmpty()) throw UsageError{QStringLiteral("falta la orden")};
+    const QString orden = posicionales.takeFirst();
     Tool tool(destino);
-    return tool.run(orden, args);
+    return tool.run(orden, posicionales);
 }
 
 } // namespace
@@ -81,8 +112,9 @@ int ejecutar(QStringList args) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vireoctl"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VIREO_VERSION));
     try {
-        return ejecutar(QCoreApplication::arguments().mid(1));
+        return ejecutar(QCoreApplication::arguments());
     } catch (const UsageError& e) {
         printErr(QStringLiteral("vireoctl: ") + e.mensaje);
         std::fputs(kTextoUso, stderr);

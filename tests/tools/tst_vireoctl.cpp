@@ -5,14 +5,23 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
+// A terminal for the progress bar is a pseudo-terminal, which only POSIX systems have.
+#ifdef Q_OS_UNIX
+#define VIREO_PSEUDO_TERMINAL 1
 #include <fcntl.h>
-#include <pty.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifdef Q_OS_MACOS
+#include <util.h>
+#else
+#include <pty.h>
+#endif
+#endif
 
 using namespace vireo;
 
@@ -104,7 +113,11 @@ private slots:
     void usageErrors_data();
     void usageErrors();
     void helpGoesToStdout();
+    void helpAndVersion_data();
+    void helpAndVersion();
+#ifdef VIREO_PSEUDO_TERMINAL
     void progressBarOnlyOnATerminal();
+#endif
 };
 
 void TestVireoctl::boardCommands_data() {
@@ -390,12 +403,19 @@ void TestVireoctl::portsListsTheDevices() {
     const Result r = tool.run({"ports"});
     QCOMPARE(r.exitCode, 0);
     const QStringList lines = r.lines();
-    QVERIFY2(lines.contains(QStringLiteral("virtual\t1\tdisponible")), qPrintable(r.out));
-    QVERIFY2(lines.contains(QStringLiteral("%1\t2\tno disponible: El puerto %1 no existe.")
-                                .arg(tool.path("no-existe"))),
+    // Device, port numbers, description, maker, serial number, USB vendor:product, state.
+    QVERIFY2(lines.contains(QStringLiteral("virtual\t1\tplaca virtual\t-\t-\t-\tdisponible")),
              qPrintable(r.out));
+    QVERIFY2(
+        lines.contains(QStringLiteral("%1\t2\t-\t-\t-\t-\tno disponible: El puerto %1 no existe.")
+                           .arg(tool.path("no-existe"))),
+        qPrintable(r.out));
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^virtual\t"))).size(), 1);
+    const QRegularExpression fila(
+        QStringLiteral("^[^\t]+\t(-|1|2|1,2)\t[^\t]+\t[^\t]+\t[^\t]+\t(-|[0-9a-f]{4}:[0-9a-f]{4})\t"
+                       "(disponible|no disponible: .+)$"));
     for (const QString& line : lines)
-        QVERIFY2(line.count(QLatin1Char('\t')) == 2, qPrintable(line));
+        QVERIFY2(fila.match(line).hasMatch(), qPrintable(line));
 }
 
 void TestVireoctl::fileCommands() {
@@ -465,6 +485,16 @@ void TestVireoctl::usageErrors_data() {
                                      << "--port y --device no pueden ir juntos";
     QTest::newRow("device without value")
         << QStringList{"--device"} << "falta el valor de --device";
+    QTest::newRow("port without value") << QStringList{"--port"} << "falta el valor de --port";
+    QTest::newRow("port=3") << QStringList{"--port=3", "sync"} << "--port admite 1 o 2, no 3";
+    QTest::newRow("empty device") << QStringList{"--device=", "sync"}
+                                  << "--device necesita una ruta o virtual";
+    QTest::newRow("unknown option with its value")
+        << QStringList{"--baud=9600", "sync"} << "opción desconocida: --baud=9600";
+    QTest::newRow("unknown short option") << QStringList{"-x", "sync"} << "opción desconocida: -x";
+    // After the command every word is the command's, options too.
+    QTest::newRow("option after the command")
+        << QStringList{"sync", "--port", "1"} << "número de argumentos incorrecto para sync";
     QTest::newRow("read-prog without file")
         << QStringList{"read-prog"} << "número de argumentos incorrecto para read-prog";
     QTest::newRow("sync with an argument")
@@ -508,6 +538,33 @@ void TestVireoctl::helpGoesToStdout() {
     QCOMPARE(r.err, QString());
 }
 
+void TestVireoctl::helpAndVersion_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("out");
+
+    const QString version = QStringLiteral("vireoctl " VIREO_VERSION "\n");
+    QTest::newRow("--version") << QStringList{"--version"} << version;
+    QTest::newRow("-v") << QStringList{"-v"} << version;
+    QTest::newRow("-v with a port") << QStringList{"--port", "2", "-v"} << version;
+    QTest::newRow("-h") << QStringList{"-h"} << QString();
+    // Asked first, help is given even when what follows is wrong.
+    QTest::newRow("--help before a wrong option") << QStringList{"--help", "--baud"} << QString();
+}
+
+void TestVireoctl::helpAndVersion() {
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    Tool tool;
+    const Result r = tool.run(args);
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    if (out.isEmpty())
+        QVERIFY2(r.out.startsWith(QStringLiteral("Uso: vireoctl ")), qPrintable(r.out));
+    else
+        QCOMPARE(r.out, out);
+}
+
+#ifdef VIREO_PSEUDO_TERMINAL
 void TestVireoctl::progressBarOnlyOnATerminal() {
     Tool tool;
     int master = -1;
@@ -555,6 +612,7 @@ void TestVireoctl::progressBarOnlyOnATerminal() {
     // Not a terminal: the same read shows nothing at all.
     QCOMPARE(tool.board({"read-prog", tool.path("leido.hex")}).err, QString());
 }
+#endif
 
 QTEST_GUILESS_MAIN(TestVireoctl)
 #include "tst_vireoctl.moc"
