@@ -80,7 +80,78 @@ public:
     bool loadState(const QByteArray& data);
 
 private:
-    // The core's own members: its author's choice.
+    // A program word decoded once: the operation (with its destination folded in), the file
+    // address within the bank and the literal, jump target or bit mask.
+    struct Op {
+        std::uint8_t kind;
+        std::uint8_t file;
+        std::uint16_t arg;
+    };
+
+    static Op decode(std::uint16_t word);
+    int execute();
+    bool serviceEvents(std::uint64_t end);
+    void vectorInterrupt();
+    bool interruptRequested() const;
+
+    std::uint8_t readFile(unsigned address);
+    void writeFile(unsigned address, std::uint8_t value);
+    std::uint8_t readSpecial(unsigned address, unsigned canonical);
+    void writeSpecial(unsigned canonical, std::uint8_t value);
+    std::uint8_t peek(unsigned canonical) const;
+    unsigned indirectAddress() const;
+
+    std::uint8_t portValue(int port) const;
+    std::uint8_t analogMask(int port) const;
+    void pinsChanged(bool raiseFlags);
+    void checkPortBMismatch();
+
+    int tmr0Scale() const;
+    bool tmr0Internal() const;
+    std::uint64_t tmr0Ticks() const;
+    void tmr0Rebase(std::uint64_t ticks, std::uint64_t fromCycle);
+    void tmr0ExternalTick();
+    void optionChanged(std::uint8_t before);
+    void updateNextEvent();
+
+    void writeEecon1(std::uint8_t value, bool fromProgram);
+    void completeEepromWrite();
+    std::uint64_t eepromWriteCycles() const;
+    void resetRegisters(bool powerOn);
+    void setStatusFlags(std::uint8_t mask, std::uint8_t flags) {
+        file_[3] = std::uint8_t((file_[3] & ~mask) | flags);
+    }
+
+    std::uint32_t clockHz_;
+    std::array<std::uint16_t, kProgramWords> program_{};
+    std::array<Op, kProgramWords> ops_{};
+    std::array<std::uint8_t, kEepromSize> eeprom_{};
+    // Storage by canonical address (the lowest address a register answers at).
+    std::array<std::uint8_t, kRegisterFileSize> file_{};
+
+    std::uint8_t w_ = 0;
+    std::uint16_t pc_ = 0;
+    std::array<std::uint16_t, kStackDepth> stack_{};
+    std::uint8_t sp_ = 0;
+    std::uint64_t cycles_ = 0;
+    std::uint64_t nextEvent_ = 0;
+    bool sleeping_ = false;
+
+    std::uint64_t tmr0AnchorTicks_ = 0; // prescaler input pulses counted at the anchor
+    std::uint64_t tmr0AnchorCycle_ = 0; // counting resumes here (after the write inhibit)
+    std::uint64_t tmr0Next_ = 0;        // cycle of the next overflow, or never
+
+    std::uint64_t eeDone_ = 0; // cycle when the pending EEPROM write completes
+    std::uint8_t eeWriteAddress_ = 0;
+    std::uint8_t eeWriteData_ = 0;
+    std::uint8_t eecon2State_ = 0; // 0 idle, 1 after 0x55, 2 after 0x55 then 0xAA
+    bool eepromWritten_ = false;
+
+    std::array<std::uint8_t, 5> latch_{};
+    std::array<std::uint8_t, 5> input_{};
+    std::uint8_t portBAtRead_ = 0; // RB7:RB4 as the program last read them
+    bool rb0Level_ = false;
+    bool ra4Level_ = false;
 };
 
 } // namespace vireo::sim
