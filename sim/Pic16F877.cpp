@@ -554,8 +554,9 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
     }
     case TMR0:
         // The prescaler (when TMR0 has it) is cleared, and the timer does not count in the two
-        // cycles after the write.
-        tmr0Rebase(std::uint64_t(value) * std::uint64_t(tmr0Scale()), cycles_ + 2);
+        // cycles after the write: the three instructions after it read the written value (the
+        // data sheet's timing figure for TMR0 with the internal clock), the fourth one more.
+        tmr0Rebase(std::uint64_t(value) * std::uint64_t(tmr0Scale()), cycles_ + 3);
         return;
     case PCL:
         // A computed GOTO: PCLATH<4:0> above the written byte, and a second cycle.
@@ -858,14 +859,23 @@ void Pic16F877::vectorInterrupt() {
 
 // Runs at an instruction boundary when a timed event is due or something that decides on an
 // interrupt changed. Returns true when it used the boundary (an interrupt, or time asleep).
-bool Pic16F877::serviceEvents(std::uint64_t end) {
+// Timed events that are due take effect; the interrupt decision is left to the next boundary.
+void Pic16F877::settleEvents() {
     if (cycles_ >= tmr0Next_) {
         const std::uint64_t period = 256 * std::uint64_t(tmr0Scale());
         while (tmr0Next_ <= cycles_)
             tmr0Next_ += period;
         file_[INTCON] |= kT0IF;
+        nextEvent_ = 0;
     }
-    if (cycles_ >= eeDone_) completeEepromWrite();
+    if (cycles_ >= eeDone_) {
+        completeEepromWrite();
+        nextEvent_ = 0;
+    }
+}
+
+bool Pic16F877::serviceEvents(std::uint64_t end) {
+    settleEvents();
     nextEvent_ = std::min(tmr0Next_, eeDone_);
 
     if (interruptRequested()) {
@@ -1070,8 +1080,8 @@ inline int Pic16F877::execute() {
 
 int Pic16F877::step() {
     const std::uint64_t before = cycles_;
-    if (cycles_ >= nextEvent_ && serviceEvents(cycles_ + 1)) return int(cycles_ - before);
-    execute();
+    if (!(cycles_ >= nextEvent_ && serviceEvents(cycles_ + 1))) execute();
+    settleEvents();
     return int(cycles_ - before);
 }
 
@@ -1082,6 +1092,7 @@ std::uint64_t Pic16F877::run(std::uint64_t budget) {
         if (cycles_ >= nextEvent_ && serviceEvents(end)) continue;
         execute();
     }
+    settleEvents();
     return cycles_ - start;
 }
 

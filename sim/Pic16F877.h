@@ -91,6 +91,7 @@ private:
     static Op decode(std::uint16_t word);
     int execute();
     bool serviceEvents(std::uint64_t end);
+    void settleEvents();
     void vectorInterrupt();
     bool interruptRequested() const;
 

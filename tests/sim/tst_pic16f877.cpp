@@ -483,6 +483,386 @@ private slots:
         QCOMPARE(pic.cycles(), std::uint64_t(0));
     }
 
+    // TMR0 on the instruction clock through each prescaler rate: the value and T0IF follow
+    // (cycle - start) / rate from three cycles after the write that started it.
+    void tmr0Prescaler_data() {
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("no prescaler") << 0x08 << 1;
+        for (int ps = 0; ps < 8; ++ps)
+            QTest::addRow("1:%d", 2 << ps) << ps << (2 << ps);
+    }
+
+    void tmr0Prescaler() {
+        QFETCH(int, option);
+        QFETCH(int, rate);
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {bsf(STATUS, RP0), movlw(option), movwf(0x01), bcf(STATUS, RP0), clrf(TMR0),
+                   gotoK(5)});
+        const std::uint64_t start = 4 + 3;
+        const std::uint64_t overflow = start + 256 * std::uint64_t(rate);
+        for (std::uint64_t target : {start - 1, start + rate - 1, start + rate, start + 100 * rate,
+                                     overflow - 1, overflow, overflow + 1, overflow + 7 * rate}) {
+            pic.run(target > pic.cycles() ? target - pic.cycles() : 0);
+            const std::uint64_t now = pic.cycles();
+            const int want = now <= start ? 0 : int(((now - start) / std::uint64_t(rate)) & 0xFF);
+            QCOMPARE(int(pic.readRegister(TMR0)), want);
+            QCOMPARE(bool(pic.readRegister(INTCON) & 0x04), now >= overflow);
+        }
+    }
+
+    // After a write the next three instructions read the written value; the overflow to 0 sets
+    // T0IF; a program write clears the prescaler, a monitor write does not.
+    void tmr0WriteInhibitAndPrescalerClear() {
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {bsf(STATUS, RP0), movlw(0x08), movwf(0x01), bcf(STATUS, RP0), movlw(0xFE),
+                   movwf(TMR0), nop, nop, nop, nop, nop, nop});
+        pic.run(6);
+        QCOMPARE(pic.cycles(), std::uint64_t(6));
+        for (int want : {0xFE, 0xFE, 0xFE, 0xFF, 0x00}) {
+            QCOMPARE(int(pic.readRegister(TMR0)), want);
+            QCOMPARE(bool(pic.readRegister(INTCON) & 0x04), want == 0);
+            pic.step();
+        }
+
+        Pic16F877 scaled;
+        load(scaled, {bsf(STATUS, RP0), movlw(0x07), movwf(0x01), bcf(STATUS, RP0), gotoK(4)});
+        load(scaled, {movlw(5), movwf(TMR0), gotoK(0x12)}, 0x10);
+        scaled.run(101);
+        scaled.setPc(0x10);
+        scaled.run(2);
+        const std::uint64_t written = scaled.cycles() - 1;
+        scaled.run(written + 3 + 255 - scaled.cycles());
+        while (scaled.cycles() < written + 3 + 256) {
+            QCOMPARE(int(scaled.readRegister(TMR0)), 5);
+            scaled.step();
+        }
+        QCOMPARE(int(scaled.readRegister(TMR0)), 6);
+        scaled.run(100);
+        scaled.writeRegister(TMR0, 9); // the prescaler keeps its count
+        const std::uint64_t fromMonitor = scaled.cycles();
+        scaled.run(256);
+        QCOMPARE(int(scaled.readRegister(TMR0)), 10);
+        QVERIFY(scaled.cycles() - fromMonitor < 256 + 2);
+    }
+
+    // Each interrupt source: the vector at 0x0004 with the return address pushed and GIE
+    // cleared; the handler clears the flag and RETFIE comes back with GIE set.
+    void interruptSources_data() {
+        QTest::addColumn<int>("intcon");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("source"); // 0 TMR0, 1 RB0 rising, 2 RB0 falling, 3 RB5 change
+        QTest::addColumn<int>("flag");
+        QTest::newRow("T0IF") << 0xA0 << 0x08 << 0 << 0x04;
+        QTest::newRow("INTF rising") << 0x90 << 0xFF << 1 << 0x02;
+        QTest::newRow("INTF falling") << 0x90 << 0xBF << 2 << 0x02;
+        QTest::newRow("RBIF") << 0x88 << 0xFF << 3 << 0x01;
+    }
+
+    void interruptSources() {
+        QFETCH(int, intcon);
+        QFETCH(int, option);
+        QFETCH(int, source);
+        QFETCH(int, flag);
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {gotoK(0x10)});
+        load(pic, {incf(0x30, F), movf(PORTB, W), movlw(0xF8), andwf(INTCON, F), retfie}, 4);
+        load(pic, {gotoK(0x10)}, 0x10);
+        pic.writeRegister(OPTION, std::uint8_t(option));
+        pic.writeRegister(INTCON, std::uint8_t(intcon));
+        if (source == 0) pic.writeRegister(TMR0, 0xF0);
+        if (source == 2) pic.setInputLevel(Port::B, 0, true);
+        pic.run(20);
+        QCOMPARE(int(pic.readRegister(0x30)), source == 0 ? 1 : 0);
+        if (source == 1) pic.setInputLevel(Port::B, 0, true);
+        if (source == 2) pic.setInputLevel(Port::B, 0, false);
+        if (source == 3) pic.setInputLevel(Port::B, 5, true);
+        if (source != 0) {
+            QVERIFY(pic.readRegister(INTCON) & flag);
+            QCOMPARE(int(pic.pc()), 0x10);
+            QCOMPARE(pic.step(), 2);
+            QCOMPARE(int(pic.pc()), 4);
+            QCOMPARE(int(pic.readRegister(INTCON)) & 0x80, 0);
+        }
+        pic.run(200);
+        QCOMPARE(int(pic.readRegister(0x30)), 1);
+        QCOMPARE(int(pic.readRegister(INTCON)) & 0x80, 0x80);
+        QCOMPARE(int(pic.readRegister(INTCON)) & flag, 0);
+        QCOMPARE(int(pic.pc()), 0x10);
+        // The wrong edge, or no change, does not interrupt again.
+        if (source == 0) return;
+        if (source == 1) pic.setInputLevel(Port::B, 0, false);
+        if (source == 2) pic.setInputLevel(Port::B, 0, true);
+        if (source == 3) pic.setInputLevel(Port::B, 6, false);
+        pic.run(100);
+        QCOMPARE(int(pic.readRegister(0x30)), 1);
+    }
+
+    // No interrupt while GIE is clear; a set flag vectors as soon as GIE is set.
+    void interruptWaitsForGie() {
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {nop, nop, nop, bsf(INTCON, 7), gotoK(4)});
+        load(pic, {gotoK(0x20)}, 0x20);
+        pic.writeRegister(INTCON, 0x10);
+        pic.setInputLevel(Port::B, 0, true);
+        pic.run(3);
+        QCOMPARE(int(pic.pc()), 3);
+        pic.step(); // BSF INTCON,GIE
+        QCOMPARE(pic.step(), 2);
+        QCOMPARE(int(pic.pc()), 4);
+        pic.setProgramWord(4, ret);
+        pic.step();
+        QCOMPARE(int(pic.pc()), 4); // returned to where the interrupt came
+    }
+
+    // RB7:RB4 inputs against their value at the last read of PORTB: the flag cannot be cleared
+    // while the mismatch lasts; outputs take no part.
+    void portBChangeMismatch() {
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {bcf(INTCON, 0), movf(PORTB, W), bcf(INTCON, 0)});
+        pic.writeRegister(TRISB, 0x7F);
+        pic.setInputLevel(Port::B, 7, true); // an output
+        QCOMPARE(int(pic.readRegister(INTCON)) & 1, 0);
+        pic.setInputLevel(Port::B, 4, true);
+        QCOMPARE(int(pic.readRegister(INTCON)) & 1, 1);
+        pic.step();
+        QCOMPARE(int(pic.readRegister(INTCON)) & 1, 1);
+        pic.run(2);
+        QCOMPARE(int(pic.readRegister(INTCON)) & 1, 0);
+        QCOMPARE(int(pic.w()), 0x10);
+    }
+
+    // SLEEP: TO=1, PD=0, time passes without instructions; an enabled interrupt wakes the
+    // device, which runs the next instruction and then (GIE set) takes the interrupt.
+    void sleepAndWake_data() {
+        QTest::addColumn<bool>("gie");
+        QTest::newRow("GIE clear: continues") << false;
+        QTest::newRow("GIE set: vectors after one instruction") << true;
+    }
+
+    void sleepAndWake() {
+        QFETCH(bool, gie);
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {gotoK(0x10)});
+        load(pic, {incf(0x30, F), bcf(INTCON, 1), retfie}, 4);
+        load(pic, {sleepOp, movlw(0x11), movwf(0x20), gotoK(0x13)}, 0x10);
+        pic.writeRegister(INTCON, gie ? 0x90 : 0x10);
+        pic.writeRegister(OPTION, 0x48); // TMR0 on the instruction clock: stopped in sleep
+        pic.run(3);
+        QVERIFY(pic.sleeping());
+        QCOMPARE(int(pic.readRegister(STATUS)) & 0x18, 0x10);
+        const int timer = pic.readRegister(TMR0);
+        pic.run(1000);
+        QVERIFY(pic.sleeping());
+        QCOMPARE(int(pic.pc()), 0x11);
+        QCOMPARE(int(pic.readRegister(TMR0)), timer);
+        QVERIFY(pic.cycles() >= 1003);
+        pic.setInputLevel(Port::B, 0, true);
+        pic.step(); // wakes, MOVLW 0x11
+        QVERIFY(!pic.sleeping());
+        QCOMPARE(int(pic.w()), 0x11);
+        pic.step();
+        QCOMPARE(int(pic.pc()), gie ? 4 : 0x13);
+        pic.run(20);
+        QCOMPARE(int(pic.readRegister(0x20)), 0x11);
+        QCOMPARE(int(pic.readRegister(0x30)), gie ? 1 : 0);
+        QCOMPARE(int(pic.pc()), 0x13);
+    }
+
+    void sleepWithFlagPendingIsNop() {
+        Pic16F877 pic;
+        pic.setProgramWord(0, op::sleepOp);
+        pic.writeRegister(INTCON, 0x12); // INTE and INTF
+        pic.step();
+        QVERIFY(!pic.sleeping());
+        QCOMPARE(int(pic.readRegister(STATUS)) & 0x18, 0x10);
+        QCOMPARE(int(pic.pc()), 1);
+    }
+
+    // The data EEPROM write: only with WREN and 0x55, 0xAA to EECON2 right before WR; it
+    // completes after 4 ms of simulated time, clears WR and sets EEIF.
+    void eepromWrite_data() {
+        QTest::addColumn<QList<int>>("unlock"); // words 8 to 11
+        QTest::addColumn<bool>("wren");
+        QTest::addColumn<bool>("written");
+        using namespace op;
+        const QList<int> sequence = {movlw(0x55), movwf(0x0D), movlw(0xAA), movwf(0x0D)};
+        QTest::newRow("sequence") << sequence << true << true;
+        QTest::newRow("no sequence") << QList<int>{nop, nop, nop, nop} << true << false;
+        QTest::newRow("reversed") << QList<int>{movlw(0xAA), movwf(0x0D), movlw(0x55), movwf(0x0D)}
+                                  << true << false;
+        QTest::newRow("only 0xAA")
+            << QList<int>{nop, nop, movlw(0xAA), movwf(0x0D)} << true << false;
+        QTest::newRow("without WREN") << sequence << false << false;
+    }
+
+    void eepromWrite() {
+        QFETCH(QList<int>, unlock);
+        QFETCH(bool, wren);
+        QFETCH(bool, written);
+        using namespace op;
+        Pic16F877 pic(4'000'000);
+        pic.setEeprom(0x10, 0x3C);
+        load(pic, {bsf(STATUS, RP1), movlw(0x10), movwf(0x0D), movlw(0xA5), movwf(0x0C),
+                   bsf(STATUS, RP0), bcf(0x0C, 7), wren ? bsf(0x0C, 2) : nop});
+        for (int i = 0; i < 4; ++i)
+            pic.setProgramWord(8 + i, std::uint16_t(unlock[i]));
+        load(pic, {bsf(0x0C, 1), btfsc(0x0C, 1), gotoK(13), gotoK(15)}, 12);
+        pic.writeRegister(PIE2, 0x10);
+        const std::uint64_t spent = runTo(pic, 15);
+        QCOMPARE(int(pic.eeprom(0x10)), written ? 0xA5 : 0x3C);
+        QCOMPARE(pic.takeEepromWritten(), written);
+        QVERIFY(!pic.takeEepromWritten());
+        QCOMPARE(int(pic.readRegister(PIR2)), written ? 0x10 : 0);
+        QCOMPARE(int(pic.readRegister(EECON1)) & 0x02, 0);
+        if (written) {
+            QVERIFY(spent >= 4000 && spent < 4020); // 4 ms at 4 MHz
+        } else {
+            QVERIFY(spent < 20);
+        }
+    }
+
+    // A reset during the write abandons it and sets WRERR.
+    void eepromWriteCutByReset() {
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {bsf(STATUS, RP1), bsf(STATUS, RP0), bsf(0x0C, 2), movlw(0x55), movwf(0x0D),
+                   movlw(0xAA), movwf(0x0D), bsf(0x0C, 1), gotoK(8)});
+        pic.setEeprom(0, 0x77);
+        pic.run(100);
+        QCOMPARE(int(pic.readRegister(EECON1)) & 0x0A, 0x02);
+        pic.reset();
+        pic.setProgramWord(0, op::gotoK(0));
+        pic.run(100000);
+        QCOMPARE(int(pic.eeprom(0)), 0x77);
+        QCOMPARE(int(pic.readRegister(EECON1)) & 0x0F, 0x08);
+        QVERIFY(!pic.takeEepromWritten());
+    }
+
+    // EEPROM read is at once; a program memory read (EEPGD) gives EEDATH:EEDATA and the two
+    // instructions after it are not executed.
+    void eepromAndProgramRead() {
+        using namespace op;
+        Pic16F877 pic;
+        pic.setEeprom(0x33, 0x5C);
+        pic.setProgramWord(0x1A55, 0x2ABC);
+        load(pic, {bsf(STATUS, RP1), movlw(0x33), movwf(0x0D), bsf(STATUS, RP0), bcf(0x0C, 7),
+                   bsf(0x0C, 0), bcf(STATUS, RP0), movf(0x0C, W), movwf(0x20),
+                   // program memory at 0x1A55
+                   movlw(0x55), movwf(0x0D), movlw(0x1A), movwf(0x0F), bsf(STATUS, RP0),
+                   bsf(0x0C, 7), bsf(0x0C, 0), movlw(0x77), movlw(0x66), gotoK(18)});
+        runTo(pic, 9);
+        QCOMPARE(int(pic.readRegister(0x120)), 0x5C);
+        QCOMPARE(int(pic.readRegister(EECON1)) & 1, 0);
+        runTo(pic, 15);
+        const std::uint64_t before = pic.cycles();
+        pic.step();
+        QCOMPARE(pic.cycles() - before, std::uint64_t(3));
+        QCOMPARE(int(pic.pc()), 18);
+        QCOMPARE(int(pic.w()), 0x1A);
+        QCOMPARE(int(pic.readRegister(EEDATA)), 0xBC);
+        QCOMPARE(int(pic.readRegister(EEDATH)), 0x2A);
+    }
+
+    // The EEPROM write's EEIF wakes a sleeping device through PEIE/EEIE.
+    void eepromWriteWakesFromSleep() {
+        using namespace op;
+        Pic16F877 pic;
+        load(pic, {bsf(STATUS, RP1), bsf(STATUS, RP0), bsf(0x0C, 2), movlw(0x55), movwf(0x0D),
+                   movlw(0xAA), movwf(0x0D), bsf(0x0C, 1), sleepOp, movlw(0x42), gotoK(10)});
+        pic.writeRegister(PIE2, 0x10);
+        pic.writeRegister(INTCON, 0x40);
+        pic.run(12);
+        QVERIFY(pic.sleeping());
+        pic.run(30000);
+        QVERIFY(!pic.sleeping());
+        QCOMPARE(int(pic.w()), 0x42);
+        QCOMPARE(int(pic.eeprom(0)), 0); // EEDATA was 0
+    }
+
+    // A read gives the input level of input pins and the latch of output pins; analog pins
+    // (PORTA and PORTE after reset) read 0; RA4 is open drain.
+    void portsReadAndWrite() {
+        using namespace op;
+        Pic16F877 pic;
+        for (int bit = 0; bit < 8; ++bit) {
+            pic.setInputLevel(Port::A, bit, true);
+            pic.setInputLevel(Port::B, bit, bit % 2 == 0);
+            pic.setInputLevel(Port::E, bit, true);
+        }
+        load(pic, {movlw(0x5A), movwf(PORTB), bsf(STATUS, RP0), movlw(0x0F), movwf(0x06),
+                   bcf(STATUS, RP0), movf(PORTB, W), movwf(0x20), movf(PORTA, W), movwf(0x21)});
+        pic.run(10);
+        QCOMPARE(int(pic.latch(Port::B)), 0x5A);
+        QCOMPARE(int(pic.tris(Port::B)), 0x0F);
+        QCOMPARE(int(pic.readRegister(0x20)), 0x55); // outputs 0101, inputs 0101
+        QCOMPARE(int(pic.readRegister(PORTB)), 0x55);
+        QVERIFY(pic.pinLevel(Port::B, 6));
+        QVERIFY(!pic.pinLevel(Port::B, 7));
+        QCOMPARE(int(pic.readRegister(0x21)), 0x10); // only RA4 is digital
+        QCOMPARE(int(pic.readRegister(0x009)), 0x00);
+        pic.writeRegister(ADCON1, 0x06); // all digital
+        QCOMPARE(int(pic.readRegister(PORTA)), 0x3F);
+        QCOMPARE(int(pic.readRegister(0x009)), 0x07);
+        pic.writeRegister(ADCON1, 0x04); // RA0, RA1, RA3 analog
+        QCOMPARE(int(pic.readRegister(PORTA)), 0x34);
+
+        // RA4 as an output: a 1 lets the pin float to the outside level, a 0 pulls it low.
+        pic.writeRegister(TRISA, 0x2F);
+        pic.writeRegister(PORTA, 0x10);
+        QCOMPARE(int(pic.readRegister(PORTA)) & 0x10, 0x10);
+        pic.setInputLevel(Port::A, 4, false);
+        QCOMPARE(int(pic.readRegister(PORTA)) & 0x10, 0);
+        QVERIFY(!pic.pinLevel(Port::A, 4));
+        pic.setInputLevel(Port::A, 4, true);
+        pic.writeRegister(PORTA, 0x00);
+        QCOMPARE(int(pic.readRegister(PORTA)) & 0x10, 0);
+        QCOMPARE(int(pic.latch(Port::A)), 0);
+
+        // A latch written while the pin is an input shows once it is an output.
+        pic.writeRegister(0x008, 0xC3);
+        QCOMPARE(int(pic.readRegister(0x008)), 0);
+        pic.writeRegister(0x088, 0x00);
+        QCOMPARE(int(pic.readRegister(0x008)), 0xC3);
+        QVERIFY(pic.pinLevel(Port::D, 7));
+    }
+
+    // RB0 as an output: the edge its own latch makes raises INTF too.
+    void rb0OutputEdgeRaisesIntf() {
+        Pic16F877 pic;
+        pic.writeRegister(TRISB, 0xFE);
+        pic.setProgramWord(0, op::bsf(PORTB, 0));
+        pic.step();
+        QCOMPARE(int(pic.readRegister(INTCON)) & 0x02, 0x02);
+    }
+
+    // TMR0 on RA4/T0CKI: T0SE chooses the edge, the prescaler divides.
+    void tmr0ExternalClock() {
+        Pic16F877 pic;
+        pic.writeRegister(OPTION, 0x28); // T0CS, rising edge, no prescaler
+        pic.writeRegister(TMR0, 0xFE);
+        for (int i = 0; i < 2; ++i) {
+            pic.setInputLevel(Port::A, 4, true);
+            pic.setInputLevel(Port::A, 4, false);
+        }
+        QCOMPARE(int(pic.readRegister(TMR0)), 0x00);
+        QVERIFY(pic.readRegister(INTCON) & 0x04);
+        pic.writeRegister(OPTION, 0x30); // falling edge, 1:2
+        for (int i = 0; i < 4; ++i) {
+            pic.setInputLevel(Port::A, 4, true);
+            pic.setInputLevel(Port::A, 4, false);
+        }
+        QCOMPARE(int(pic.readRegister(TMR0)), 0x02);
+        pic.run(1000); // the instruction clock does not count
+        QCOMPARE(int(pic.readRegister(TMR0)), 0x02);
+    }
+
     void saveAndLoadStateRoundTrip() {
         using namespace op;
         Pic16F877 pic;
