@@ -479,14 +479,14 @@ unsigned Pic16F877::indirectAddress() const {
     return unsigned((file_[STATUS] & kIRP) << 1) | file_[FSR];
 }
 
-inline std::uint8_t Pic16F877::readFile(unsigned address) {
+[[gnu::always_inline]] inline std::uint8_t Pic16F877::readFile(unsigned address) {
     const std::uint16_t entry = kTables.map[address];
     if (entry & kSpecial) [[unlikely]]
         return readSpecial(address, entry & 0x1FF);
     return file_[entry];
 }
 
-inline void Pic16F877::writeFile(unsigned address, std::uint8_t value) {
+[[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value) {
     const std::uint16_t entry = kTables.map[address];
     if (entry & kSpecial) [[unlikely]]
         writeSpecial(entry & 0x1FF, value);
@@ -904,7 +904,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
 // ---------------------------------------------------------------------------------------------
 // Execution
 
-inline int Pic16F877::execute() {
+[[gnu::always_inline]] inline int Pic16F877::execute() {
     const Op op = ops_[pc_];
     pc_ = (pc_ + 1) & (kProgramWords - 1);
     const unsigned address = ((file_[STATUS] & 0x60u) << 2) | op.file;
