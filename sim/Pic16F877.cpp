@@ -417,7 +417,7 @@ void Pic16F877::resetRegisters(bool powerOn) {
     tmr0AnchorTicks_ = powerOn ? 0 : file_[TMR0];
     tmr0Rebase(powerOn ? 0 : tmr0AnchorTicks_, cycles_);
     pinsChanged(false);
-    nextEvent_ = 0;
+    requestService();
 }
 
 void Pic16F877::powerOnReset() {
@@ -577,7 +577,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
     case INTCON:
         file_[INTCON] = value;
         checkPortBMismatch();
-        nextEvent_ = 0;
+        requestService();
         return;
     case PIR1:
     case PIR2:
@@ -585,7 +585,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
     case PIE2:
         file_[c] =
             std::uint8_t((file_[c] & ~kTables.writeMask[c]) | (value & kTables.writeMask[c]));
-        nextEvent_ = 0;
+        requestService();
         return;
     case OPTION_REG: {
         const std::uint8_t before = file_[OPTION_REG];
@@ -683,7 +683,7 @@ void Pic16F877::pinsChanged(bool raiseFlags) {
         const bool rising = file_[OPTION_REG] & kINTEDG;
         if (rb0 != rb0Level_ && rb0 == rising) {
             file_[INTCON] |= kINTF;
-            nextEvent_ = 0;
+            requestService();
         }
         // T0SE clear counts rising edges on T0CKI, set counts falling ones.
         const bool t0Rising = !(file_[OPTION_REG] & kT0SE);
@@ -698,7 +698,7 @@ void Pic16F877::checkPortBMismatch() {
     // Only RB7:RB4 pins that are inputs take part in the comparison.
     const std::uint8_t pins = portValue(1);
     if ((pins ^ portBAtRead_) & file_[TRISB] & 0xF0) {
-        if (!(file_[INTCON] & kRBIF)) nextEvent_ = 0;
+        if (!(file_[INTCON] & kRBIF)) requestService();
         file_[INTCON] |= kRBIF;
     }
 }
@@ -769,7 +769,7 @@ void Pic16F877::tmr0ExternalTick() {
     if (++tmr0AnchorTicks_ >= period) {
         tmr0AnchorTicks_ = 0;
         file_[INTCON] |= kT0IF;
-        nextEvent_ = 0;
+        requestService();
     }
 }
 
@@ -789,6 +789,7 @@ void Pic16F877::optionChanged(std::uint8_t before) {
 
 void Pic16F877::updateNextEvent() {
     nextEvent_ = std::min({nextEvent_, tmr0Next_, eeDone_});
+    limit_ = std::min(limit_, nextEvent_);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -866,11 +867,11 @@ void Pic16F877::settleEvents() {
         while (tmr0Next_ <= cycles_)
             tmr0Next_ += period;
         file_[INTCON] |= kT0IF;
-        nextEvent_ = 0;
+        requestService();
     }
     if (cycles_ >= eeDone_) {
         completeEepromWrite();
-        nextEvent_ = 0;
+        requestService();
     }
 }
 
@@ -895,7 +896,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
     if (sleeping_) {
         // Nothing but the EEPROM write (or a pin, from outside) can wake the device.
         cycles_ = std::max(cycles_ + 1, std::min(end, nextEvent_));
-        nextEvent_ = 0; // asleep, every boundary is looked at
+        requestService(); // asleep, every boundary is looked at
         return true;
     }
     return false;
@@ -927,16 +928,21 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         break;
 
 #define VIREO_DEST(kindW, expr, flagsStmt)                                                         \
-    case kindW:                                                                                    \
+    case kindW: {                                                                                  \
+        const std::uint8_t f = readFile(address);                                                  \
+        const std::uint8_t wv = w_;                                                                \
+        (void)wv;                                                                                  \
+        expr;                                                                                      \
+        w_ = result;                                                                               \
+        flagsStmt;                                                                                 \
+        break;                                                                                     \
+    }                                                                                              \
     case kindW + 1: {                                                                              \
         const std::uint8_t f = readFile(address);                                                  \
         const std::uint8_t wv = w_;                                                                \
         (void)wv;                                                                                  \
         expr;                                                                                      \
-        if (op.kind == kindW)                                                                      \
-            w_ = result;                                                                           \
-        else                                                                                       \
-            writeFile(address, result);                                                            \
+        writeFile(address, result);                                                                \
         flagsStmt;                                                                                 \
         break;                                                                                     \
     }
@@ -1017,7 +1023,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         sp_ = (sp_ - 1) & (kStackDepth - 1);
         pc_ = stack_[sp_];
         file_[INTCON] |= kGIE;
-        nextEvent_ = 0;
+        requestService();
         cycles = 2;
         break;
     case K_IORLW:
@@ -1062,7 +1068,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
             const std::uint64_t ticks = tmr0Ticks();
             sleeping_ = true; // the instruction clock stops: TMR0 does not count
             tmr0Rebase(ticks, cycles_ + 1);
-            nextEvent_ = 0;
+            requestService();
         }
         break;
     case K_OPTION:
@@ -1090,7 +1096,11 @@ std::uint64_t Pic16F877::run(std::uint64_t budget) {
     const std::uint64_t end = start + budget;
     while (cycles_ < end) {
         if (cycles_ >= nextEvent_ && serviceEvents(end)) continue;
-        execute();
+        // A burst up to the next event; whatever needs a look at a boundary lowers limit_.
+        limit_ = std::min(end, nextEvent_);
+        do
+            execute();
+        while (cycles_ < limit_);
     }
     settleEvents();
     return cycles_ - start;
@@ -1186,7 +1196,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
     ra4Level_ = levels & 2;
     eeDone_ = eeDone;
     tmr0Next_ = kNever;
-    nextEvent_ = 0;
+    requestService();
     tmr0Rebase(anchorTicks, anchorCycle);
     return true;
 }

@@ -114,6 +114,10 @@ private:
     void tmr0ExternalTick();
     void optionChanged(std::uint8_t before);
     void updateNextEvent();
+    void requestService() {
+        nextEvent_ = 0;
+        limit_ = 0;
+    }
 
     void writeEecon1(std::uint8_t value, bool fromProgram);
     void completeEepromWrite();
@@ -135,7 +139,8 @@ private:
     std::array<std::uint16_t, kStackDepth> stack_{};
     std::uint8_t sp_ = 0;
     std::uint64_t cycles_ = 0;
-    std::uint64_t nextEvent_ = 0;
+    std::uint64_t nextEvent_ = 0; // a boundary at or after this cycle needs serviceEvents()
+    std::uint64_t limit_ = 0;     // where run()'s current burst of instructions stops
     bool sleeping_ = false;
 
     std::uint64_t tmr0AnchorTicks_ = 0; // prescaler input pulses counted at the anchor
