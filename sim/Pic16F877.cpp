@@ -10,6 +10,8 @@ namespace vireo::sim {
 namespace {
 
 constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+// The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles.
+constexpr std::uint64_t kOscillatorStartCycles = 1024 / 4;
 
 // STATUS
 constexpr std::uint8_t kC = 0x01, kDC = 0x02, kZ = 0x04, kPD = 0x08, kTO = 0x10;
@@ -401,6 +403,7 @@ void Pic16F877::resetRegisters(bool powerOn) {
     pc_ = 0;
     sp_ = 0;
     sleeping_ = false;
+    wakeAt_ = kNever;
     eecon2State_ = 0;
     if (powerOn) {
         w_ = 0;
@@ -879,24 +882,25 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
     settleEvents();
     nextEvent_ = std::min(tmr0Next_, eeDone_);
 
-    if (interruptRequested()) {
-        if (sleeping_) {
-            // Awake: the instruction after SLEEP runs first, then the interrupt (if GIE) is
-            // taken at the next boundary.
+    if (sleeping_) {
+        // An enabled interrupt flag wakes the device (whatever GIE says) once its oscillator
+        // has started again: 1024 Tosc with the board's HS crystal. Then the instruction after
+        // SLEEP runs, and only after it the interrupt is taken (with GIE set).
+        if (wakeAt_ == kNever && interruptRequested()) wakeAt_ = cycles_ + kOscillatorStartCycles;
+        if (cycles_ >= wakeAt_) {
             sleeping_ = false;
+            wakeAt_ = kNever;
             tmr0Rebase(tmr0AnchorTicks_, cycles_);
             nextEvent_ = cycles_;
             return false;
         }
-        if (file_[INTCON] & kGIE) {
-            vectorInterrupt();
-            return true;
-        }
-    }
-    if (sleeping_) {
         // Nothing but the EEPROM write (or a pin, from outside) can wake the device.
-        cycles_ = std::max(cycles_ + 1, std::min(end, nextEvent_));
+        cycles_ = std::max(cycles_ + 1, std::min({end, nextEvent_, wakeAt_}));
         requestService(); // asleep, every boundary is looked at
+        return true;
+    }
+    if (interruptRequested() && (file_[INTCON] & kGIE)) {
+        vectorInterrupt();
         return true;
     }
     return false;
@@ -1120,6 +1124,7 @@ QByteArray Pic16F877::saveState() const {
     put8(out, sp_);
     put64(out, cycles_);
     put8(out, sleeping_ ? 1 : 0);
+    put64(out, wakeAt_);
     put64(out, tmr0AnchorTicks_);
     put64(out, tmr0AnchorCycle_);
     put64(out, eeDone_);
@@ -1157,6 +1162,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
     const std::uint8_t sp = in.u8();
     const std::uint64_t cycles = in.u64();
     const std::uint8_t sleeping = in.u8();
+    const std::uint64_t wakeAt = in.u64();
     const std::uint64_t anchorTicks = in.u64();
     const std::uint64_t anchorCycle = in.u64();
     const std::uint64_t eeDone = in.u64();
@@ -1183,6 +1189,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
     sp_ = sp & (kStackDepth - 1);
     cycles_ = cycles;
     sleeping_ = sleeping;
+    wakeAt_ = sleeping ? wakeAt : kNever;
     eeWriteAddress_ = eeAddress;
     eeWriteData_ = eeData;
     eecon2State_ = eecon2;

@@ -663,10 +663,14 @@ private slots:
         QCOMPARE(int(pic.pc()), 0x11);
         QCOMPARE(int(pic.readRegister(TMR0)), timer);
         QVERIFY(pic.cycles() >= 1003);
+        const std::uint64_t edge = pic.cycles();
         pic.setInputLevel(Port::B, 0, true);
-        pic.step(); // wakes, MOVLW 0x11
-        QVERIFY(!pic.sleeping());
+        while (pic.sleeping())
+            pic.step();
+        // The oscillator start-up (1024 Tosc), then MOVLW 0x11.
+        QCOMPARE(pic.cycles() - edge, std::uint64_t(256 + 1));
         QCOMPARE(int(pic.w()), 0x11);
+        QCOMPARE(int(pic.readRegister(TMR0)), timer + 1); // counting again
         pic.step();
         QCOMPARE(int(pic.pc()), gie ? 4 : 0x13);
         pic.run(20);
