@@ -20,7 +20,7 @@ constexpr std::uint8_t kIRP = 0x80;
 constexpr std::uint8_t kRBIF = 0x01, kINTF = 0x02, kT0IF = 0x04;
 constexpr std::uint8_t kPEIE = 0x40, kGIE = 0x80;
 // OPTION_REG
-constexpr std::uint8_t kPSA = 0x08, kT0SE = 0x10, kT0CS = 0x20, kINTEDG = 0x40;
+constexpr std::uint8_t kPSA = 0x08, kT0SE = 0x10, kT0CS = 0x20, kINTEDG = 0x40, kRBPU = 0x80;
 // EECON1
 constexpr std::uint8_t kRD = 0x01, kWR = 0x02, kWREN = 0x04, kWRERR = 0x08, kEEPGD = 0x80;
 // PIR2
@@ -504,12 +504,21 @@ std::uint8_t Pic16F877::analogMask(int port) const {
     return 0;
 }
 
+// What the outside presents on the pins: the levels set, and on PORTB's pins that nothing
+// drives, the weak pull-ups when RBPU is clear (they only act on inputs).
+std::uint8_t Pic16F877::outsideLevels(int port) const {
+    std::uint8_t levels = input_[std::size_t(port)];
+    if (port == 1 && !(file_[OPTION_REG] & kRBPU)) levels |= std::uint8_t(~driven_[1]);
+    return levels;
+}
+
 std::uint8_t Pic16F877::portValue(int port) const {
     const std::uint8_t tris = file_[TRISA + unsigned(port)];
-    std::uint8_t pins = std::uint8_t((input_[port] & tris) | (latch_[port] & ~tris));
+    const std::uint8_t outside = outsideLevels(port);
+    std::uint8_t pins = std::uint8_t((outside & tris) | (latch_[port] & ~tris));
     // RA4 is open drain: a 1 in its latch lets the pin float to what the outside drives.
     if (port == 0 && !(tris & 0x10))
-        pins = std::uint8_t((pins & ~0x10) | (latch_[0] & input_[0] & 0x10));
+        pins = std::uint8_t((pins & ~0x10) | (latch_[0] & outside & 0x10));
     return std::uint8_t(pins & ~analogMask(port) & kPortMask[port]);
 }
 
@@ -594,6 +603,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
         const std::uint8_t before = file_[OPTION_REG];
         file_[OPTION_REG] = value;
         optionChanged(before);
+        pinsChanged(true); // RBPU
         return;
     }
     case TRISA:
@@ -711,6 +721,7 @@ void Pic16F877::setInputLevel(Port port, int bit, bool level) {
     if (p >= input_.size() || bit < 0 || bit > 7) return;
     const auto mask = std::uint8_t(1u << bit);
     input_[p] = std::uint8_t(level ? (input_[p] | mask) : (input_[p] & ~mask));
+    driven_[p] |= mask;
     pinsChanged(true);
 }
 
@@ -734,7 +745,7 @@ bool Pic16F877::pinLevel(Port port, int bit) const {
     const auto p = std::size_t(port);
     if (p >= latch_.size() || bit < 0 || bit > 7 || !((kPortMask[p] >> bit) & 1)) return false;
     const bool input = (file_[TRISA + p] >> bit) & 1;
-    const bool outside = (input_[p] >> bit) & 1;
+    const bool outside = (outsideLevels(int(p)) >> bit) & 1;
     const bool latched = (latch_[p] >> bit) & 1;
     if (input) return outside;
     if (port == Port::A && bit == 4) return latched && outside; // open drain
@@ -1136,6 +1147,8 @@ QByteArray Pic16F877::saveState() const {
         put8(out, v);
     for (std::uint8_t v : input_)
         put8(out, v);
+    for (std::uint8_t v : driven_)
+        put8(out, v);
     put8(out, portBAtRead_);
     put8(out, std::uint8_t((rb0Level_ ? 1 : 0) | (ra4Level_ ? 2 : 0)));
     out += QCryptographicHash::hash(out, QCryptographicHash::Sha256);
@@ -1170,10 +1183,12 @@ bool Pic16F877::loadState(const QByteArray& data) {
     const std::uint8_t eeData = in.u8();
     const std::uint8_t eecon2 = in.u8();
     const std::uint8_t written = in.u8();
-    std::array<std::uint8_t, 5> latch{}, input{};
+    std::array<std::uint8_t, 5> latch{}, input{}, driven{};
     for (auto& v : latch)
         v = in.u8();
     for (auto& v : input)
+        v = in.u8();
+    for (auto& v : driven)
         v = in.u8();
     const std::uint8_t atRead = in.u8();
     const std::uint8_t levels = in.u8();
@@ -1197,6 +1212,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
     for (std::size_t i = 0; i < 5; ++i) {
         latch_[i] = latch[i] & kPortMask[i];
         input_[i] = input[i];
+        driven_[i] = driven[i];
     }
     portBAtRead_ = atRead & 0xF0;
     rb0Level_ = levels & 1;

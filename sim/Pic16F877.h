@@ -65,8 +65,9 @@ public:
     // cycles run (at most one more than the budget, as an instruction is never split).
     std::uint64_t run(std::uint64_t budget);
 
-    // The pins. An outside circuit sets input levels (0 unless set); an output pin shows
-    // its latch. Reading a port gives, bit by bit, the latch of outputs and the level of inputs.
+    // The pins. An outside circuit sets input levels (0 unless set; a PORTB pin never set
+    // reads 1 while the program has the weak pull-ups on); an output pin shows its latch.
+    // Reading a port gives, bit by bit, the latch of outputs and the level of inputs.
     void setInputLevel(Port port, int bit, bool level);
     bool inputLevel(Port port, int bit) const;
     std::uint8_t latch(Port port) const;
@@ -103,6 +104,7 @@ private:
     unsigned indirectAddress() const;
 
     std::uint8_t portValue(int port) const;
+    std::uint8_t outsideLevels(int port) const;
     std::uint8_t analogMask(int port) const;
     void pinsChanged(bool raiseFlags);
     void checkPortBMismatch();
@@ -156,7 +158,8 @@ private:
 
     std::array<std::uint8_t, 5> latch_{};
     std::array<std::uint8_t, 5> input_{};
-    std::uint8_t portBAtRead_ = 0; // RB7:RB4 as the program last read them
+    std::array<std::uint8_t, 5> driven_{}; // pins whose level was ever set from outside
+    std::uint8_t portBAtRead_ = 0;         // RB7:RB4 as the program last read them
     bool rb0Level_ = false;
     bool ra4Level_ = false;
 };

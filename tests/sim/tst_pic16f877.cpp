@@ -653,7 +653,7 @@ private slots:
         load(pic, {incf(0x30, F), bcf(INTCON, 1), retfie}, 4);
         load(pic, {sleepOp, movlw(0x11), movwf(0x20), gotoK(0x13)}, 0x10);
         pic.writeRegister(INTCON, gie ? 0x90 : 0x10);
-        pic.writeRegister(OPTION, 0x48); // TMR0 on the instruction clock: stopped in sleep
+        pic.writeRegister(OPTION, 0xC8); // TMR0 on the instruction clock: stopped in sleep
         pic.run(3);
         QVERIFY(pic.sleeping());
         QCOMPARE(int(pic.readRegister(STATUS)) & 0x18, 0x10);
@@ -835,6 +835,19 @@ private slots:
         pic.writeRegister(0x088, 0x00);
         QCOMPARE(int(pic.readRegister(0x008)), 0xC3);
         QVERIFY(pic.pinLevel(Port::D, 7));
+    }
+
+    // RBPU clear: PORTB inputs that nothing drives read 1; a driven pin reads its level.
+    void portBWeakPullUps() {
+        Pic16F877 pic;
+        pic.setInputLevel(Port::B, 1, false);
+        pic.writeRegister(TRISB, 0x7F);
+        pic.writeRegister(OPTION, 0x40); // RBPU clear, INTEDG rising
+        QCOMPARE(int(pic.readRegister(PORTB)), 0x7D);
+        QVERIFY(pic.readRegister(INTCON) & 0x02); // RB0 rose with its pull-up
+        QVERIFY(pic.pinLevel(Port::B, 0));
+        pic.writeRegister(OPTION, 0xC0);
+        QCOMPARE(int(pic.readRegister(PORTB)), 0x00);
     }
 
     // RB0 as an output: the edge its own latch makes raises INTF too.
