@@ -404,6 +404,7 @@ void Pic16F877::resetRegisters(bool powerOn) {
     sp_ = 0;
     sleeping_ = false;
     wakeAt_ = kNever;
+    irqSeen_ = false;
     eecon2State_ = 0;
     if (powerOn) {
         w_ = 0;
@@ -902,6 +903,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
             sleeping_ = false;
             wakeAt_ = kNever;
             tmr0Rebase(tmr0AnchorTicks_, cycles_);
+            irqSeen_ = true;
             nextEvent_ = cycles_;
             return false;
         }
@@ -910,10 +912,21 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         requestService(); // asleep, every boundary is looked at
         return true;
     }
+    // The interrupt logic samples the flags at the start of a cycle: the instruction that
+    // starts then still runs, and the vector follows it (the data sheet's INT timing: 3 to 4
+    // cycles from the edge to the first instruction at 0x0004). Whatever that instruction
+    // does to GIE or the flags is looked at again before the vector.
     if (interruptRequested() && (file_[INTCON] & kGIE)) {
-        vectorInterrupt();
-        return true;
+        if (irqSeen_) {
+            irqSeen_ = false;
+            vectorInterrupt();
+            return true;
+        }
+        irqSeen_ = true;
+        nextEvent_ = cycles_;
+        return false;
     }
+    irqSeen_ = false;
     return false;
 }
 
@@ -1136,6 +1149,7 @@ QByteArray Pic16F877::saveState() const {
     put64(out, cycles_);
     put8(out, sleeping_ ? 1 : 0);
     put64(out, wakeAt_);
+    put8(out, irqSeen_ ? 1 : 0);
     put64(out, tmr0AnchorTicks_);
     put64(out, tmr0AnchorCycle_);
     put64(out, eeDone_);
@@ -1176,6 +1190,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
     const std::uint64_t cycles = in.u64();
     const std::uint8_t sleeping = in.u8();
     const std::uint64_t wakeAt = in.u64();
+    const std::uint8_t irqSeen = in.u8();
     const std::uint64_t anchorTicks = in.u64();
     const std::uint64_t anchorCycle = in.u64();
     const std::uint64_t eeDone = in.u64();
@@ -1192,7 +1207,8 @@ bool Pic16F877::loadState(const QByteArray& data) {
         v = in.u8();
     const std::uint8_t atRead = in.u8();
     const std::uint8_t levels = in.u8();
-    if (!in.ok || in.p != in.end || sleeping > 1 || eecon2 > 2 || written > 1 || levels > 3)
+    if (!in.ok || in.p != in.end || sleeping > 1 || irqSeen > 1 || eecon2 > 2 || written > 1 ||
+        levels > 3)
         return false;
 
     for (unsigned a = 0; a < 512; ++a)
@@ -1205,6 +1221,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
     cycles_ = cycles;
     sleeping_ = sleeping;
     wakeAt_ = sleeping ? wakeAt : kNever;
+    irqSeen_ = irqSeen;
     eeWriteAddress_ = eeAddress;
     eeWriteData_ = eeData;
     eecon2State_ = eecon2;

@@ -145,6 +145,7 @@ private:
     std::uint64_t limit_ = 0;     // where run()'s current burst of instructions stops
     bool sleeping_ = false;
     std::uint64_t wakeAt_ = ~std::uint64_t(0); // asleep, waking at this cycle
+    bool irqSeen_ = false; // an interrupt was sampled before the instruction now running
 
     std::uint64_t tmr0AnchorTicks_ = 0; // prescaler input pulses counted at the anchor
     std::uint64_t tmr0AnchorCycle_ = 0; // counting resumes here (after the write inhibit)

@@ -575,7 +575,7 @@ private slots:
         pic.writeRegister(INTCON, std::uint8_t(intcon));
         if (source == 0) pic.writeRegister(TMR0, 0xF0);
         if (source == 2) pic.setInputLevel(Port::B, 0, true);
-        pic.run(20);
+        pic.run(30);
         QCOMPARE(int(pic.readRegister(0x30)), source == 0 ? 1 : 0);
         if (source == 1) pic.setInputLevel(Port::B, 0, true);
         if (source == 2) pic.setInputLevel(Port::B, 0, false);
@@ -583,7 +583,9 @@ private slots:
         if (source != 0) {
             QVERIFY(pic.readRegister(INTCON) & flag);
             QCOMPARE(int(pic.pc()), 0x10);
-            QCOMPARE(pic.step(), 2);
+            QCOMPARE(pic.step(), 2); // the instruction under way when the flag is sampled
+            QCOMPARE(int(pic.pc()), 0x10);
+            QCOMPARE(pic.step(), 2); // the vector: two cycles
             QCOMPARE(int(pic.pc()), 4);
             QCOMPARE(int(pic.readRegister(INTCON)) & 0x80, 0);
         }
@@ -605,18 +607,20 @@ private slots:
     void interruptWaitsForGie() {
         using namespace op;
         Pic16F877 pic;
-        load(pic, {nop, nop, nop, bsf(INTCON, 7), gotoK(4)});
-        load(pic, {gotoK(0x20)}, 0x20);
+        load(pic, {ret}, 4);
+        load(pic, {nop, nop, bsf(INTCON, 7), nop, gotoK(0x14)}, 0x10);
+        pic.setPc(0x10);
         pic.writeRegister(INTCON, 0x10);
         pic.setInputLevel(Port::B, 0, true);
-        pic.run(3);
-        QCOMPARE(int(pic.pc()), 3);
-        pic.step(); // BSF INTCON,GIE
+        pic.run(2);
+        QCOMPARE(int(pic.pc()), 0x12);
+        pic.step();              // BSF INTCON,GIE
+        QCOMPARE(pic.step(), 1); // one more instruction
+        QCOMPARE(int(pic.pc()), 0x14);
         QCOMPARE(pic.step(), 2);
         QCOMPARE(int(pic.pc()), 4);
-        pic.setProgramWord(4, ret);
         pic.step();
-        QCOMPARE(int(pic.pc()), 4); // returned to where the interrupt came
+        QCOMPARE(int(pic.pc()), 0x14); // returned to where the interrupt came
     }
 
     // RB7:RB4 inputs against their value at the last read of PORTB: the flag cannot be cleared
