@@ -404,7 +404,8 @@ void Pic16F877::resetRegisters(bool powerOn) {
     sp_ = 0;
     sleeping_ = false;
     wakeAt_ = kNever;
-    irqSeen_ = false;
+    irqSample_ = kNever;
+    flagSetAt_ = kNever;
     eecon2State_ = 0;
     if (powerOn) {
         w_ = 0;
@@ -865,12 +866,12 @@ bool Pic16F877::interruptRequested() const {
     return (file_[PIR1] & file_[PIE1]) || (file_[PIR2] & file_[PIE2]);
 }
 
-void Pic16F877::vectorInterrupt() {
+void Pic16F877::vectorInterrupt(std::uint64_t dummyCycles) {
     stack_[sp_] = pc_;
     sp_ = (sp_ + 1) & (kStackDepth - 1);
     file_[INTCON] &= std::uint8_t(~kGIE);
     pc_ = 0x0004;
-    cycles_ += 2;
+    cycles_ += dummyCycles;
 }
 
 // Runs at an instruction boundary when a timed event is due or something that decides on an
@@ -879,12 +880,14 @@ void Pic16F877::vectorInterrupt() {
 void Pic16F877::settleEvents() {
     if (cycles_ >= tmr0Next_) {
         const std::uint64_t period = 256 * std::uint64_t(tmr0Scale());
+        flagSetAt_ = std::min(flagSetAt_, tmr0Next_);
         while (tmr0Next_ <= cycles_)
             tmr0Next_ += period;
         file_[INTCON] |= kT0IF;
         requestService();
     }
     if (cycles_ >= eeDone_) {
+        flagSetAt_ = std::min(flagSetAt_, eeDone_);
         completeEepromWrite();
         requestService();
     }
@@ -903,7 +906,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
             sleeping_ = false;
             wakeAt_ = kNever;
             tmr0Rebase(tmr0AnchorTicks_, cycles_);
-            irqSeen_ = true;
+            irqSample_ = cycles_;
             nextEvent_ = cycles_;
             return false;
         }
@@ -912,21 +915,25 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         requestService(); // asleep, every boundary is looked at
         return true;
     }
-    // The interrupt logic samples the flags at the start of a cycle: the instruction that
-    // starts then still runs, and the vector follows it (the data sheet's INT timing: 3 to 4
-    // cycles from the edge to the first instruction at 0x0004). Whatever that instruction
-    // does to GIE or the flags is looked at again before the vector.
+    // The interrupt logic samples the flags at the start of each cycle; from the cycle that
+    // sees a request, the first instruction of the handler runs three cycles later (the data
+    // sheet's INT timing: the instruction under way completes, then dummy cycles, the same
+    // latency after a one- or a two-cycle instruction). Whatever that instruction does to GIE
+    // or the flags is looked at again before the vector.
+    const std::uint64_t flagged = flagSetAt_;
+    flagSetAt_ = kNever;
     if (interruptRequested() && (file_[INTCON] & kGIE)) {
-        if (irqSeen_) {
-            irqSeen_ = false;
-            vectorInterrupt();
+        if (irqSample_ == kNever) irqSample_ = std::min(flagged, cycles_);
+        if (cycles_ > irqSample_) {
+            const std::uint64_t handler = irqSample_ + 3;
+            irqSample_ = kNever;
+            vectorInterrupt(handler > cycles_ ? handler - cycles_ : 0);
             return true;
         }
-        irqSeen_ = true;
         nextEvent_ = cycles_;
         return false;
     }
-    irqSeen_ = false;
+    irqSample_ = kNever;
     return false;
 }
 
@@ -1149,7 +1156,8 @@ QByteArray Pic16F877::saveState() const {
     put64(out, cycles_);
     put8(out, sleeping_ ? 1 : 0);
     put64(out, wakeAt_);
-    put8(out, irqSeen_ ? 1 : 0);
+    put64(out, irqSample_);
+    put64(out, flagSetAt_);
     put64(out, tmr0AnchorTicks_);
     put64(out, tmr0AnchorCycle_);
     put64(out, eeDone_);
@@ -1190,7 +1198,8 @@ bool Pic16F877::loadState(const QByteArray& data) {
     const std::uint64_t cycles = in.u64();
     const std::uint8_t sleeping = in.u8();
     const std::uint64_t wakeAt = in.u64();
-    const std::uint8_t irqSeen = in.u8();
+    const std::uint64_t irqSample = in.u64();
+    const std::uint64_t flagSetAt = in.u64();
     const std::uint64_t anchorTicks = in.u64();
     const std::uint64_t anchorCycle = in.u64();
     const std::uint64_t eeDone = in.u64();
@@ -1207,8 +1216,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
         v = in.u8();
     const std::uint8_t atRead = in.u8();
     const std::uint8_t levels = in.u8();
-    if (!in.ok || in.p != in.end || sleeping > 1 || irqSeen > 1 || eecon2 > 2 || written > 1 ||
-        levels > 3)
+    if (!in.ok || in.p != in.end || sleeping > 1 || eecon2 > 2 || written > 1 || levels > 3)
         return false;
 
     for (unsigned a = 0; a < 512; ++a)
@@ -1221,7 +1229,8 @@ bool Pic16F877::loadState(const QByteArray& data) {
     cycles_ = cycles;
     sleeping_ = sleeping;
     wakeAt_ = sleeping ? wakeAt : kNever;
-    irqSeen_ = irqSeen;
+    irqSample_ = irqSample;
+    flagSetAt_ = flagSetAt;
     eeWriteAddress_ = eeAddress;
     eeWriteData_ = eeData;
     eecon2State_ = eecon2;

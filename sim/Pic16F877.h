@@ -93,7 +93,7 @@ private:
     int execute();
     bool serviceEvents(std::uint64_t end);
     void settleEvents();
-    void vectorInterrupt();
+    void vectorInterrupt(std::uint64_t dummyCycles);
     bool interruptRequested() const;
 
     std::uint8_t readFile(unsigned address);
@@ -144,8 +144,9 @@ private:
     std::uint64_t nextEvent_ = 0; // a boundary at or after this cycle needs serviceEvents()
     std::uint64_t limit_ = 0;     // where run()'s current burst of instructions stops
     bool sleeping_ = false;
-    std::uint64_t wakeAt_ = ~std::uint64_t(0); // asleep, waking at this cycle
-    bool irqSeen_ = false; // an interrupt was sampled before the instruction now running
+    std::uint64_t wakeAt_ = ~std::uint64_t(0);    // asleep, waking at this cycle
+    std::uint64_t irqSample_ = ~std::uint64_t(0); // cycle an interrupt request was sampled
+    std::uint64_t flagSetAt_ = ~std::uint64_t(0); // cycle a timed event set its flag
 
     std::uint64_t tmr0AnchorTicks_ = 0; // prescaler input pulses counted at the anchor
     std::uint64_t tmr0AnchorCycle_ = 0; // counting resumes here (after the write inhibit)

@@ -585,7 +585,7 @@ private slots:
             QCOMPARE(int(pic.pc()), 0x10);
             QCOMPARE(pic.step(), 2); // the instruction under way when the flag is sampled
             QCOMPARE(int(pic.pc()), 0x10);
-            QCOMPARE(pic.step(), 2); // the vector: two cycles
+            QCOMPARE(pic.step(), 1); // the vector: three cycles from the sample in all
             QCOMPARE(int(pic.pc()), 4);
             QCOMPARE(int(pic.readRegister(INTCON)) & 0x80, 0);
         }
@@ -621,6 +621,33 @@ private slots:
         QCOMPARE(int(pic.pc()), 4);
         pic.step();
         QCOMPARE(int(pic.pc()), 0x14); // returned to where the interrupt came
+    }
+
+    // The handler's first instruction starts three cycles after the cycle that sampled the
+    // request, after a one- or a two-cycle instruction alike.
+    void interruptLatency_data() {
+        QTest::addColumn<int>("loopWord");
+        QTest::newRow("two-cycle loop") << int(op::gotoK(0x10));
+        QTest::newRow("one-cycle instructions") << int(op::nop);
+    }
+
+    void interruptLatency() {
+        QFETCH(int, loopWord);
+        Pic16F877 pic;
+        for (int a = 0x10; a < 0x100; ++a)
+            pic.setProgramWord(a, std::uint16_t(loopWord));
+        pic.setPc(0x10);
+        pic.writeRegister(OPTION, 0xC8); // TMR0 1:1 on the instruction clock
+        pic.writeRegister(INTCON, 0xA0);
+        pic.writeRegister(TMR0, 0xF0); // overflows at cycle 16
+        runTo(pic, 4);
+        QCOMPARE(pic.cycles(), std::uint64_t(16 + 3));
+        pic.writeRegister(TMR0, 0xEF); // overflows in the middle of a GOTO, or at a NOP
+        pic.setPc(0x11);
+        pic.writeRegister(INTCON, 0xA0);
+        const std::uint64_t overflow = pic.cycles() + 17;
+        runTo(pic, 4);
+        QCOMPARE(pic.cycles(), overflow + 3);
     }
 
     // RB7:RB4 inputs against their value at the last read of PORTB: the flag cannot be cleared
