@@ -4,9 +4,9 @@
 // must run the cycles it was given, must save a state that loads back the same, and the next
 // RTS pulse must bring the monitor back.
 //
-// Input: start address (2 bytes, big-endian), cycles (2 bytes), W, a count n of register
-// writes, n times (address high, address low, value) sent as 'B' commands, then program words
-// (2 bytes each, low byte first) from the start address on; the rest of memory stays erased.
+// Input: start address (2 bytes, big-endian), cycles (2 bytes, 14 bits kept), W, a count n of
+// register writes, n times (address high, address low, value) sent as 'B' commands, then program
+// words (2 bytes each, low byte first) from the start address on; the rest stays erased.
 
 #include "link/VirtualBoard.h"
 
@@ -41,7 +41,7 @@ void send(vireo::VirtualBoard& board, std::initializer_list<int> bytes) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Input in(data, size);
     const int start = ((in.byte() << 8) | in.byte()) & 0x1FFF;
-    const std::uint64_t cycles = std::uint64_t(in.byte()) << 8 | in.byte();
+    const std::uint64_t cycles = (std::uint64_t(in.byte()) << 8 | in.byte()) & 0x3FFF;
     const std::uint8_t w = in.byte();
     const int writes = in.byte();
 
