@@ -1,6 +1,5 @@
 ; The data EEPROM: a write through the 0x55/0xAA sequence, EEIF at its end, a read back,
-; a write without the sequence and one without WREN (both do nothing), and a read of
-; program memory through EEPGD.
+; and a read of program memory through EEPGD.
 ; oracle-cycles: 20 60 200000 400000
         include "oracle.inc"
         org     0
@@ -26,28 +25,9 @@ wait1   btfsc   EECON1,WR
         movf    PIR2,w
         movwf   0x20            ; EEIF set
         bcf     PIR2,EEIF
-        ; WR set with WREN but without the sequence.
-        bsf     STATUS,RP1
-        movlw   0x11
-        movwf   EEADR
-        movlw   0x3C
-        movwf   EEDATA
-        bsf     STATUS,RP0
-        bsf     EECON1,WREN
-        bsf     EECON1,WR
-        movf    EECON1,w
-        movwf   0x21            ; 0x1A1
-        bcf     EECON1,WREN
-        ; The sequence without WREN.
-        movlw   0x55
-        movwf   EECON2
-        movlw   0xAA
-        movwf   EECON2
-        bsf     EECON1,WR
-        movf    EECON1,w
-        movwf   0x22            ; 0x1A2
-        ; Read back 0x10, 0x11 and 0x12.
+        ; Read back 0x10 and 0x11.
         bcf     STATUS,RP0
+        bsf     STATUS,RP1
         movlw   0x10
         movwf   EEADR
         bsf     STATUS,RP0

@@ -22,17 +22,26 @@ fill1   movf    FSR,w
         subwf   FSR,w
         btfss   STATUS,Z
         goto    fill1
-        ; Banks 2 and 3 through IRP.
+        ; The general purpose registers of banks 2 and 3 through IRP.
         bsf     STATUS,IRP
         movlw   0x10
         movwf   FSR
 fill2   swapf   FSR,w
         movwf   INDF
         incf    FSR,f
-        movlw   0xF0
+        movlw   0x70
         subwf   FSR,w
         btfss   STATUS,Z
         goto    fill2
+        movlw   0x90
+        movwf   FSR
+fill3   comf    FSR,w
+        movwf   INDF
+        incf    FSR,f
+        movlw   0xF0
+        subwf   FSR,w
+        btfss   STATUS,Z
+        goto    fill3
         ; A sum of bank 2 read back through INDF into 0x70:0x71 (shared).
         clrf    0x70
         clrf    0x71
@@ -56,12 +65,12 @@ sum     movf    INDF,w
         movwf   0x72
         swapf   STATUS,w
         movwf   0x73
-        ; INDF read through FSR pointing at STATUS and PCLATH, and written to bank 1's TRISB.
+        ; INDF read through FSR pointing at STATUS, and written to bank 1's TRISA.
         movlw   STATUS
         movwf   FSR
         movf    INDF,w
         movwf   0x74
-        movlw   0x86
+        movlw   0x85
         movwf   FSR
         movlw   0x0F
         movwf   INDF

@@ -1,12 +1,13 @@
 ; TMR0 interrupts with the context saved and restored, RETFIE, GIE cleared inside the
 ; routine; then INTF and RBIF set by the program, each taking its own interrupt.
-; oracle-cycles: 50 300 1000 3000 8000 20000
+; The main program only waits in loops where running one instruction more or less before an
+; interrupt changes nothing: gpsim and the data sheet differ on that (see the test).
+; oracle-cycles: 500 1000 6000 20000
         include "oracle.inc"
 w_save  equ     0x70
 s_save  equ     0x71
 ticks   equ     0x72
 seen    equ     0x73            ; INTCON as the routine finds it, last time
-main_n  equ     0x74
 which   equ     0x75            ; a bit for each kind of interrupt taken
         org     0
         goto    start
@@ -41,31 +42,28 @@ start   bsf     STATUS,RP0
         movlw   0xC1            ; internal clock, 1:4: an interrupt every 1024 cycles
         movwf   OPTION_REG
         bcf     STATUS,RP0
-        clrf    TMR0
         movlw   (1 << GIE) | (1 << T0IE)
         movwf   INTCON
+        bsf     STATUS,RP0      ; the routine must give back bank 1 and W
         movlw   0x33
-main    incf    main_n,f        ; W and the bank stay as the main loop left them
-        bsf     STATUS,RP0
-        movwf   0x20            ; 0xA0
-        bcf     STATUS,RP0
-        movf    ticks,w
-        sublw   3
-        btfsc   STATUS,C
-        goto    main
-        ; Three ticks seen: now the external and port-change interrupts, set by the program.
+wait4   btfss   ticks,2         ; four ticks
+        goto    wait4
+        movwf   0x20            ; 0xA0 = 0x33 if W came back
+        swapf   STATUS,w
+        movwf   0x21            ; 0xA1: RP0 still set
+        ; Now the external and port-change interrupts, set by the program.
         bcf     INTCON,T0IE
         bsf     INTCON,INTE
         bsf     INTCON,INTF
         nop
+        nop
+        nop
         bsf     INTCON,RBIE
         bsf     INTCON,RBIF
         nop
+        nop
+        nop
         bcf     INTCON,GIE
-        bsf     INTCON,T0IE     ; T0IF pending with GIE clear: no interrupt
-        movlw   0xFE
-        movwf   TMR0
-        clrf    main_n
-idle    incf    main_n,f
-        goto    idle
+        bsf     INTCON,T0IE     ; T0IF comes with GIE clear: no interrupt
+        goto    $
         end

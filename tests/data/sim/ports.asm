@@ -1,5 +1,6 @@
-; Ports: an output pin reads its latch, an input pin its level (nothing drives them here),
-; PORTA and PORTE made digital through ADCON1.
+; Ports: an output pin reads its latch, also when the latch was written while the pin was
+; an input; PORTA and PORTE made digital through ADCON1. Inputs are left out: gpsim and the
+; board differ on what drives them.
 ; oracle-cycles: 30 200
         include "oracle.inc"
         org     0
@@ -11,10 +12,8 @@
         movlw   0x06
         movwf   ADCON1
         clrf    TRISB
-        movlw   0x0F
-        movwf   TRISC
-        movlw   0xF0
-        movwf   TRISD
+        clrf    TRISC
+        clrf    TRISD
         movlw   0x10            ; RA4 is open drain: left as input
         movwf   TRISA
         clrf    TRISE

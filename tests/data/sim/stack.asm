@@ -1,6 +1,6 @@
-; The eight-level stack: nine nested calls overwrite the first return address, so the
-; ninth RETURN goes where the first went back from the eighth.
-; oracle-cycles: 20 60 400
+; The eight-level stack: nine nested calls overwrite the first return address, so once the
+; eight returns below it have run, the last RETURN goes back into l8 a second time.
+; oracle-cycles: 19 60 400
         include "oracle.inc"
         org     0
         clrf    0x20
@@ -25,13 +25,11 @@ l7      call    l8
         return
 l8      call    l9
         incf    0x24,f
+        btfsc   0x24,1          ; the second time here: the stack has wrapped
+        goto    done
         return
 l9      incf    0x20,f
         return
 done    incf    0x25,f
-        movf    0x20,w
-        sublw   0x05
-        btfss   STATUS,C
         goto    $
-        goto    done
         end

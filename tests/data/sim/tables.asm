@@ -4,21 +4,17 @@
         include "oracle.inc"
         org     0
         clrf    0x20
-        movlw   0x00
-idx     movwf   0x21
+        clrf    0x21
+idx     movf    0x21,w
         call    table
-        movwf   0x22
+        addwf   0x20,f          ; the sum of the table's eight values
+        incf    0x21,f
         movf    0x21,w
-        addwf   0x20,f          ; 0x20 sums the table's values at 0..7 through 0x22
-        movf    0x22,w
-        addwf   0x20,f
-        incf    0x21,w
-        movwf   0x23
-        sublw   0x08
-        movf    0x23,w
+        xorlw   0x08
         btfss   STATUS,Z
         goto    idx
         ; Computed goto inside the same 256 words.
+        clrf    PCLATH
         clrf    0x24
         movlw   2
         call    jump
@@ -48,7 +44,7 @@ j1      incf    0x24,f
 j2      incf    0x24,f
         return
 
-        org     0x0F8
+        org     0x0F5
 table   movwf   0x7A
         movlw   HIGH tbl
         movwf   PCLATH

@@ -1,6 +1,6 @@
 ; TMR0 on the instruction clock with each prescaler (PSV 0-7 is PS2:PS0 with the prescaler
 ; on TMR0, PSV 8 is the prescaler on the watchdog, TMR0 at 1:1), sampled every six cycles;
-; then the overflow into T0IF.
+; then the overflow into T0IF. TMR0 is never written: it counts on from its power-on 0.
 ; oracle-cycles: 30 200 700 3000 70000
 ; oracle-define: PSV=0 PSV=1 PSV=2 PSV=3 PSV=4 PSV=5 PSV=6 PSV=7 PSV=8
         include "oracle.inc"
@@ -14,7 +14,6 @@ OPT     equ     0xC0 | PSV      ; T0CS=0, PSA=0, PS2:PS0
         movlw   OPT
         movwf   OPTION_REG
         bcf     STATUS,RP0
-        clrf    TMR0
         movlw   0x20
         movwf   FSR
 loop    movf    TMR0,w
