@@ -363,11 +363,16 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
 
     // An adapter pulled mid-command shows in the status bar as soon as the channel sees it.
     ctx.canal.alPerderPuerto = [this] { ActualizarEstadoPuerto(); };
+    // The virtual board tells here of a change that it could not keep.
+    ctx.canal.alFallarTransporte = [this](const QString& texto) {
+        ctx.dialogos.Caja(texto, QStringLiteral("ERROR"));
+    };
     FormCreate();
 }
 
 TForm1::~TForm1() {
     ctx.canal.alPerderPuerto = nullptr;
+    ctx.canal.alFallarTransporte = nullptr;
 }
 
 void TForm1::HabilitarPlaca(bool on) {
@@ -400,11 +405,9 @@ void TForm1::ActualizarEstadoPuerto() {
                                            : QStringLiteral("abierto");
     } else {
         texto += QStringLiteral("no abierto");
-        const OpenError error = transporte ? transporte->lastOpenError() : OpenError::Other;
-        if (error != OpenError::None) {
-            const QString porque = describeOpenError(error, dispositivo);
-            if (!porque.isEmpty()) texto += QStringLiteral(". ") + porque;
-        }
+        const QString porque = transporte ? describeOpenFailure(*transporte, dispositivo)
+                                          : describeOpenError(OpenError::Other, dispositivo);
+        if (!porque.isEmpty()) texto += QStringLiteral(". ") + porque;
     }
     EstadoPuerto->setText(texto);
 }

@@ -36,6 +36,16 @@ public:
     virtual OpenError lastOpenError() const = 0;
     // The device this transport speaks to ("/dev/ttyS0", "virtual", ...).
     virtual QString deviceName() const = 0;
+
+    // Spanish words of the transport's own for why the last open() failed, when the kind of
+    // failure alone would not say enough; empty otherwise.
+    virtual QString openErrorText() const { return {}; }
+    // A problem that is not the line's, in Spanish, once (the virtual board could not keep its
+    // state); empty when there is none.
+    virtual QString takeProblem() { return {}; }
+    // True when nothing can arrive before the next write or RTS change: a loop that waits for a
+    // slow board may give up at once.
+    virtual bool silentUntilSpokenTo() const { return false; }
 };
 
 } // namespace vireo

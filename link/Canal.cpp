@@ -23,11 +23,30 @@ int Canal::AbrirPuerto(int n) {
 }
 
 void Canal::CerrarPuerto() {
-    if (transporte_) transporte_->close();
+    if (!transporte_) return;
+    transporte_->close();
+    avisarProblemas();
+}
+
+void Canal::avisarProblemas() {
+    if (!transporte_) return;
+    const QString problema = transporte_->takeProblem();
+    if (problema.isEmpty()) return;
+    if (alFallarTransporte)
+        alFallarTransporte(problema);
+    else
+        qWarning("%s", qPrintable(problema));
+}
+
+bool Canal::nadaPorLlegar() const {
+    return transporte_ && transporte_->isOpen() && transporte_->silentUntilSpokenTo();
 }
 
 int Canal::EnviarByte(std::uint8_t b) {
-    if (transporte_ && transporte_->isOpen() && transporte_->writeByte(b)) return 1;
+    if (transporte_ && transporte_->isOpen() && transporte_->writeByte(b)) {
+        avisarProblemas();
+        return 1;
+    }
     // Writes have no time-out: a write that fails means the port is gone.
     marcarPerdido();
     return 0;
@@ -72,7 +91,9 @@ int Canal::RecibirByte(std::uint8_t& b) {
 int Canal::PulsoRts() {
     if (!transporte_ || !transporte_->isOpen() || !transporte_->setRts(true)) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(kPulsoRtsMs));
-    return transporte_->setRts(false) ? 1 : 0;
+    const bool bajado = transporte_->setRts(false);
+    avisarProblemas();
+    return bajado ? 1 : 0;
 }
 
 void Canal::VaciarRecepcion() {

@@ -4,6 +4,7 @@
 
 #include "link/ByteTransport.h"
 
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -32,6 +33,11 @@ public:
     bool puertoPerdido() const { return perdido_; }
     // Told once each time the port is found gone, so that the window can say so at once.
     std::function<void()> alPerderPuerto;
+    // Told of each problem of the transport that is not the line's (the virtual board could not
+    // keep its state), in Spanish; without a listener it goes to the log.
+    std::function<void(const QString&)> alFallarTransporte;
+    // True when nothing can come from the port before the next byte or pulse is sent.
+    bool nadaPorLlegar() const;
     // The transport of the port opened last (open or not); null before the first AbrirPuerto.
     ByteTransport* transporte() const { return transporte_.get(); }
 
@@ -40,6 +46,7 @@ public:
 
 private:
     void marcarPerdido();
+    void avisarProblemas();
     // One byte from the transport; records whether a failure was a lost port.
     bool leer(std::uint8_t& b);
 

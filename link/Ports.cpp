@@ -62,4 +62,9 @@ QString describeOpenError(OpenError error, const QString& device) {
     return {};
 }
 
+QString describeOpenFailure(const ByteTransport& transport, const QString& device) {
+    const QString own = transport.openErrorText();
+    return own.isEmpty() ? describeOpenError(transport.lastOpenError(), device) : own;
+}
+
 } // namespace vireo

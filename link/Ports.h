@@ -16,5 +16,7 @@ std::unique_ptr<ByteTransport> makeTransport(const QString& device);
 std::unique_ptr<ByteTransport> makeTransportForPort(int puerto);
 // Spanish words for why an open failed, with the remedy where there is one.
 QString describeOpenError(OpenError error, const QString& device);
+// Why this transport's last open failed: its own words when it has them, else the above.
+QString describeOpenFailure(const ByteTransport& transport, const QString& device);
 
 } // namespace vireo

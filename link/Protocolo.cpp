@@ -132,8 +132,8 @@ int Protocolo::TestearTarjeta(bool& presente) {
 int Protocolo::CopiarTarjeta(std::uint8_t letra, bool& error) {
     error = false;
     if (!canal_.EnviarByte(letra)) return 0;
-    // The copy takes as long as the board needs; only a lost port or a board silent past
-    // the overall limit ends the wait.
+    // The copy takes as long as the board needs; only a lost port, a board silent past the
+    // overall limit or a line on which nothing can come any more ends the wait.
     const auto inicio = std::chrono::steady_clock::now();
     for (;;) {
         std::uint8_t b = 0xFF;
@@ -147,7 +147,7 @@ int Protocolo::CopiarTarjeta(std::uint8_t letra, bool& error) {
                 CompletarSincronizacion();
                 return 0;
             }
-        } else if (canal_.puertoPerdido()) {
+        } else if (canal_.puertoPerdido() || canal_.nadaPorLlegar()) {
             return 0;
         }
         if (std::chrono::steady_clock::now() - inicio >= limiteCopia_) return 0;

@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 #include <QStringList>
+#include <algorithm>
 
 namespace vireo {
 
@@ -12,40 +13,39 @@ constexpr std::uint8_t kEscape = 27;
 constexpr std::uint8_t kCardFailure = 0;
 
 // The state file: magic, version, then program memory (8192 words), EEPROM, card (words low
-// byte first) and a SHA-256 of everything before it.
+// byte first); from version 2 on, whether the program runs and where it started, the driver's
+// record and the PIC's state, each behind its length. A SHA-256 of everything before it ends it.
 constexpr char kStateMagic[] = "VIREO-VB";
 constexpr int kStateMagicSize = 8;
-constexpr char kStateVersion = 1;
-constexpr int kStateBodySize = kStateMagicSize + 1 + 2 * VirtualBoard::kProgramWords +
-                               VirtualBoard::kEepromSize + 2 * VirtualBoard::kCardWords;
+constexpr char kStateVersion = 2;
+constexpr char kNonVolatileOnlyVersion = 1;
+constexpr int kNonVolatileSize =
+    2 * VirtualBoard::kProgramWords + VirtualBoard::kEepromSize + 2 * VirtualBoard::kCardWords;
+constexpr int kHeaderSize = kStateMagicSize + 1;
 constexpr int kDigestSize = 32;
 
-// Registers whose value after a reset is not zero: the PIC16F877's power-on values, and the
-// USART as the monitor leaves it set up for 38400 baud at 20 MHz.
+// What the monitor sets up when it starts: the USART for 38400 baud at 20 MHz, TX an output.
 struct RegisterValue {
     int address;
     std::uint8_t value;
 };
-constexpr RegisterValue kResetValues[] = {
-    {0x003, 0x18}, {0x083, 0x18}, {0x103, 0x18}, {0x183, 0x18}, // STATUS in every bank
-    {0x081, 0xFF}, {0x181, 0xFF},                               // OPTION_REG
-    {0x085, 0x3F}, {0x086, 0xFF}, {0x186, 0xFF},                // TRISA, TRISB
-    {0x087, 0xBF}, {0x088, 0xFF}, {0x089, 0x07},                // TRISC (TX out), TRISD, TRISE
-    {0x092, 0xFF},                                              // PR2
-    {0x018, 0x90}, {0x098, 0x24}, {0x099, 0x20},                // RCSTA, TXSTA, SPBRG
+constexpr RegisterValue kMonitorSetUp[] = {
+    {0x087, 0xBF}, // TRISC: RC6/TX out
+    {0x018, 0x90},
+    {0x098, 0x24},
+    {0x099, 0x20}, // RCSTA, TXSTA, SPBRG
 };
 
-void putWords(QByteArray& out, const std::uint16_t* words, int count) {
-    for (int i = 0; i < count; ++i) {
-        out += char(words[i] & 0xFF);
-        out += char(words[i] >> 8);
-    }
+void putUint(QByteArray& out, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
 }
 
-void getWords(const char* in, std::uint16_t* words, int count) {
-    for (int i = 0; i < count; ++i)
-        words[i] =
-            std::uint16_t((std::uint8_t(in[2 * i]) | std::uint8_t(in[2 * i + 1]) << 8) & 0x3FFF);
+std::uint64_t getUint(const char* in, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = bytes - 1; i >= 0; --i)
+        value = value << 8 | std::uint8_t(in[i]);
+    return value;
 }
 
 } // namespace
@@ -84,20 +84,18 @@ bool parseVirtualBoardFaults(const QString& text, VirtualBoardFaults& faults, QS
 }
 
 VirtualBoard::VirtualBoard() {
-    program_.fill(kErasedWord);
-    eeprom_.fill(0xFF);
+    for (int a = 0; a < kProgramWords; ++a)
+        pic_.setProgramWord(a, kErasedWord);
+    for (int a = 0; a < kEepromSize; ++a)
+        pic_.setEeprom(a, 0xFF);
     card_.fill(kErasedWord);
-    resetRegisters();
+    pic_.powerOnReset();
+    setUpMonitor();
 }
 
-void VirtualBoard::resetRegisters() {
-    // General purpose RAM keeps its contents over a reset; the special registers do not.
-    for (int a = 0; a < kRegisterFileSize; ++a) {
-        const int offset = a & 0x7F;
-        if (offset < 0x20) registers_[a] = 0;
-    }
-    for (const RegisterValue& r : kResetValues)
-        registers_[r.address] = r.value;
+void VirtualBoard::setUpMonitor() {
+    for (const RegisterValue& r : kMonitorSetUp)
+        pic_.writeRegister(r.address, r.value);
 }
 
 QByteArray VirtualBoard::takeOutput() {
@@ -141,7 +139,10 @@ void VirtualBoard::setRts(bool high) {
 }
 
 void VirtualBoard::restartMonitor() {
-    resetRegisters();
+    // The special function registers go to their reset values; general purpose RAM keeps what
+    // the program or the PC left in it.
+    pic_.reset();
+    setUpMonitor();
     for (std::uint8_t& k : handshake_) {
         // xorshift32: bytes of the monitor's own that change from one start to the next
         handshakeSeed_ ^= handshakeSeed_ << 13;
@@ -240,8 +241,7 @@ void VirtualBoard::command(std::uint8_t letter) {
         cardCopy(letter);
         return;
     case 'G':
-        startAddress_ = 0;
-        state_ = State::Running;
+        startProgram(kUserFirst);
         return;
     case 'S':
         state_ = State::RecordHeader;
@@ -256,15 +256,15 @@ void VirtualBoard::execute() {
     const auto arg = [this](int i) { return std::uint8_t(arguments_[i]); };
     switch (command_) {
     case 'I':
-        sendData(registers_[((arg(0) << 8) | arg(1)) & 0x1FF]);
+        sendData(pic_.readRegister(((arg(0) << 8) | arg(1)) & 0x1FF));
         sendTerminator(kAck);
         break;
     case 'B':
-        registers_[((arg(0) << 8) | arg(1)) & 0x1FF] = arg(2);
+        pic_.writeRegister(((arg(0) << 8) | arg(1)) & 0x1FF, arg(2));
         sendTerminator(kAck);
         break;
     case 'J':
-        sendData(eeprom_[arg(0)]);
+        sendData(pic_.eeprom(arg(0)));
         sendTerminator(kAck);
         break;
     case 'A':
@@ -272,13 +272,11 @@ void VirtualBoard::execute() {
             sendTerminator(kCardFailure);
             break;
         }
-        eeprom_[arg(0)] = arg(1);
-        nvChanged_ = true;
+        setEeprom(arg(0), arg(1));
         sendTerminator(kAck);
         break;
     case 'H':
-        startAddress_ = ((arg(0) << 8) | arg(1)) & 0x1FFF;
-        state_ = State::Running;
+        startProgram(((arg(0) << 8) | arg(1)) & 0x1FFF);
         break;
     default:
         break;
@@ -289,16 +287,17 @@ void VirtualBoard::dump(std::uint8_t letter) {
     send(faults_.wrongEcho ? std::uint8_t(letter ^ 1) : letter);
     faults_.wrongEcho = false;
     if (letter == 'D') {
-        sendData(w_);
-        for (std::uint8_t b : registers_)
-            sendData(b);
+        sendData(pic_.w());
+        for (int a = 0; a < kRegisterFileSize; ++a)
+            sendData(pic_.readRegister(a));
     } else if (letter == 'E') {
-        for (std::uint8_t b : eeprom_)
-            sendData(b);
+        for (int a = 0; a < kEepromSize; ++a)
+            sendData(pic_.eeprom(a));
     } else {
         for (int a = kUserFirst; a <= kUserLast; ++a) {
-            sendData(std::uint8_t(program_[a] & 0xFF));
-            sendData(std::uint8_t(program_[a] >> 8));
+            const std::uint16_t word = pic_.programWord(a);
+            sendData(std::uint8_t(word & 0xFF));
+            sendData(std::uint8_t(word >> 8));
         }
     }
     sendTerminator(kAck);
@@ -314,8 +313,7 @@ void VirtualBoard::writeRecord() {
             if (word < kUserFirst || word > kUserLast) continue;
             const std::uint8_t low = std::uint8_t(recordData_[2 * m]);
             const std::uint8_t high = std::uint8_t(recordData_[2 * m + 1]);
-            program_[word] = std::uint16_t(((high << 8) | low) & 0x3FFF);
-            nvChanged_ = true;
+            setProgramWord(word, std::uint16_t((high << 8) | low));
         }
     }
     arguments_.clear();
@@ -338,38 +336,106 @@ void VirtualBoard::cardCopy(std::uint8_t letter) {
     }
     for (int i = 0; i < kCardWords; ++i) {
         if (letter == 'L')
-            card_[i] = program_[kUserFirst + i];
+            card_[i] = pic_.programWord(kUserFirst + i);
         else
-            program_[kUserFirst + i] = card_[i];
+            pic_.setProgramWord(kUserFirst + i, card_[i]);
     }
     nvChanged_ = true;
     sendTerminator(kAck);
 }
 
-QByteArray VirtualBoard::saveNonVolatile() const {
+void VirtualBoard::startProgram(int address) {
+    // The monitor jumps to the program and leaves every register as it is.
+    startAddress_ = address;
+    pic_.setPc(std::uint16_t(address));
+    state_ = State::Running;
+}
+
+std::uint64_t VirtualBoard::runProgram(std::uint64_t cycles) {
+    if (state_ != State::Running || cycles == 0) return 0;
+    const std::uint64_t ran = pic_.run(cycles);
+    if (pic_.takeEepromWritten()) nvChanged_ = true;
+    return ran;
+}
+
+QByteArray VirtualBoard::saveState(const QByteArray& driverRecord) const {
     QByteArray out(kStateMagic, kStateMagicSize);
     out += kStateVersion;
-    putWords(out, program_.data(), kProgramWords);
-    out.append(reinterpret_cast<const char*>(eeprom_.data()), kEepromSize);
-    putWords(out, card_.data(), kCardWords);
+    for (int a = 0; a < kProgramWords; ++a)
+        putUint(out, pic_.programWord(a), 2);
+    for (int a = 0; a < kEepromSize; ++a)
+        out += char(pic_.eeprom(a));
+    for (std::uint16_t word : card_)
+        putUint(out, word, 2);
+    out += char(state_ == State::Running ? 1 : 0);
+    putUint(out, std::uint64_t(std::max(startAddress_, 0)), 2);
+    putUint(out, std::uint64_t(driverRecord.size()), 4);
+    out += driverRecord;
+    const QByteArray picState = pic_.saveState();
+    putUint(out, std::uint64_t(picState.size()), 4);
+    out += picState;
     out += QCryptographicHash::hash(out, QCryptographicHash::Sha256);
     return out;
 }
 
-bool VirtualBoard::loadNonVolatile(const QByteArray& data) {
-    if (data.size() != kStateBodySize + kDigestSize) return false;
-    const QByteArray body = data.left(kStateBodySize);
-    if (!body.startsWith(QByteArray(kStateMagic, kStateMagicSize)) ||
-        body[kStateMagicSize] != kStateVersion)
+bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
+    if (data.size() < kHeaderSize + kNonVolatileSize + kDigestSize) return false;
+    const QByteArray body = data.chopped(kDigestSize);
+    if (!body.startsWith(QByteArray(kStateMagic, kStateMagicSize))) return false;
+    const char version = body[kStateMagicSize];
+    if (version != kStateVersion && version != kNonVolatileOnlyVersion) return false;
+    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != data.right(kDigestSize))
         return false;
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != data.mid(kStateBodySize))
+
+    const char* p = body.constData() + kHeaderSize;
+    const char* const end = body.constData() + body.size();
+    const auto take = [&p, end](qsizetype bytes) {
+        if (end - p < bytes) return static_cast<const char*>(nullptr);
+        const char* at = p;
+        p += bytes;
+        return at;
+    };
+    const char* nonVolatile = take(kNonVolatileSize);
+    bool running = false;
+    int start = -1;
+    QByteArray record;
+    QByteArray picState;
+    if (version == kNonVolatileOnlyVersion) {
+        if (p != end) return false;
+    } else {
+        const char* head = take(1 + 2 + 4);
+        if (!head || std::uint8_t(head[0]) > 1) return false;
+        running = head[0] == 1;
+        start = int(getUint(head + 1, 2) & 0x1FFF);
+        const char* recordAt = take(qsizetype(getUint(head + 3, 4)));
+        if (!recordAt) return false;
+        record = QByteArray(recordAt, p - recordAt);
+        const char* sizeAt = take(4);
+        if (!sizeAt) return false;
+        const qsizetype picSize = qsizetype(getUint(sizeAt, 4));
+        const char* picAt = take(picSize);
+        if (!picAt || p != end) return false;
+        picState = QByteArray(picAt, picSize);
+    }
+
+    // The PIC checks its own part last, and takes it only when it is whole: then the rest too.
+    if (version == kNonVolatileOnlyVersion) {
+        pic_.powerOnReset();
+        setUpMonitor();
+    } else if (!pic_.loadState(picState)) {
         return false;
-    const char* p = body.constData() + kStateMagicSize + 1;
-    getWords(p, program_.data(), kProgramWords);
-    p += 2 * kProgramWords;
-    std::copy(p, p + kEepromSize, eeprom_.begin());
-    p += kEepromSize;
-    getWords(p, card_.data(), kCardWords);
+    }
+    for (int a = 0; a < kProgramWords; ++a)
+        pic_.setProgramWord(a, std::uint16_t(getUint(nonVolatile + 2 * a, 2) & 0x3FFF));
+    nonVolatile += 2 * kProgramWords;
+    for (int a = 0; a < kEepromSize; ++a)
+        pic_.setEeprom(a, std::uint8_t(nonVolatile[a]));
+    nonVolatile += kEepromSize;
+    for (int i = 0; i < kCardWords; ++i)
+        card_[i] = std::uint16_t(getUint(nonVolatile + 2 * i, 2) & 0x3FFF);
+    startAddress_ = start;
+    state_ = running ? State::Running : State::Idle;
+    if (driverRecord) *driverRecord = record;
     return true;
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 // The built-in virtual board: the development board and its monitor, behind a ByteTransport.
 //
-// VirtualBoard is the board alone: its memories and the monitor's answers, byte in, bytes out,
-// with no notion of time. VirtualBoardTransport (link/VirtualBoardTransport.h) puts it on a
-// simulated 38400 baud line and keeps its non-volatile memories in a state file.
+// VirtualBoard is the board alone: its PIC16F877, the memory card and the monitor's answers,
+// byte in, bytes out, with no notion of time. VirtualBoardTransport (link/VirtualBoardTransport.h)
+// puts it on a simulated 38400 baud line, lets the user's program run for the wall time that
+// passes, and keeps the board's state in a state file.
 
 #include "link/ByteTransport.h"
+#include "sim/Pic16F877.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,11 +35,11 @@ bool parseVirtualBoardFaults(const QString& text, VirtualBoardFaults& faults,
 
 class VirtualBoard {
 public:
-    static constexpr int kProgramWords = 0x2000;
+    static constexpr int kProgramWords = sim::Pic16F877::kProgramWords;
     static constexpr int kUserFirst = 0x0004;
     static constexpr int kUserLast = 0x0FFF;
-    static constexpr int kEepromSize = 256;
-    static constexpr int kRegisterFileSize = 512;
+    static constexpr int kEepromSize = sim::Pic16F877::kEepromSize;
+    static constexpr int kRegisterFileSize = sim::Pic16F877::kRegisterFileSize;
     static constexpr int kCardWords = kUserLast - kUserFirst + 1;
     static constexpr std::uint16_t kErasedWord = 0x3FFF;
     static constexpr std::uint8_t kStrayByte = 0x55;
@@ -46,7 +48,8 @@ public:
 
     // One byte from the PC; whatever the board answers is appended to the output.
     void receive(std::uint8_t b);
-    // RTS high holds the PIC in reset; the falling edge starts the monitor, which sends 'R'.
+    // RTS high holds the PIC in reset (a running program stops there); the falling edge starts
+    // the monitor, which sends 'R'.
     void setRts(bool high);
     // The bytes sent since the last call.
     QByteArray takeOutput();
@@ -55,35 +58,50 @@ public:
 
     // Waiting for a command (not inside a command, a handshake or a user program).
     bool idle() const { return state_ == State::Idle; }
+    // The user's program runs ('G' or 'H' until the next reset).
     bool running() const { return state_ == State::Running; }
+    // Lets a running program execute at least `cycles` instruction cycles (one more at most, as
+    // an instruction is never split); returns the cycles run, 0 when no program runs. Whoever
+    // holds the board decides how many cycles pass and when: the board has no clock.
+    std::uint64_t runProgram(std::uint64_t cycles);
 
-    std::uint16_t programWord(int address) const { return program_[address]; }
+    // The PIC on the board: its program memory, EEPROM, register file and W are the board's.
+    sim::Pic16F877& pic() { return pic_; }
+    const sim::Pic16F877& pic() const { return pic_; }
+
+    std::uint16_t programWord(int address) const { return pic_.programWord(address); }
     void setProgramWord(int address, std::uint16_t word) {
-        program_[address] = word & 0x3FFF;
+        pic_.setProgramWord(address, word & 0x3FFF);
         nvChanged_ = true;
     }
-    std::uint8_t eeprom(int address) const { return eeprom_[address]; }
+    std::uint8_t eeprom(int address) const { return pic_.eeprom(address); }
     void setEeprom(int address, std::uint8_t value) {
-        eeprom_[address] = value;
+        pic_.setEeprom(address, value);
         nvChanged_ = true;
     }
-    std::uint8_t registerByte(int address) const { return registers_[address]; }
-    void setRegisterByte(int address, std::uint8_t value) { registers_[address] = value; }
-    std::uint8_t w() const { return w_; }
-    void setW(std::uint8_t value) { w_ = value; }
+    // The register file as the monitor reads and writes it ('D', 'I', 'B').
+    std::uint8_t registerByte(int address) const { return pic_.readRegister(address); }
+    void setRegisterByte(int address, std::uint8_t value) { pic_.writeRegister(address, value); }
+    std::uint8_t w() const { return pic_.w(); }
+    void setW(std::uint8_t value) { pic_.setW(value); }
     std::uint16_t cardWord(int index) const { return card_[index]; }
     // The two check bytes of the last program write, as received.
     std::array<std::uint8_t, 2> checkBytes() const { return checkBytes_; }
-    // Where the user program was last started ('G' gives the reset vector 0x0000).
+    // Where the user program was last started ('G' starts at the user area's first word).
     int startAddress() const { return startAddress_; }
 
-    // True when program memory, EEPROM or the card changed since clearNonVolatileChanged().
+    // True when program memory, EEPROM or the card changed since clearNonVolatileChanged():
+    // what a real board would keep without power, and so what must reach the state file at once.
     bool nonVolatileChanged() const { return nvChanged_; }
     void clearNonVolatileChanged() { nvChanged_ = false; }
-    // Program memory, EEPROM and card, with a digest so that damage is seen when loading.
-    QByteArray saveNonVolatile() const;
-    // False, and nothing changed, when the data are not an intact state of this format.
-    bool loadNonVolatile(const QByteArray& data);
+
+    // Everything a powered board keeps: program memory, EEPROM and card, the PIC's registers
+    // and W, and whether the user's program runs. `driverRecord` is kept with it unread: what
+    // the board's holder needs to resume a running program (its time). A digest shows damage.
+    QByteArray saveState(const QByteArray& driverRecord = {}) const;
+    // False, and nothing changed, when the data are not an intact state of this format or the
+    // previous one (which kept program memory, EEPROM and card only: the registers start anew).
+    bool loadState(const QByteArray& data, QByteArray* driverRecord = nullptr);
 
 private:
     enum class State {
@@ -104,7 +122,8 @@ private:
     void writeRecord();
     void cardCopy(std::uint8_t letter);
     void restartMonitor();
-    void resetRegisters();
+    void setUpMonitor();
+    void startProgram(int address);
 
     void send(std::uint8_t b);
     // A data byte, with the escape in front of 6 and 27.
@@ -112,11 +131,8 @@ private:
     // The byte that ends a reply (acknowledge or status), where a stray byte may be injected.
     void sendTerminator(std::uint8_t b);
 
-    std::array<std::uint16_t, kProgramWords> program_{};
-    std::array<std::uint8_t, kEepromSize> eeprom_{};
-    std::array<std::uint8_t, kRegisterFileSize> registers_{};
+    sim::Pic16F877 pic_;
     std::array<std::uint16_t, kCardWords> card_{};
-    std::uint8_t w_ = 0;
 
     State state_ = State::Idle;
     std::uint8_t command_ = 0;

@@ -1,12 +1,16 @@
 #include "link/VirtualBoardTransport.h"
 
+#include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QtGlobal>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 namespace vireo {
@@ -20,6 +24,36 @@ bool pacingSwitchedOff(const QString& value) {
     const QString v = value.trimmed().toLower();
     return v == QLatin1String("0") || v == QLatin1String("off") || v == QLatin1String("no") ||
            v == QLatin1String("false");
+}
+
+// A whole number from the environment within [least, most]; `fallback` (with a warning) when the
+// variable is set to anything else.
+std::uint64_t numberFromEnvironment(const char* name, std::uint64_t least, std::uint64_t most,
+                                    std::uint64_t fallback) {
+    const QString text = qEnvironmentVariable(name).trimmed();
+    if (text.isEmpty()) return fallback;
+    bool ok = false;
+    const qulonglong value = text.toULongLong(&ok);
+    if (ok && value >= least && value <= most) return value;
+    qWarning("%s: valor no válido «%s», se usa %llu", name, qPrintable(text),
+             static_cast<unsigned long long>(fallback));
+    return fallback;
+}
+
+// The record kept with the state of a running program: when it started on the wall clock
+// (nanoseconds since the epoch) and the cycles it has been given since.
+constexpr int kRunRecordSize = 16;
+
+void putUint64(QByteArray& out, std::uint64_t value) {
+    for (int i = 0; i < 8; ++i)
+        out += char((value >> (8 * i)) & 0xFF);
+}
+
+std::uint64_t getUint64(const char* in) {
+    std::uint64_t value = 0;
+    for (int i = 7; i >= 0; --i)
+        value = value << 8 | std::uint8_t(in[i]);
+    return value;
 }
 
 } // namespace
@@ -43,6 +77,10 @@ VirtualBoardOptions virtualBoardOptionsFromEnvironment() {
     options.statePath = qEnvironmentVariable("VIREO_VIRTUAL_STATE");
     if (options.statePath.isEmpty()) options.statePath = defaultVirtualBoardStatePath();
     options.paced = !pacingSwitchedOff(qEnvironmentVariable("VIREO_VIRTUAL_PACING"));
+    options.clockHz = std::uint32_t(numberFromEnvironment(
+        "VIREO_VIRTUAL_CLOCK", 4, std::numeric_limits<std::uint32_t>::max(), options.clockHz));
+    options.unpacedCycles = numberFromEnvironment("VIREO_VIRTUAL_CYCLES", 0, std::uint64_t(1) << 48,
+                                                  options.unpacedCycles);
     QString bad;
     if (!parseVirtualBoardFaults(qEnvironmentVariable("VIREO_VIRTUAL_FAULTS"), options.faults,
                                  &bad))
@@ -58,6 +96,7 @@ std::unique_ptr<ByteTransport> makeVirtualBoardTransport() {
 VirtualBoardTransport::VirtualBoardTransport(VirtualBoardOptions options)
     : options_(std::move(options)) {
     board_.faults() = options_.faults;
+    board_.pic().setClockHz(options_.clockHz);
 }
 
 VirtualBoardTransport::~VirtualBoardTransport() {
@@ -71,19 +110,28 @@ VirtualBoardTransport::Clock::time_point VirtualBoardTransport::now() const {
 bool VirtualBoardTransport::open() {
     if (open_) return true;
     openError_ = OpenError::None;
+    openErrorText_.clear();
     if (!options_.statePath.isEmpty()) {
-        QDir().mkpath(QFileInfo(options_.statePath).absolutePath());
+        const bool folder = QDir().mkpath(QFileInfo(options_.statePath).absolutePath());
         // Like a serial port, the board serves one program at a time; this also keeps two
         // programs from overwriting each other's state file.
         lock_ = std::make_unique<QLockFile>(options_.statePath + QStringLiteral(".lock"));
         lock_->setStaleLockTime(0);
-        if (!lock_->tryLock(0)) {
-            const bool held = lock_->error() == QLockFile::LockFailedError;
+        if (!folder || !lock_->tryLock(0)) {
+            const bool held = folder && lock_->error() == QLockFile::LockFailedError;
             lock_.reset();
             if (held) {
                 openError_ = OpenError::Busy;
                 return false;
             }
+            // Without its lock the board could be shared, and without its file it would forget
+            // everything: neither is a board to work with.
+            openError_ = OpenError::Other;
+            openErrorText_ =
+                QStringLiteral("El puerto virtual no se puede abrir: no es posible usar su "
+                               "fichero de estado %1 (compruebe la carpeta o VIREO_VIRTUAL_STATE).")
+                    .arg(QDir::toNativeSeparators(options_.statePath));
+            return false;
         }
         loadState();
     }
@@ -91,37 +139,137 @@ bool VirtualBoardTransport::open() {
     toPc_.clear();
     toBoardFree_ = toPcFree_ = now();
     delivered_ = false;
+    if (options_.paced && QAbstractEventDispatcher::instance()) {
+        slices_ = std::make_unique<QTimer>();
+        slices_->setInterval(kSliceInterval);
+        QObject::connect(slices_.get(), &QTimer::timeout, [this] {
+            catchUp(Clock::now());
+            if (!board_.running()) stopSlices();
+        });
+        if (board_.running()) slices_->start();
+    }
     return true;
 }
 
 void VirtualBoardTransport::loadState() {
     stateDamaged_ = false;
+    // No file, or one that cannot be used, stands for a fresh board: only a change is saved.
+    kept_ = board_.saveState();
     QFile file(options_.statePath);
     if (!file.exists()) return;
-    if (file.size() <= kMaxStateFileSize && file.open(QIODevice::ReadOnly) &&
-        board_.loadNonVolatile(file.readAll()))
-        return;
+    QByteArray record;
+    if (file.size() <= kMaxStateFileSize && file.open(QIODevice::ReadOnly)) {
+        const QByteArray data = file.readAll();
+        if (board_.loadState(data, &record)) {
+            kept_ = data;
+            if (board_.running()) resumeRun(record);
+            return;
+        }
+    }
     stateDamaged_ = true;
     qWarning("Placa virtual: el estado guardado en %s no se puede usar; la placa empieza borrada",
              qPrintable(options_.statePath));
 }
 
-void VirtualBoardTransport::saveIfChanged() {
-    if (options_.statePath.isEmpty() || !board_.nonVolatileChanged()) return;
+void VirtualBoardTransport::saveState() {
+    if (options_.statePath.isEmpty()) return;
     board_.clearNonVolatileChanged();
+    const QByteArray state = board_.saveState(board_.running() ? runRecord() : QByteArray());
+    if (state == kept_) return;
     QSaveFile file(options_.statePath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(board_.saveNonVolatile()) < 0 ||
-        !file.commit())
-        qWarning("Placa virtual: no se puede guardar el estado en %s",
-                 qPrintable(options_.statePath));
+    if (!file.open(QIODevice::WriteOnly) || file.write(state) != state.size() || !file.commit()) {
+        problem_ = QStringLiteral("No se ha podido guardar el estado de la placa virtual en %1: "
+                                  "el cambio no se ha conservado.")
+                       .arg(QDir::toNativeSeparators(options_.statePath));
+        return;
+    }
+    kept_ = state;
+}
+
+QString VirtualBoardTransport::takeProblem() {
+    QString problem;
+    problem.swap(problem_);
+    return problem;
 }
 
 void VirtualBoardTransport::close() {
     if (!open_) return;
-    saveIfChanged();
+    catchUp(Clock::now());
+    slices_.reset();
+    saveState();
     lock_.reset();
     toPc_.clear();
     open_ = false;
+}
+
+std::uint64_t VirtualBoardTransport::cyclesIn(Clock::duration d) const {
+    const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(d).count();
+    if (ns <= 0) return 0;
+    // ns × Hz / 4e9 without overflow: the remainder's product stays below 2^64 for any Hz.
+    constexpr std::uint64_t kNsPerFourSeconds = 4'000'000'000;
+    const std::uint64_t n = std::uint64_t(ns);
+    const std::uint64_t hz = options_.clockHz;
+    return n / kNsPerFourSeconds * hz + n % kNsPerFourSeconds * hz / kNsPerFourSeconds;
+}
+
+VirtualBoardTransport::Clock::duration VirtualBoardTransport::timeOf(std::uint64_t cycles) const {
+    const long double ns = std::ceil(static_cast<long double>(cycles) * 4e9L / options_.clockHz);
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::nanoseconds(static_cast<std::int64_t>(ns)));
+}
+
+void VirtualBoardTransport::programStarted(Clock::time_point at) {
+    const Clock::time_point t = Clock::now();
+    runSince_ = options_.paced ? at : t;
+    runSinceWall_ = std::chrono::system_clock::now() +
+                    std::chrono::duration_cast<std::chrono::system_clock::duration>(runSince_ - t);
+    runCycles_ = 0;
+    if (slices_) slices_->start();
+}
+
+void VirtualBoardTransport::catchUp(Clock::time_point t) {
+    if (!open_ || !options_.paced || !board_.running() || t <= runSince_) return;
+    const std::uint64_t due = cyclesIn(t - runSince_);
+    if (due <= runCycles_) return;
+    std::uint64_t backlog = due - runCycles_;
+    const std::uint64_t most = cyclesIn(kMaxBacklog);
+    if (backlog > most) {
+        runCycles_ += backlog - most;
+        backlog = most;
+    }
+    runCycles_ += board_.runProgram(backlog);
+}
+
+void VirtualBoardTransport::stopSlices() {
+    if (slices_) slices_->stop();
+}
+
+QByteArray VirtualBoardTransport::runRecord() const {
+    QByteArray record;
+    putUint64(record, std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        runSinceWall_.time_since_epoch())
+                                        .count()));
+    putUint64(record, runCycles_);
+    return record;
+}
+
+void VirtualBoardTransport::resumeRun(const QByteArray& record) {
+    const Clock::time_point t = Clock::now();
+    const auto wall = std::chrono::system_clock::now();
+    if (record.size() != kRunRecordSize) {
+        // A program that runs with no record of its time: it goes on from now.
+        runSinceWall_ = wall;
+        runSince_ = t;
+        runCycles_ = 0;
+        return;
+    }
+    runSinceWall_ = std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(std::int64_t(getUint64(record.constData())))));
+    runCycles_ = getUint64(record.constData() + 8);
+    runSince_ = t - std::chrono::duration_cast<Clock::duration>(wall - runSinceWall_);
+    // A wall clock set back since: the program goes on from where it was, not from the future.
+    if (cyclesIn(t - runSince_) < runCycles_) runSince_ = t - timeOf(runCycles_);
 }
 
 void VirtualBoardTransport::collectOutput(Clock::time_point from) {
@@ -150,10 +298,16 @@ bool VirtualBoardTransport::writeByte(std::uint8_t b) {
         arrived = std::max(start, toBoardFree_) + kByteTime;
         toBoardFree_ = arrived;
     }
+    const bool wasRunning = board_.running();
     board_.receive(b);
     collectOutput(arrived);
-    // Mid-command (a program write) the state is kept for the command's end.
-    if (board_.idle() || board_.running()) saveIfChanged();
+    const bool started = !wasRunning && board_.running();
+    if (started) programStarted(arrived);
+    // What a real board keeps without power is kept at once, at the end of its command (not in
+    // the middle of a program write); a started program too, so that it survives this process.
+    // The rest waits for the close.
+    if ((board_.idle() || board_.running()) && (board_.nonVolatileChanged() || started))
+        saveState();
     return true;
 }
 
@@ -183,6 +337,14 @@ ReadResult VirtualBoardTransport::readByte(std::uint8_t& b, int timeoutMs) {
 bool VirtualBoardTransport::setRts(bool high) {
     if (!open_) return false;
     const Clock::time_point t = now();
+    if (high && board_.running()) {
+        // The program has run until this moment, and stops here.
+        if (options_.paced)
+            catchUp(t);
+        else
+            runCycles_ += board_.runProgram(options_.unpacedCycles);
+        stopSlices();
+    }
     if (high && options_.paced) {
         // A PIC held in reset stops its UART: what it had not begun to send never comes.
         while (!toPc_.empty() && toPc_.back().arrives - kByteTime > t)

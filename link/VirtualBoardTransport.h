@@ -5,26 +5,41 @@
 // catches up instead of adding its delays up. Everything happens on the caller's thread.
 // Unpaced, an empty line times out at once: the board answers the moment a byte is written,
 // so nothing could come later.
+//
+// The user's program runs against the wall clock at the board's oscillator frequency: the
+// cycles that the time since its start allows are run whenever something can see them (the RTS
+// pulse that stops it, a save of the state) and in short slices from the event loop while the
+// program waits for nothing, so no core is held busy. Unpaced, a program runs only when it is
+// stopped, for a fixed number of cycles.
 
 #include "link/ByteTransport.h"
 #include "link/VirtualBoard.h"
 
+#include <QByteArray>
 #include <QLockFile>
 #include <QString>
 #include <chrono>
 #include <deque>
 #include <memory>
 
+class QTimer;
+
 namespace vireo {
 
 struct VirtualBoardOptions {
-    QString statePath; // where program memory, EEPROM and card are kept between runs
-    bool paced = true; // off: no wire time, and an empty line times out at once
+    static constexpr std::uint64_t kDefaultUnpacedCycles = 1'000'000;
+
+    QString statePath; // where the board's state is kept between runs
+    bool paced = true; // off: no wire time, an empty line times out at once, no program time
     VirtualBoardFaults faults;
+    std::uint32_t clockHz = sim::Pic16F877::kDefaultClockHz; // the board's oscillator
+    // Unpaced: the instruction cycles a running program gets, run when it is stopped.
+    std::uint64_t unpacedCycles = kDefaultUnpacedCycles;
 };
 
 // The options the environment asks for: VIREO_VIRTUAL_STATE, VIREO_VIRTUAL_PACING,
-// VIREO_VIRTUAL_FAULTS (unknown faults are reported on stderr and ignored).
+// VIREO_VIRTUAL_CLOCK (Hz), VIREO_VIRTUAL_CYCLES, VIREO_VIRTUAL_FAULTS (unknown faults and
+// unusable numbers are reported on stderr and ignored).
 VirtualBoardOptions virtualBoardOptionsFromEnvironment();
 // The state file in the user's state directory.
 QString defaultVirtualBoardStatePath();
@@ -37,6 +52,13 @@ public:
     // How late a reply to a received byte may be written and still count as immediate: a busy
     // machine wakes a sleeping reader up to a scheduler tick (4 ms at 250 Hz) late.
     static constexpr std::chrono::microseconds kReactionAllowance{5000};
+    // How often a running program is brought up to the wall clock from the event loop.
+    static constexpr std::chrono::milliseconds kSliceInterval{20};
+    // The most board time one catch-up runs. A longer gap (the board left running while no
+    // program had it open, or a machine too slow for the clock) is skipped beyond this: the
+    // program is taken to have run this long, so that opening the board never stalls for the
+    // minutes or hours a real board would have run in between.
+    static constexpr std::chrono::seconds kMaxBacklog{10};
 
     explicit VirtualBoardTransport(VirtualBoardOptions options);
     ~VirtualBoardTransport() override;
@@ -49,11 +71,18 @@ public:
     bool setRts(bool high) override;
     void purgeInput() override;
     OpenError lastOpenError() const override { return openError_; }
+    QString openErrorText() const override { return openErrorText_; }
     QString deviceName() const override { return QStringLiteral("virtual"); }
+    QString takeProblem() override;
+    // Unpaced, everything the board says is queued the moment it is said.
+    bool silentUntilSpokenTo() const override { return open_ && !options_.paced && toPc_.empty(); }
 
     VirtualBoard& board() { return board_; }
     // True when the last open found a state file it could not use and started a fresh board.
     bool stateWasDamaged() const { return stateDamaged_; }
+    // The instruction cycles the running program has been given since it started, including
+    // time skipped beyond kMaxBacklog; 0 when no program runs.
+    std::uint64_t programCycles() const { return board_.running() ? runCycles_ : 0; }
 
 private:
     struct InFlight {
@@ -62,9 +91,18 @@ private:
     };
 
     void collectOutput(Clock::time_point from);
-    void saveIfChanged();
+    void saveState();
     void loadState();
     Clock::time_point now() const;
+
+    void programStarted(Clock::time_point at);
+    // Runs the program up to the cycles that the time since its start allows at t.
+    void catchUp(Clock::time_point t);
+    void stopSlices();
+    std::uint64_t cyclesIn(Clock::duration d) const;
+    Clock::duration timeOf(std::uint64_t cycles) const;
+    QByteArray runRecord() const;
+    void resumeRun(const QByteArray& record);
 
     VirtualBoardOptions options_;
     VirtualBoard board_;
@@ -72,11 +110,20 @@ private:
     bool open_ = false;
     bool stateDamaged_ = false;
     OpenError openError_ = OpenError::None;
+    QString openErrorText_;
+    QString problem_;
+    QByteArray kept_; // the state the file stands for
     std::deque<InFlight> toPc_;
     Clock::time_point toBoardFree_{};
     Clock::time_point toPcFree_{};
     Clock::time_point lastDelivered_{}; // when the byte read last arrived
     bool delivered_ = false;
+
+    // The running program: when it started, on both clocks, and the cycles it has been given.
+    Clock::time_point runSince_{};
+    std::chrono::system_clock::time_point runSinceWall_{};
+    std::uint64_t runCycles_ = 0;
+    std::unique_ptr<QTimer> slices_;
 };
 
 } // namespace vireo

@@ -56,10 +56,15 @@ echo "paquete correcto: $deb"
 
 echo "== fuzz"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_hex
-mkdir -p build/fuzz/corpus
+cmake --build --preset fuzz --target fuzz_hex fuzz_sim
+mkdir -p build/fuzz/corpus build/fuzz/corpus-sim
 build/fuzz/tests/fuzz_hex -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
   build/fuzz/corpus tests/data/hex >/dev/null 2>build/fuzz/fuzz.log \
   || { tail -n 40 build/fuzz/fuzz.log; exit 1; }
 tail -n 1 build/fuzz/fuzz.log
+# Random programs on the virtual board: 4096 bytes hold about 2000 words of program.
+build/fuzz/tests/fuzz_sim -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+  -max_len=4096 build/fuzz/corpus-sim >/dev/null 2>build/fuzz/fuzz-sim.log \
+  || { tail -n 40 build/fuzz/fuzz-sim.log; exit 1; }
+tail -n 1 build/fuzz/fuzz-sim.log
 echo "$passed passed, $failed failed"

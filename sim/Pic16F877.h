@@ -65,8 +65,9 @@ public:
     // cycles run (at most one more than the budget, as an instruction is never split).
     std::uint64_t run(std::uint64_t budget);
 
-    // The pins. An outside circuit sets input levels (0 unless set); an output pin shows
-    // its latch. Reading a port gives, bit by bit, the latch of outputs and the level of inputs.
+    // The pins. An outside circuit sets input levels (0 unless set; a PORTB pin never set
+    // reads 1 while the program has the weak pull-ups on); an output pin shows its latch.
+    // Reading a port gives, bit by bit, the latch of outputs and the level of inputs.
     void setInputLevel(Port port, int bit, bool level);
     bool inputLevel(Port port, int bit) const;
     std::uint8_t latch(Port port) const;
@@ -80,7 +81,89 @@ public:
     bool loadState(const QByteArray& data);
 
 private:
-    // The core's own members: its author's choice.
+    // A program word decoded once: the operation (with its destination folded in), the file
+    // address within the bank and the literal, jump target or bit mask.
+    struct Op {
+        std::uint8_t kind;
+        std::uint8_t file;
+        std::uint16_t arg;
+    };
+
+    static Op decode(std::uint16_t word);
+    int execute();
+    bool serviceEvents(std::uint64_t end);
+    void settleEvents();
+    void vectorInterrupt(std::uint64_t dummyCycles);
+    bool interruptRequested() const;
+
+    std::uint8_t readFile(unsigned address);
+    void writeFile(unsigned address, std::uint8_t value);
+    std::uint8_t readSpecial(unsigned address, unsigned canonical);
+    void writeSpecial(unsigned canonical, std::uint8_t value);
+    std::uint8_t peek(unsigned canonical) const;
+    unsigned indirectAddress() const;
+
+    std::uint8_t portValue(int port) const;
+    std::uint8_t outsideLevels(int port) const;
+    std::uint8_t analogMask(int port) const;
+    void pinsChanged(bool raiseFlags);
+    void checkPortBMismatch();
+
+    int tmr0Scale() const;
+    bool tmr0Internal() const;
+    std::uint64_t tmr0Ticks() const;
+    void tmr0Rebase(std::uint64_t ticks, std::uint64_t fromCycle);
+    void tmr0ExternalTick();
+    void optionChanged(std::uint8_t before);
+    void updateNextEvent();
+    void requestService() {
+        nextEvent_ = 0;
+        limit_ = 0;
+    }
+
+    void writeEecon1(std::uint8_t value, bool fromProgram);
+    void completeEepromWrite();
+    std::uint64_t eepromWriteCycles() const;
+    void resetRegisters(bool powerOn);
+    void setStatusFlags(std::uint8_t mask, std::uint8_t flags) {
+        file_[3] = std::uint8_t((file_[3] & ~mask) | flags);
+    }
+
+    std::uint32_t clockHz_;
+    std::array<std::uint16_t, kProgramWords> program_{};
+    std::array<Op, kProgramWords> ops_{};
+    std::array<std::uint8_t, kEepromSize> eeprom_{};
+    // Storage by canonical address (the lowest address a register answers at).
+    std::array<std::uint8_t, kRegisterFileSize> file_{};
+
+    std::uint8_t w_ = 0;
+    std::uint16_t pc_ = 0;
+    std::array<std::uint16_t, kStackDepth> stack_{};
+    std::uint8_t sp_ = 0;
+    std::uint64_t cycles_ = 0;
+    std::uint64_t nextEvent_ = 0; // a boundary at or after this cycle needs serviceEvents()
+    std::uint64_t limit_ = 0;     // where run()'s current burst of instructions stops
+    bool sleeping_ = false;
+    std::uint64_t wakeAt_ = ~std::uint64_t(0);    // asleep, waking at this cycle
+    std::uint64_t irqSample_ = ~std::uint64_t(0); // cycle an interrupt request was sampled
+    std::uint64_t flagSetAt_ = ~std::uint64_t(0); // cycle a timed event set its flag
+
+    std::uint64_t tmr0AnchorTicks_ = 0; // prescaler input pulses counted at the anchor
+    std::uint64_t tmr0AnchorCycle_ = 0; // counting resumes here (after the write inhibit)
+    std::uint64_t tmr0Next_ = 0;        // cycle of the next overflow, or never
+
+    std::uint64_t eeDone_ = 0; // cycle when the pending EEPROM write completes
+    std::uint8_t eeWriteAddress_ = 0;
+    std::uint8_t eeWriteData_ = 0;
+    std::uint8_t eecon2State_ = 0; // 0 idle, 1 after 0x55, 2 after 0x55 then 0xAA
+    bool eepromWritten_ = false;
+
+    std::array<std::uint8_t, 5> latch_{};
+    std::array<std::uint8_t, 5> input_{};
+    std::array<std::uint8_t, 5> driven_{}; // pins whose level was ever set from outside
+    std::uint8_t portBAtRead_ = 0;         // RB7:RB4 as the program last read them
+    bool rb0Level_ = false;
+    bool ra4Level_ = false;
 };
 
 } // namespace vireo::sim

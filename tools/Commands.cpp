@@ -4,8 +4,10 @@
 #include "base/Hex.h"
 #include "base/Mensajes.h"
 #include "link/Ports.h"
+#include "link/VirtualBoardTransport.h"
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
+#include "sim/Pic16F877.h"
 
 #include <QCollator>
 #include <QDir>
@@ -25,6 +27,7 @@ namespace {
 constexpr int kPrimeraPalabra = 0x0004;
 constexpr int kUltimaPalabra = 0x0FFF;
 constexpr int kBytesUsuario = 2 * (kUltimaPalabra - kPrimeraPalabra + 1); // 8184
+constexpr std::uint64_t kCiclosSimulacion = 1'000'000;
 
 // "AAAA: XX XX XX XX XX XX XX XX", eight bytes a row.
 void imprimirFilas(const std::uint8_t* datos, int cuantos) {
@@ -109,6 +112,10 @@ Tool::Tool(Destino destino)
       }),
       protocolo_(canal_, *memoria_, avisos_) {
     memoria_->BorrarImagenPrograma();
+    canal_.alFallarTransporte = [this](const QString& texto) {
+        avisos_.Caja(texto, kError);
+        cambioPerdido_ = true;
+    };
 }
 
 int Tool::run(const QString& orden, const QStringList& args) {
@@ -135,12 +142,17 @@ int Tool::run(const QString& orden, const QStringList& args) {
         {"ports", 0, 0, [&] { return ports(); }},
         {"disasm", 1, 1, [&] { return disasm(arg(0)); }},
         {"hex-check", 1, 2, [&] { return hexCheck(arg(0), arg(1)); }},
+        {"simulate", 1, 6, [&] { return simulate(args); }},
     };
     for (const Orden& o : ordenes) {
         if (orden != QLatin1String(o.nombre)) continue;
         if (args.size() < o.minimo || args.size() > o.maximo)
             throw UsageError{QStringLiteral("número de argumentos incorrecto para %1").arg(orden)};
-        return o.ejecutar();
+        const int salida = o.ejecutar();
+        // The board keeps what the command did only once its state is saved, at the latest
+        // when it is closed: a change that was not kept is a failed command.
+        canal_.CerrarPuerto();
+        return cambioPerdido_ ? kFallo : salida;
     }
     throw UsageError{QStringLiteral("orden desconocida: %1").arg(orden)};
 }
@@ -156,8 +168,7 @@ bool Tool::abrirPlaca() {
     if (canal_.AbrirPuerto(puerto)) return true;
     const ByteTransport* transporte = canal_.transporte();
     const QString device = destino_.device.isEmpty() ? deviceForPort(puerto) : destino_.device;
-    QString porque =
-        transporte ? describeOpenError(transporte->lastOpenError(), device) : QString();
+    QString porque = transporte ? describeOpenFailure(*transporte, device) : QString();
     if (porque.isEmpty()) porque = QStringLiteral("No se pudo abrir el puerto %1.").arg(device);
     avisos_.Caja(porque, kError);
     return false;
@@ -404,7 +415,7 @@ int Tool::ports() {
             transporte->close();
         else
             estado = QStringLiteral("no disponible: ") +
-                     describeOpenError(transporte->lastOpenError(), f.device);
+                     describeOpenFailure(*transporte, f.device);
         printOut((QStringList{f.device, puertos.isEmpty() ? QStringLiteral("-")
                                                           : puertos.join(QLatin1Char(','))} +
                   f.identificacion + QStringList{estado})
@@ -438,6 +449,81 @@ int Tool::hexCheck(const QString& ruta, const QString& salida) {
     while (registros < kSlotsTablaHex && memoria_->TablaHex[registros][0] != 0)
         ++registros;
     printOut(QStringLiteral("%1 registros").arg(registros));
+    return kCorrecto;
+}
+
+int Tool::simulate(const QStringList& args) {
+    QString ruta;
+    std::uint64_t ciclos = kCiclosSimulacion;
+    int desde = kPrimeraPalabra;
+    bool conEeprom = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const QString opcion = arg.section(QLatin1Char('='), 0, 0);
+        const auto valor = [&] {
+            if (arg.contains(QLatin1Char('='))) return arg.section(QLatin1Char('='), 1);
+            if (++i == args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(opcion)};
+            return args[i];
+        };
+        if (opcion == QLatin1String("--cycles")) {
+            const QString texto = valor();
+            const bool cifras =
+                !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) {
+                    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                });
+            bool ok = false;
+            const qulonglong n = texto.toULongLong(&ok, 10);
+            if (!cifras || !ok || n > qulonglong(1) << 53)
+                throw UsageError{
+                    QStringLiteral("--cycles necesita un número de ciclos en decimal: %1")
+                        .arg(texto)};
+            ciclos = n;
+        } else if (opcion == QLatin1String("--from")) {
+            desde = parseHex(valor(), 0x7FFFFFFF, QStringLiteral("Dirección"));
+            if (desde < kPrimeraPalabra || desde > kUltimaPalabra) throw UsageError{kRangoUsuario};
+        } else if (arg == QLatin1String("--eeprom")) {
+            conEeprom = true;
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(arg)};
+        } else if (ruta.isEmpty()) {
+            ruta = arg;
+        } else {
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para simulate")};
+        }
+    }
+    if (ruta.isEmpty())
+        throw UsageError{QStringLiteral("número de argumentos incorrecto para simulate")};
+    if (!cargarHex(ruta)) return kFallo;
+
+    // A fresh PIC with what write-prog would leave in the user area; the monitor's words erased.
+    sim::Pic16F877 pic(virtualBoardOptionsFromEnvironment().clockHz);
+    for (int w = 0; w < sim::Pic16F877::kProgramWords; ++w)
+        pic.setProgramWord(w, 0x3FFF);
+    for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a)
+        pic.setEeprom(a, 0xFF);
+    const auto& imagen = memoria_->ImagenPrograma;
+    for (int w = kPrimeraPalabra; w <= kUltimaPalabra; ++w) {
+        const int i = 2 * w - 8;
+        pic.setProgramWord(w, std::uint16_t((imagen[i] << 8 | imagen[i + 1]) & 0x3FFF));
+    }
+    pic.powerOnReset();
+    pic.setPc(std::uint16_t(desde));
+    pic.run(ciclos);
+
+    printOut(QStringLiteral("W: ") + TextoHex(pic.w(), 2));
+    printOut(QStringLiteral("PC: ") + TextoHex(pic.pc(), 4));
+    std::array<std::uint8_t, sim::Pic16F877::kRegisterFileSize> registros{};
+    for (int a = 0; a < sim::Pic16F877::kRegisterFileSize; ++a)
+        registros[a] = pic.readRegister(a);
+    imprimirFilas(registros.data(), sim::Pic16F877::kRegisterFileSize);
+    if (conEeprom) {
+        std::array<std::uint8_t, sim::Pic16F877::kEepromSize> eeprom{};
+        for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a)
+            eeprom[a] = pic.eeprom(a);
+        printOut(QString());
+        imprimirFilas(eeprom.data(), sim::Pic16F877::kEepromSize);
+    }
     return kCorrecto;
 }
 

@@ -51,12 +51,14 @@ private:
     int ports();
     int disasm(const QString& ruta);
     int hexCheck(const QString& ruta, const QString& salida);
+    int simulate(const QStringList& args);
 
     Destino destino_;
     ConsoleAvisos avisos_;
     std::unique_ptr<Memoria> memoria_;
     Canal canal_;
     Protocolo protocolo_;
+    bool cambioPerdido_ = false; // the board could not keep a change
 };
 
 // A hexadecimal number, with or without 0x; throws UsageError naming queNombre when it is none.

@@ -3,6 +3,7 @@
 
 #include "app/ArchivoInicial.h"
 #include "app/TSplashScreen1.h"
+#include "source/PaginaEditor.h"
 #include "support/gui/FormFixture.h"
 
 #include <QProcess>
@@ -59,7 +60,7 @@ void TestArchivoInicial::sourceOpensInTheEditor() {
     a.dialogos.abrir(a.form(), kAsm);
 
     QCOMPARE(a.guion.shown, QStringList()); // no dialog on screen
-    QVERIFY(a.form().Texto->toPlainText().startsWith(
+    QVERIFY(a.form().TabSheet1->Texto->toPlainText().startsWith(
         QStringLiteral("; Parpadeo de un LED en el puerto B\n\tlist p=16f877\n")));
     QCOMPARE(a.form().windowTitle(), TForm1::kPrefijoTitulo + kAsm);
     QCOMPARE(a.config.RutaAsm, kAsm);

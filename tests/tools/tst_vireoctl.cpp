@@ -93,7 +93,14 @@ class TestVireoctl : public QObject {
 private slots:
     void boardCommands_data();
     void boardCommands();
-    void eepromPersistsAndRamStartsAnew();
+    void eepromAndRamPersist();
+    void programRunsOnTheBoard();
+    void runningProgramOutlivesTheCommand();
+    void failedSaveFailsTheCommand();
+    void unusableStatePathIsReported();
+    void simulate_data();
+    void simulate();
+    void simulateNeverTouchesTheBoard();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -164,14 +171,153 @@ void TestVireoctl::boardCommands() {
     QCOMPARE(r.lines().mid(0, out.size()), out);
 }
 
-void TestVireoctl::eepromPersistsAndRamStartsAnew() {
+void TestVireoctl::eepromAndRamPersist() {
     Tool tool;
     QCOMPARE(tool.board({"write-cell", "eeprom", "20", "1b"}).exitCode, 0);
-    QCOMPARE(tool.board({"write-cell", "ram", "20", "1b"}).exitCode, 0);
+    QCOMPARE(tool.board({"write-cell", "ram", "20", "55"}).exitCode, 0);
     QCOMPARE(tool.board({"read-cell", "eeprom", "20"}).out, QStringLiteral("1B\n"));
-    QCOMPARE(tool.board({"read-cell", "ram", "20"}).out, QStringLiteral("00\n"));
+    // The board stays powered between two commands: its RAM keeps what was written.
+    QCOMPARE(tool.board({"read-cell", "ram", "20"}).out, QStringLiteral("55\n"));
+    QCOMPARE(tool.board({"sync"}).exitCode, 0);
+    QCOMPARE(tool.board({"read-ram"}).lines().value(5),
+             QStringLiteral("0020: 55 00 00 00 00 00 00 00"));
     const Result dump = tool.board({"read-eeprom"});
     QCOMPARE(dump.lines().value(4), QStringLiteral("0020: 1B FF FF FF FF FF FF FF"));
+}
+
+void TestVireoctl::programRunsOnTheBoard() {
+    Tool tool;
+    QCOMPARE(tool.board({"write-prog", kData + "simulacion.hex"}).exitCode, 0);
+    QCOMPARE(tool.board({"run"}).exitCode, 0);
+    // Running, the monitor does not answer.
+    QCOMPARE(tool.board({"read-cell", "ram", "20"}).exitCode, 1);
+    QCOMPARE(tool.board({"sync"}).exitCode, 0);
+    const QStringList ram = tool.board({"read-ram"}).lines();
+    // 16 cycles, then 333 328 turns of 3 in the default million: 0x51610 counted in 0x21.
+    QCOMPARE(ram.value(5), QStringLiteral("0020: 2A 10 00 00 00 00 00 00"));
+    QCOMPARE(tool.board({"read-cell", "eeprom", "5"}).out, QStringLiteral("99\n"));
+
+    // From the loop, with cycles of our own: 0x21 goes on from where it was.
+    tool.env.insert(QStringLiteral("VIREO_VIRTUAL_CYCLES"), QStringLiteral("30"));
+    QCOMPARE(tool.board({"run", "14"}).exitCode, 0);
+    QCOMPARE(tool.board({"sync"}).exitCode, 0);
+    QCOMPARE(tool.board({"read-cell", "ram", "21"}).out, QStringLiteral("1A\n"));
+}
+
+void TestVireoctl::runningProgramOutlivesTheCommand() {
+    Tool tool;
+    tool.env.insert(QStringLiteral("VIREO_VIRTUAL_CYCLES"), QStringLiteral("46"));
+    QCOMPARE(tool.board({"write-prog", kData + "simulacion.hex"}).exitCode, 0);
+    QCOMPARE(tool.board({"run"}).exitCode, 0);
+    // Another process finds it running, and stops it: 46 cycles, 10 turns.
+    QCOMPARE(tool.board({"sync"}).exitCode, 0);
+    QCOMPARE(tool.board({"read-cell", "ram", "21"}).out, QStringLiteral("0A\n"));
+}
+
+void TestVireoctl::failedSaveFailsTheCommand() {
+    Tool tool;
+    QVERIFY(QDir().mkpath(tool.statePath())); // the state file cannot be written
+    const QString lost =
+        QStringLiteral("ERROR: No se ha podido guardar el estado de la placa virtual en %1: el "
+                       "cambio no se ha conservado.\n")
+            .arg(tool.statePath());
+    const QString damaged = QStringLiteral("Placa virtual: el estado guardado en %1 no se puede "
+                                           "usar; la placa empieza borrada\n")
+                                .arg(tool.statePath());
+    for (const QStringList& change :
+         {QStringList{"write-cell", "ram", "20", "55"},
+          QStringList{"write-cell", "eeprom", "0", "1"},
+          QStringList{"write-prog", kData + "programa.hex"}, QStringList{"run"}}) {
+        const Result r = tool.board(change);
+        QVERIFY2(r.exitCode == 1, qPrintable(change.join(' ') + ": " + r.err));
+        QVERIFY2(r.err.endsWith(lost), qPrintable(r.err));
+    }
+    // A command that changes nothing has nothing to lose.
+    const Result read = tool.board({"read-cell", "ram", "20"});
+    QCOMPARE(read.exitCode, 0);
+    QCOMPARE(read.err, damaged);
+}
+
+void TestVireoctl::unusableStatePathIsReported() {
+    Tool tool;
+    QFile blocker(tool.path("carpeta"));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString state = tool.path("carpeta/placa.estado");
+    tool.env.insert(QStringLiteral("VIREO_VIRTUAL_STATE"), state);
+    const Result r = tool.board({"sync"});
+    QCOMPARE(r.exitCode, 1);
+    QCOMPARE(r.err, QStringLiteral("ERROR: El puerto virtual no se puede abrir: no es posible usar "
+                                   "su fichero de estado %1 (compruebe la carpeta o "
+                                   "VIREO_VIRTUAL_STATE).\n")
+                        .arg(state));
+}
+
+void TestVireoctl::simulate_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("first"); // W, PC
+    QTest::addColumn<QString>("row20");
+    QTest::addColumn<QString>("eepromRow0"); // empty: no EEPROM asked for
+
+    // 16 cycles to the loop at 0014, 3 a turn; the EEPROM write ends 4 ms (20 000 cycles) on.
+    QTest::newRow("a million cycles, the default")
+        << QStringList() << QStringList{"W: AA", "PC: 0014"} << "0020: 2A 10 00 00 00 00 00 00"
+        << QString();
+    QTest::newRow("20 cycles: ends after an INCF, EEPROM not yet written")
+        << QStringList{"--cycles", "20", "--eeprom"} << QStringList{"W: AA", "PC: 0015"}
+        << "0020: 2A 02 00 00 00 00 00 00"
+        << "0000: FF FF FF FF FF FF FF FF";
+    QTest::newRow("EEPROM written")
+        << QStringList{"--eeprom", "--cycles=30000"} << QStringList{"W: AA", "PC: 0014"}
+        << "0020: 2A 0B 00 00 00 00 00 00"
+        << "0000: FF FF FF FF FF 99 FF FF";
+    QTest::newRow("from the loop")
+        << QStringList{"--from", "0x14", "--cycles", "30"} << QStringList{"W: 00", "PC: 0014"}
+        << "0020: 00 0A 00 00 00 00 00 00" << QString();
+    QTest::newRow("no cycles") << QStringList{"--cycles=0", "--from=0FFF"}
+                               << QStringList{"W: 00", "PC: 0FFF"}
+                               << "0020: 00 00 00 00 00 00 00 00" << QString();
+}
+
+void TestVireoctl::simulate() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, first);
+    QFETCH(QString, row20);
+    QFETCH(QString, eepromRow0);
+    Tool tool;
+    const Result r = tool.run(QStringList{"simulate", kData + "simulacion.hex"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(0, 2), first);
+    // Power-on values: PCL follows PC, STATUS 0x18, TRISA 0x3F and OPTION_REG 0xFF in bank 1.
+    QCOMPARE(lines[2].left(17), QStringLiteral("0000: 00 00 %1 18").arg(first[1].right(2)));
+    QCOMPARE(lines[2 + 0x20 / 8], row20);
+    QCOMPARE(lines[2 + 0x80 / 8],
+             QStringLiteral("0080: 00 FF %1 18 00 3F FF FF").arg(first[1].right(2)));
+    QCOMPARE(lines[2 + 63].left(6), QStringLiteral("01F8: "));
+    if (eepromRow0.isEmpty()) {
+        QCOMPARE(lines.size(), 2 + 64 + 1); // the last line's end
+    } else {
+        QCOMPARE(lines.size(), 2 + 64 + 1 + 32 + 1);
+        QCOMPARE(lines[2 + 64], QString());
+        QCOMPARE(lines[2 + 64 + 1], eepromRow0);
+        QCOMPARE(lines[2 + 64 + 32].left(6), QStringLiteral("00F8: "));
+    }
+}
+
+void TestVireoctl::simulateNeverTouchesTheBoard() {
+    Tool tool;
+    // The board is busy, and its state file does not exist: neither matters.
+    VirtualBoardTransport holder(VirtualBoardOptions{tool.statePath(), false, {}});
+    QVERIFY(holder.open());
+    const Result r = tool.board({"simulate", kData + "programa.hex", "--cycles", "10"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QString());
+    // MOVLW 6, MOVLW 0x1B, MOVWF PORTB, then GOTO 0007 over and over.
+    QCOMPARE(r.lines().mid(0, 2), (QStringList{"W: 1B", "PC: 0007"}));
+    holder.close();
+    QVERIFY(!QFile::exists(tool.statePath()));
 }
 
 void TestVireoctl::programRoundTripSurvivesARestart() {
@@ -295,6 +441,12 @@ void TestVireoctl::faults_data() {
     QTest::newRow("card-load, restart")
         << QStringList{"card-load"} << "restart-in-copy" << 1
         << kOnline + "\nERROR: Fallo en Placa, no es posible realizar la lectura\n";
+    QTest::newRow("card-save, dead board: fails at once")
+        << QStringList{"card-save"} << "dead" << 1
+        << "ERROR: Fallo en Placa, no es posible realizar la copia\n";
+    QTest::newRow("card-load, silent: fails at once")
+        << QStringList{"card-load"} << "silence-after=0" << 1
+        << "ERROR: Fallo en Placa, no es posible realizar la lectura\n";
     QTest::newRow("card-save, stray bytes are skipped")
         << QStringList{"card-save"} << "stray-byte" << 0 << "Copia correcta\n";
     QTest::newRow("run, dead board: nothing is awaited")
@@ -453,6 +605,9 @@ void TestVireoctl::fileFailures_data() {
         << QStringList{"--device", "virtual", "verify", "no.hex"} << carga;
     QTest::newRow("disasm, bad checksum")
         << QStringList{"disasm", kData + "checksum.hex"} << checksum;
+    QTest::newRow("simulate, no such file") << QStringList{"simulate", "no.hex"} << carga;
+    QTest::newRow("simulate, bad checksum")
+        << QStringList{"simulate", kData + "checksum.hex", "--eeprom"} << checksum;
     QTest::newRow("hex-check, bad checksum")
         << QStringList{"hex-check", kData + "checksum.hex"} << checksum;
     QTest::newRow("hex-check, unwritable output")
@@ -515,6 +670,24 @@ void TestVireoctl::usageErrors_data() {
         << QStringList{"run", "3"} << "Dirección fuera de rango de usuario(0004-0FFF)";
     QTest::newRow("run from 1000")
         << QStringList{"run", "0x1000"} << "Dirección fuera de rango de usuario(0004-0FFF)";
+    QTest::newRow("simulate without file")
+        << QStringList{"simulate"} << "número de argumentos incorrecto para simulate";
+    QTest::newRow("simulate, only options")
+        << QStringList{"simulate", "--eeprom"} << "número de argumentos incorrecto para simulate";
+    QTest::newRow("simulate, two files") << QStringList{"simulate", "a.hex", "b.hex"}
+                                         << "número de argumentos incorrecto para simulate";
+    QTest::newRow("simulate, cycles in hexadecimal")
+        << QStringList{"simulate", "a.hex", "--cycles", "0x10"}
+        << "--cycles necesita un número de ciclos en decimal: 0x10";
+    QTest::newRow("simulate, negative cycles")
+        << QStringList{"simulate", "a.hex", "--cycles=-1"}
+        << "--cycles necesita un número de ciclos en decimal: -1";
+    QTest::newRow("simulate, cycles without value")
+        << QStringList{"simulate", "a.hex", "--cycles"} << "falta el valor de --cycles";
+    QTest::newRow("simulate from 0003") << QStringList{"simulate", "a.hex", "--from", "3"}
+                                        << "Dirección fuera de rango de usuario(0004-0FFF)";
+    QTest::newRow("simulate, unknown option")
+        << QStringList{"simulate", "a.hex", "--ram"} << "opción desconocida: --ram";
 }
 
 void TestVireoctl::usageErrors() {

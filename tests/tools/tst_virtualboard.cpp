@@ -1,7 +1,11 @@
 // The virtual board spoken to in raw bytes through its transport, as the serial channel would.
 
+#include "link/Canal.h"
+#include "link/Ports.h"
+#include "link/Protocolo.h"
 #include "link/VirtualBoardTransport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -39,10 +43,19 @@ QByteArray erasedUserArea() {
     return out;
 }
 
+class NoBoxes : public Avisos {
+public:
+    void Caja(const QString&, const QString&) override {}
+    void Mensaje(const QString&) override {}
+    void Error(const QString&) override {}
+};
+
 // One board on a temporary state file, unpaced so that every exchange is immediate.
 struct Bench {
     QTemporaryDir dir;
     std::unique_ptr<VirtualBoardTransport> transport;
+
+    std::uint64_t unpacedCycles = VirtualBoardOptions::kDefaultUnpacedCycles;
 
     explicit Bench(VirtualBoardFaults faults = {}, bool paced = false) { reopen(faults, paced); }
 
@@ -51,9 +64,15 @@ struct Bench {
 
     void reopen(VirtualBoardFaults faults = {}, bool paced = false) {
         transport.reset();
-        transport = std::make_unique<VirtualBoardTransport>(
-            VirtualBoardOptions{statePath(), paced, faults});
+        VirtualBoardOptions options{statePath(), paced, faults};
+        options.unpacedCycles = unpacedCycles;
+        transport = std::make_unique<VirtualBoardTransport>(options);
         QVERIFY(transport->open());
+    }
+
+    void load(int address, std::initializer_list<std::uint16_t> words) {
+        for (std::uint16_t w : words)
+            board().setProgramWord(address++, w);
     }
 
     QByteArray drain() {
@@ -101,6 +120,17 @@ private slots:
     void cardCopiesBothWays();
     void runSilencesTheMonitorUntilReset_data();
     void runSilencesTheMonitorUntilReset();
+    void programRunsUntilThePulse_data();
+    void programRunsUntilThePulse();
+    void programWritesTheBoardsEeprom();
+    void wildProgramsEndWithThePulse_data();
+    void wildProgramsEndWithThePulse();
+    void runningProgramSurvivesTheProcess();
+    void pacedProgramRunsForTheWallTime();
+    void previousStateFormatKeepsItsMemories();
+    void failedSaveIsReported();
+    void unusableStatePathRefusesToOpen();
+    void unpacedSilentLineSaysNothingCanCome();
     void faults_data();
     void faults();
     void silenceEndsWithTheNextReset();
@@ -155,7 +185,7 @@ void TestVirtualBoard::dumpsCarryEveryByteEscaped() {
     VirtualBoard& board = bench.board();
     // 6 and 27 at the edges of every memory, where an escape slip would show.
     board.setW(27);
-    board.setRegisterByte(0x000, 6);
+    board.setRegisterByte(0x020, 6);
     board.setRegisterByte(0x1FF, 27);
     board.setEeprom(0x00, 6);
     board.setEeprom(0x11, 27);
@@ -266,7 +296,7 @@ void TestVirtualBoard::cardCopiesBothWays() {
 void TestVirtualBoard::runSilencesTheMonitorUntilReset_data() {
     QTest::addColumn<QByteArray>("run");
     QTest::addColumn<int>("start");
-    QTest::newRow("G") << QByteArray("G") << 0x0000;
+    QTest::newRow("G") << QByteArray("G") << 0x0004;
     QTest::newRow("H 0x0FFF") << bytes({'H', 0x0F, 0xFF}) << 0x0FFF;
     QTest::newRow("H 0x0004") << bytes({'H', 0x00, 0x04}) << 0x0004;
 }
@@ -281,6 +311,272 @@ void TestVirtualBoard::runSilencesTheMonitorUntilReset() {
     QCOMPARE(bench.exchange("E"), QByteArray());
     QVERIFY(bench.handshake());
     QCOMPARE(bench.exchange("K"), bytes({6}));
+}
+
+// Counts in 0x20 from 0x0004 after setting PCLATH, which the reset clears again; counts in 0x22
+// from 0x0010. Each loop takes three cycles.
+void loadCounters(Bench& bench) {
+    bench.load(0x0004, {0x3001,   // MOVLW 0x01
+                        0x008A,   // MOVWF PCLATH
+                        0x0AA0,   // INCF 0x20,F
+                        0x2806}); // GOTO 0x0006
+    bench.load(0x0010, {0x0AA2,   // INCF 0x22,F
+                        0x2810}); // GOTO 0x0010
+}
+
+bool sendAll(Canal& canal, const QByteArray& data) {
+    for (char c : data)
+        if (!canal.EnviarByte(std::uint8_t(c))) return false;
+    return true;
+}
+
+std::uint8_t readCell(Bench& bench, int address) {
+    const QByteArray reply = bench.exchange(bytes({'I', address >> 8, address & 0xFF}));
+    return reply.size() == 2 && reply[1] == 6 ? std::uint8_t(reply[0]) : 0xEE;
+}
+
+void TestVirtualBoard::programRunsUntilThePulse_data() {
+    QTest::addColumn<QByteArray>("run");
+    QTest::addColumn<int>("cycles");
+    QTest::addColumn<int>("counter"); // the register that counts
+    QTest::addColumn<int>("count");
+    QTest::newRow("G from 0x0004") << QByteArray("G") << 302 << 0x20 << 100;
+    QTest::newRow("H 0x0010") << bytes({'H', 0x00, 0x10}) << 300 << 0x22 << 100;
+    QTest::newRow("G, no cycles") << QByteArray("G") << 0 << 0x20 << 0;
+}
+
+void TestVirtualBoard::programRunsUntilThePulse() {
+    QFETCH(QByteArray, run);
+    QFETCH(int, cycles);
+    QFETCH(int, counter);
+    QFETCH(int, count);
+    Bench bench;
+    bench.unpacedCycles = std::uint64_t(cycles);
+    bench.reopen();
+    loadCounters(bench);
+    QCOMPARE(bench.exchange(bytes({'B', 0x00, 0x21, 0x07})), bytes({6}));
+
+    QCOMPARE(bench.exchange(run), QByteArray());
+    QVERIFY(bench.board().running());
+    QVERIFY(bench.handshake());
+    QCOMPARE(readCell(bench, counter), std::uint8_t(count));
+    QCOMPARE(readCell(bench, 0x21), std::uint8_t(0x07)); // what the monitor left stays
+    QCOMPARE(readCell(bench, 0x20 + 0x22 - counter), std::uint8_t(0));
+    QCOMPARE(readCell(bench, 0x0A), std::uint8_t(0)); // PCLATH back to its reset value
+    // The dump shows the same register file.
+    const QByteArray dump = bench.exchange("D");
+    QCOMPARE(dump.size(), 1 + 1 + 512 + 1);
+    QCOMPARE(std::uint8_t(dump[2 + counter]), std::uint8_t(count));
+}
+
+void TestVirtualBoard::programWritesTheBoardsEeprom() {
+    Bench bench;
+    bench.unpacedCycles = 200000; // the write takes about 4 ms of the board's time
+    bench.reopen();
+    bench.load(0x0004, {0x1703,   // BSF STATUS,RP1
+                        0x3010,   // MOVLW 0x10
+                        0x008D,   // MOVWF EEADR
+                        0x305A,   // MOVLW 0x5A
+                        0x008C,   // MOVWF EEDATA
+                        0x1683,   // BSF STATUS,RP0
+                        0x138C,   // BCF EECON1,EEPGD
+                        0x150C,   // BSF EECON1,WREN
+                        0x3055,   // MOVLW 0x55
+                        0x008D,   // MOVWF EECON2
+                        0x30AA,   // MOVLW 0xAA
+                        0x008D,   // MOVWF EECON2
+                        0x148C,   // BSF EECON1,WR
+                        0x2811}); // GOTO 0x0011
+    bench.exchange("G");
+    QVERIFY(bench.handshake());
+    QCOMPARE(bench.exchange(bytes({'J', 0x10})), bytes({0x5A, 6}));
+    bench.reopen();
+    QCOMPARE(bench.board().eeprom(0x10), 0x5A);
+}
+
+void TestVirtualBoard::wildProgramsEndWithThePulse_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<QList<int>>("words"); // from 0x0004
+    QTest::newRow("erased words, round all of memory") << 0x0004 << QList<int>();
+    QTest::newRow("off the end of memory") << 0x1FFF << QList<int>();
+    QTest::newRow("into the monitor's words") << 0x0004 << QList<int>{0x2800};     // GOTO 0
+    QTest::newRow("calls past the stack") << 0x0004 << QList<int>{0x2004};         // CALL 4
+    QTest::newRow("returns with no call") << 0x0004 << QList<int>{0x0008, 0x0009}; // RETURN
+    QTest::newRow("computed jump past the program")
+        << 0x0004 << QList<int>{0x30FF, 0x0082}; // MOVLW 0xFF, MOVWF PCL
+    QTest::newRow("sleep, nothing to wake it") << 0x0004 << QList<int>{0x0063};
+}
+
+void TestVirtualBoard::wildProgramsEndWithThePulse() {
+    QFETCH(int, start);
+    QFETCH(QList<int>, words);
+    Bench bench;
+    bench.unpacedCycles = 40000;
+    bench.reopen();
+    for (int i = 0; i < words.size(); ++i)
+        bench.board().setProgramWord(0x0004 + i, std::uint16_t(words[i]));
+    QCOMPARE(bench.exchange(bytes({'H', start >> 8, start & 0xFF})), QByteArray());
+    QVERIFY(bench.handshake());
+    QCOMPARE(bench.exchange("K"), bytes({6}));
+    const QByteArray dump = bench.exchange("D");
+    QVERIFY(dump.startsWith('D') && dump.endsWith(char(6)) && dump.size() >= 1 + 1 + 512 + 1);
+}
+
+void TestVirtualBoard::runningProgramSurvivesTheProcess() {
+    Bench bench;
+    bench.unpacedCycles = 302;
+    bench.reopen();
+    loadCounters(bench);
+    bench.exchange("G");
+    bench.reopen();
+    QVERIFY(bench.board().running());
+    QCOMPARE(bench.board().startAddress(), 0x0004);
+    bench.reopen(); // unpaced, the program runs only when it is stopped
+    QVERIFY(bench.handshake());
+    QCOMPARE(readCell(bench, 0x20), std::uint8_t(100));
+
+    // Stopped, it stays stopped.
+    bench.reopen();
+    QVERIFY(!bench.board().running());
+    QCOMPARE(bench.board().registerByte(0x20), 100);
+}
+
+void TestVirtualBoard::pacedProgramRunsForTheWallTime() {
+    using Clock = VirtualBoardTransport::Clock;
+    Bench bench({}, true);
+    bench.load(0x0004, {0x0AA0, 0x2804}); // INCF 0x20,F; GOTO 0x0004
+    const std::uint64_t before = bench.board().pic().cycles();
+    const Clock::time_point sent = Clock::now();
+    QVERIFY(bench.transport->writeByte('G'));
+
+    // The event loop gives the program its time while nobody speaks to the board.
+    QTRY_VERIFY(bench.board().pic().cycles() > before);
+    // Closed for a while, as between two programs that use the board.
+    bench.transport->close();
+    QThread::msleep(50);
+    bench.reopen({}, true);
+    QVERIFY(bench.board().running());
+    QThread::msleep(30);
+
+    const Clock::time_point pulseFrom = Clock::now();
+    bench.transport->setRts(true);
+    const Clock::time_point pulseTo = Clock::now();
+    const double ran = double(bench.board().pic().cycles() - before);
+    // 5 million cycles a second, from the moment 'G' had crossed the line to the pulse; the
+    // moments are known to the test only within the calls that made them, and 1 ms more.
+    const auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+    const double least = seconds(pulseFrom - sent - VirtualBoardTransport::kByteTime) * 5e6 - 5000;
+    const double most = seconds(pulseTo - sent) * 5e6 + 5000;
+    QVERIFY2(
+        ran >= least && ran <= most,
+        qPrintable(QStringLiteral("%1 cycles, expected %2 to %3").arg(ran).arg(least).arg(most)));
+}
+
+void TestVirtualBoard::previousStateFormatKeepsItsMemories() {
+    Bench bench;
+    bench.transport->close();
+    // Magic, version 1, program memory, EEPROM and card, then the digest.
+    QByteArray data("VIREO-VB\x01", 9);
+    for (int w = 0; w < VirtualBoard::kProgramWords; ++w)
+        data += bytes({w == 0x0004 ? 0x05 : 0xFF, w == 0x0004 ? 0x28 : 0x3F});
+    for (int a = 0; a < VirtualBoard::kEepromSize; ++a)
+        data += char(a == 0x20 ? 0x42 : 0xFF);
+    for (int i = 0; i < VirtualBoard::kCardWords; ++i)
+        data += bytes({i == 0 ? 0x34 : 0xFF, i == 0 ? 0x12 : 0x3F});
+    data += QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    QFile file(bench.statePath());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(data);
+    file.close();
+
+    bench.reopen();
+    QVERIFY(!bench.transport->stateWasDamaged());
+    QCOMPARE(bench.board().programWord(0x0004), 0x2805);
+    QCOMPARE(bench.board().eeprom(0x20), 0x42);
+    QCOMPARE(bench.board().cardWord(0), 0x1234);
+    QCOMPARE(bench.board().registerByte(0x083), 0x18); // the registers start from power-on
+    QVERIFY(!bench.board().running());
+}
+
+void TestVirtualBoard::failedSaveIsReported() {
+    Bench bench;
+    QVERIFY(!QFile::exists(bench.statePath()));
+    QVERIFY(QDir().mkpath(bench.statePath())); // where the file should go, a folder now
+    QStringList told;
+    Canal canal([&](int) {
+        bench.transport->close();
+        VirtualBoardOptions options{bench.statePath(), false, {}};
+        return std::unique_ptr<ByteTransport>(std::make_unique<VirtualBoardTransport>(options));
+    });
+    canal.alFallarTransporte = [&](const QString& text) { told << text; };
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no se puede usar")));
+    QVERIFY(canal.AbrirPuerto(1));
+
+    // Reads change nothing, and nothing is to be saved.
+    QVERIFY(sendAll(canal, bytes({'J', 0x20})));
+    QVERIFY(told.isEmpty());
+    // A cell of the EEPROM is kept at once: the command is told that it was not.
+    QVERIFY(sendAll(canal, bytes({'A', 0x20, 0x42})));
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told[0].contains(QStringLiteral("no se ha conservado")), qPrintable(told[0]));
+    QVERIFY2(told[0].contains(bench.statePath()), qPrintable(told[0]));
+    // A register is kept when the board is closed.
+    QVERIFY(sendAll(canal, bytes({'B', 0x00, 0x20, 0x55})));
+    QCOMPARE(told.size(), 1);
+    canal.CerrarPuerto();
+    QCOMPARE(told.size(), 2);
+
+    // Once the file can be written again, the next save keeps everything.
+    QVERIFY(QDir().rmdir(bench.statePath()));
+    QVERIFY(canal.AbrirPuerto(1));
+    QVERIFY(sendAll(canal, bytes({'A', 0x21, 0x43})));
+    canal.CerrarPuerto();
+    QCOMPARE(told.size(), 2);
+    bench.reopen();
+    QCOMPARE(bench.board().eeprom(0x21), 0x43);
+}
+
+void TestVirtualBoard::unusableStatePathRefusesToOpen() {
+    QTemporaryDir dir;
+    QFile blocker(dir.filePath(QStringLiteral("carpeta")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    const QString path = dir.filePath(QStringLiteral("carpeta/placa.estado"));
+    VirtualBoardTransport transport(VirtualBoardOptions{path, false, {}});
+    QVERIFY(!transport.open());
+    QVERIFY(!transport.isOpen());
+    QCOMPARE(transport.lastOpenError(), OpenError::Other);
+    QVERIFY2(transport.openErrorText().contains(path), qPrintable(transport.openErrorText()));
+    QCOMPARE(describeOpenFailure(transport, QStringLiteral("virtual")), transport.openErrorText());
+    QVERIFY(!QFile::exists(path + QStringLiteral(".lock")));
+}
+
+void TestVirtualBoard::unpacedSilentLineSaysNothingCanCome() {
+    VirtualBoardFaults faults;
+    faults.dead = true;
+    Bench bench(faults);
+    Canal canal([&](int) {
+        bench.transport->close();
+        return std::unique_ptr<ByteTransport>(std::make_unique<VirtualBoardTransport>(
+            VirtualBoardOptions{bench.statePath(), false, faults}));
+    });
+    QVERIFY(canal.AbrirPuerto(1));
+    Memoria memoria;
+    NoBoxes boxes;
+    Protocolo protocolo(canal, memoria, boxes);
+    protocolo.setLimiteCopiaTarjeta(std::chrono::seconds(60));
+    QElapsedTimer timer;
+    timer.start();
+    bool error = false;
+    QCOMPARE(protocolo.CopiarPicATarjeta(error), 0);
+    QVERIFY2(timer.elapsed() < 30000, "the copy waited for a board that could not answer");
+    QVERIFY(canal.nadaPorLlegar());
+    QVERIFY(!canal.puertoPerdido());
+
+    // A paced line may still bring something.
+    VirtualBoardTransport paced(VirtualBoardOptions{QString(), true, {}});
+    QVERIFY(paced.open());
+    QVERIFY(!paced.silentUntilSpokenTo());
 }
 
 void TestVirtualBoard::faults_data() {
@@ -404,8 +700,9 @@ void TestVirtualBoard::nonVolatileMemoriesSurviveARestart() {
     QCOMPARE(bench.board().eeprom(0x20), 0x42);
     QCOMPARE(bench.board().programWord(0x0004), 0x2805);
     QCOMPARE(bench.board().cardWord(0), 0x2805);
-    QCOMPARE(bench.board().registerByte(0x30), 0); // RAM starts anew
+    QCOMPARE(bench.board().registerByte(0x30), 0x99); // RAM too, as on a powered board
     QCOMPARE(bench.exchange(bytes({'J', 0x20})), bytes({0x42, 6}));
+    QCOMPARE(bench.exchange(bytes({'I', 0x00, 0x30})), bytes({0x99, 6}));
 }
 
 void TestVirtualBoard::damagedStateStartsAFreshBoard_data() {
@@ -439,7 +736,7 @@ void TestVirtualBoard::damagedStateStartsAFreshBoard() {
     else if (damage == QLatin1String("magic"))
         data[0] = 'X';
     else if (damage == QLatin1String("version"))
-        data[8] = 2;
+        data[8] = 3;
     else if (damage == QLatin1String("append"))
         data += "x";
     else if (damage == QLatin1String("huge"))

@@ -160,22 +160,29 @@ void TestDataViews::ramReadFillsGridPanelAndW() {
     blankAsAtStart(form);
     for (int a = 0; a < 512; ++a)
         board.board.setRegisterByte(a, std::uint8_t(a * 7));
-    board.board.setRegisterByte(0x003, 0x06); // STATUS: sent escaped
+    board.board.setRegisterByte(0x003, 0x06); // STATUS: sent escaped (TO and PD stay set)
+    board.board.setRegisterByte(0x020, 0x06); // sent escaped
     board.board.setRegisterByte(0x10C, 0x1B); // EEDATA: sent escaped
     board.board.setW(0xA5);
+    // What the PIC holds: mirrors share one register, unimplemented ones read 0.
+    const auto held = [&board](int a) {
+        return QStringLiteral("%1")
+            .arg(board.board.registerByte(a), 2, 16, QLatin1Char('0'))
+            .toUpper();
+    };
 
     form.TabSheet4->LRam->click();
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QCOMPARE(form.PageControl1->currentWidget(), form.TabSheet4);
     QCOMPARE(form.TabSheet4->Edit1->text(), QStringLiteral("A5"));
-    QCOMPARE(text(form.TabSheet4->SGRam, 0, 4), QStringLiteral("06"));
-    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 2), QStringLiteral("06"));
+    QCOMPARE(text(form.TabSheet4->SGRam, 0, 4), held(0x003));
+    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 2), held(0x003));
+    QCOMPARE(text(form.TabSheet4->SGRam, 0x020 / 8, 0x020 % 8 + 1), QStringLiteral("06"));
     QCOMPARE(text(form.TabSheet4->SGRam, 0x10C / 8, 0x10C % 8 + 1), QStringLiteral("1B"));
     QCOMPARE(text(form.TabSheet4->SGSFR, 64, 2), QStringLiteral("1B"));
     for (int a = 0; a < 512; ++a) {
-        const int value = a == 0x003 ? 0x06 : a == 0x10C ? 0x1B : (a * 7) & 0xFF;
-        const QString expected = QStringLiteral("%1").arg(value, 2, 16, QLatin1Char('0')).toUpper();
+        const QString expected = held(a);
         QCOMPARE(text(form.TabSheet4->SGRam, a / 8, a % 8 + 1), expected);
         const int row = FilaDeDireccion(a);
         if (row > 0) QCOMPARE(text(form.TabSheet4->SGSFR, row, 2), expected);
@@ -206,8 +213,11 @@ void TestDataViews::failedRamReadStillShowsTheImage() {
     QCOMPARE(form.TabSheet4->Edit1->text(), QStringLiteral("33"));
     QCOMPARE(text(form.TabSheet4->SGRam, 99 / 8, 99 % 8 + 1), QStringLiteral("22"));
     QCOMPARE(text(form.TabSheet4->SGRam, 100 / 8, 100 % 8 + 1), QStringLiteral("11"));
-    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 2), QStringLiteral("22"));  // 0x003
-    QCOMPARE(text(form.TabSheet4->SGSFR, 33, 2), QStringLiteral("11")); // 0x080
+    QCOMPARE(text(form.TabSheet4->SGSFR, 4, 2), // 0x003: STATUS keeps TO and PD set
+             QStringLiteral("%1")
+                 .arg(board.board.registerByte(0x003), 2, 16, QLatin1Char('0'))
+                 .toUpper());
+    QCOMPARE(text(form.TabSheet4->SGSFR, FilaDeDireccion(0x081), 2), QStringLiteral("11")); // OPTION_REG
 }
 
 void TestDataViews::eepromReadFillsGrid() {

@@ -1,0 +1,84 @@
+// Runs arbitrary programs on the virtual board: random program memory, registers, W and start
+// address, for a bounded number of cycles. Whatever the program does (run off the end of memory,
+// into the monitor's words, through erased words, past the stack), the board must not crash,
+// must run the cycles it was given, must save a state that loads back the same, and the next
+// RTS pulse must bring the monitor back.
+//
+// Input: start address (2 bytes, big-endian), cycles (2 bytes, 14 bits kept), W, a count n of
+// register writes, n times (address high, address low, value) sent as 'B' commands, then program
+// words (2 bytes each, low byte first) from the start address on; the rest stays erased.
+
+#include "link/VirtualBoard.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace {
+
+class Input {
+public:
+    Input(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+    std::uint8_t byte() { return at_ < size_ ? data_[at_++] : 0; }
+    bool more() const { return at_ < size_; }
+
+private:
+    const std::uint8_t* data_;
+    std::size_t size_;
+    std::size_t at_ = 0;
+};
+
+void check(bool condition) {
+    if (!condition) std::abort();
+}
+
+void send(vireo::VirtualBoard& board, std::initializer_list<int> bytes) {
+    for (int b : bytes)
+        board.receive(std::uint8_t(b));
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Input in(data, size);
+    const int start = ((in.byte() << 8) | in.byte()) & 0x1FFF;
+    const std::uint64_t cycles = (std::uint64_t(in.byte()) << 8 | in.byte()) & 0x3FFF;
+    const std::uint8_t w = in.byte();
+    const int writes = in.byte();
+
+    vireo::VirtualBoard board;
+    for (int i = 0; i < writes && in.more(); ++i) {
+        const int high = in.byte();
+        const int low = in.byte();
+        send(board, {'B', high, low, in.byte()});
+        check(board.takeOutput() == QByteArray(1, char(6)));
+    }
+    board.setW(w);
+    for (int address = start; in.more(); address = (address + 1) & 0x1FFF) {
+        const std::uint8_t low = in.byte();
+        board.setProgramWord(address, std::uint16_t(in.byte() << 8 | low));
+    }
+
+    send(board, {'H', start >> 8, start & 0xFF});
+    check(board.running() && board.startAddress() == start);
+    const std::uint64_t ran = board.runProgram(cycles);
+    check(ran >= cycles && ran <= cycles + 1);
+    check(board.pic().pc() < vireo::VirtualBoard::kProgramWords);
+    check(board.takeOutput().isEmpty()); // a running program is no monitor
+
+    const QByteArray saved = board.saveState("registro");
+    vireo::VirtualBoard again;
+    QByteArray record;
+    check(again.loadState(saved, &record) && record == "registro" && again.running());
+    check(again.saveState("registro") == saved);
+
+    board.setRts(true);
+    board.setRts(false);
+    const QByteArray hello = board.takeOutput();
+    check(hello.size() == 3 && hello[0] == 'R');
+    send(board, {hello[1], hello[2]});
+    check(board.takeOutput() == QByteArray(1, char(6)) && board.idle());
+    send(board, {'D'});
+    const QByteArray dump = board.takeOutput();
+    check(dump.size() >= 1 + 1 + 512 + 1 && dump.startsWith('D') && dump.endsWith(char(6)));
+    return 0;
+}
