@@ -1,6 +1,7 @@
 // The project commands of the "&Archivo" menu: begin, open a source, save, close, leave.
 // A project spans the pages: its source is in the editor, its program in the program grids.
 #include "app/TForm1.h"
+#include "base/Mensajes.h"
 #include "memory/IntelHex.h"
 #include "source/ArchivoFuente.h"
 #include "source/PaginaEditor.h"
@@ -145,8 +146,7 @@ void TForm1::GuardarHexComo() {
     if (!ruta) return;
     ctx.config.RutaHex = *ruta;
     GuardarConfiguracion();
-    if (GuardarHex(ctx.memoria, *ruta) == 0)
-        ctx.dialogos.Mensaje(QStringLiteral("No es posible salvar el archivo .hex"));
+    if (GuardarHex(ctx.memoria, *ruta) == 0) ctx.dialogos.Mensaje(mensajes::kFalloGuardarHex);
 }
 
 void TForm1::Guardar1Click() {

@@ -3,6 +3,7 @@
 #include "app/TAboutBox.h"
 #include "app/TManualUsuario.h"
 #include "app/TSplashScreen1.h"
+#include "base/Mensajes.h"
 #include "link/Ports.h"
 #include "operations/CardRunCommands.h"
 #include "operations/TForm2.h"
@@ -436,8 +437,7 @@ void TForm1::FormShow() {
     if (ctx.protocolo.Sincronizar()) {
         HabilitarPlaca(true);
     } else {
-        ctx.dialogos.Caja(QStringLiteral("Sincronización inicial fallida"),
-                          QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(QStringLiteral("Sincronización inicial fallida"), mensajes::kError);
         HabilitarPlaca(false);
     }
     ActualizarEstadoPuerto();
@@ -458,7 +458,7 @@ void TForm1::BSincroClick() {
     if (ctx.protocolo.Sincronizar())
         HabilitarPlaca(true);
     else
-        ctx.dialogos.Caja(QStringLiteral("Sincronización fallida"), QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kSincronizacionFallida, mensajes::kError);
     ActualizarEstadoPuerto();
 }
 

@@ -47,6 +47,8 @@ TManualUsuario::TManualUsuario()
     setFixedSize(584, 409);
 }
 
+void TManualUsuario::reject() {}
+
 void TManualUsuario::Button1Click() {
     hide();
 }

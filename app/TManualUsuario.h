@@ -17,6 +17,10 @@ public:
     QTextEdit* RichEdit1 = nullptr;
     QPushButton* Button1 = nullptr;
 
+    // Esc and a close request from the window system end here: the manual is closed only
+    // through its own button.
+    void reject() override;
+
 public slots:
     void Button1Click();
 };

@@ -4,6 +4,7 @@
 
 #include "app/Aplicacion.h"
 #include "app/TForm1.h"
+#include "views/ProgramViews.h"
 #include "link/Canal.h"
 #include "link/Protocolo.h"
 
@@ -94,13 +95,13 @@ int main(int argc, char** argv) {
     for (int run = 0; run < kRuns; ++run) {
         fillImage(memoria, random);
         timer.start();
-        form.MostrarPrograma();
+        form.TabSheet2->MostrarPrograma();
         alone.push_back(double(timer.nsecsElapsed()) / 1e6);
 
         fillImage(memoria, random);
         timer.start();
-        form.MostrarPrograma();
-        form.SGProg2->viewport()->repaint();
+        form.TabSheet2->MostrarPrograma();
+        form.TabSheet2->SGProg2->viewport()->repaint();
         withPaint.push_back(double(timer.nsecsElapsed()) / 1e6);
     }
     report("MostrarPrograma (4092 words)", alone);

@@ -2,6 +2,7 @@
 #include "operations/CardRunCommands.h"
 
 #include "app/Contexto.h"
+#include "base/Mensajes.h"
 
 #include <QWidget>
 
@@ -16,43 +17,39 @@ void OrdenesPlaca::TestCARD1Click() {
     completarEdicion_();
     bool presente = false;
     if (!ctx.protocolo.TestearTarjeta(presente))
-        ctx.dialogos.Caja(QStringLiteral("ERROR"), QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kError, mensajes::kError);
     else if (presente)
-        ctx.dialogos.Mensaje(QStringLiteral("Memory card está conectada"));
+        ctx.dialogos.Mensaje(mensajes::kTarjetaConectada);
     else
-        ctx.dialogos.Mensaje(QStringLiteral("Memory Card no conectada"));
+        ctx.dialogos.Mensaje(mensajes::kTarjetaNoConectada);
 }
 
 void OrdenesPlaca::CopiarPICTarjeta1Click() {
     completarEdicion_();
     bool error = false;
     if (!ctx.protocolo.CopiarPicATarjeta(error))
-        ctx.dialogos.Caja(QStringLiteral("Fallo en Placa, no es posible realizar la copia"),
-                          QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kFalloCopiaTarjeta, mensajes::kError);
     else if (error)
-        ctx.dialogos.Mensaje(QStringLiteral("Error en la copia del área flash(0X0004-0X0FFF)"));
+        ctx.dialogos.Mensaje(mensajes::kErrorCopiaTarjeta);
     else
-        ctx.dialogos.Mensaje(QStringLiteral("Copia correcta"));
+        ctx.dialogos.Mensaje(mensajes::kCopiaCorrecta);
 }
 
 void OrdenesPlaca::LeerTarjPIC1Click() {
     completarEdicion_();
     bool error = false;
     if (!ctx.protocolo.CopiarTarjetaAPic(error))
-        ctx.dialogos.Caja(QStringLiteral("Fallo en Placa, no es posible realizar la lectura"),
-                          QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kFalloLecturaTarjeta, mensajes::kError);
     else if (error)
-        ctx.dialogos.Mensaje(
-            QStringLiteral("Error en la lectura o en la grabación del área flash(0X0004-0X0FFF)"));
+        ctx.dialogos.Mensaje(mensajes::kErrorLecturaTarjeta);
     else
-        ctx.dialogos.Mensaje(QStringLiteral("Lectura correcta"));
+        ctx.dialogos.Mensaje(mensajes::kLecturaCorrecta);
 }
 
 void OrdenesPlaca::Ejecucin2Click() {
     completarEdicion_();
     if (!ctx.protocolo.EjecutarPrograma())
-        ctx.dialogos.Caja(QStringLiteral("Fallo en Placa, no es posible la ejecución"),
-                          QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kFalloEjecucion, mensajes::kError);
 }
 
 void OrdenesPlaca::Ejecucindesde1Click() {

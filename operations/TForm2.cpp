@@ -1,6 +1,8 @@
 #include "operations/TForm2.h"
 
 #include "app/Contexto.h"
+#include "base/Hex.h"
+#include "base/Mensajes.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -14,14 +16,6 @@ namespace vireo {
 
 namespace {
 
-int ValorHex(QChar c) {
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9') return u - '0';
-    if (u >= 'a' && u <= 'f') return u - 'a' + 10;
-    if (u >= 'A' && u <= 'F') return u - 'A' + 10;
-    return -1;
-}
-
 // The field read as a hexadecimal number: leading blanks skipped, up to the first character
 // that is not a digit. -1 when there is no digit at all.
 int LeerDireccion(const QString& texto) {
@@ -29,8 +23,8 @@ int LeerDireccion(const QString& texto) {
     while (i < texto.size() && (texto[i] == QLatin1Char('_') || texto[i] == QLatin1Char(' ')))
         ++i;
     int valor = -1;
-    for (; i < texto.size() && ValorHex(texto[i]) >= 0; ++i)
-        valor = (valor < 0 ? 0 : valor * 16) + ValorHex(texto[i]);
+    for (; i < texto.size() && ValorDigitoHex(texto[i]) >= 0; ++i)
+        valor = (valor < 0 ? 0 : valor * 16) + ValorDigitoHex(texto[i]);
     return valor;
 }
 
@@ -107,7 +101,7 @@ bool TForm2::EditDireccionKeyPress(const QKeyEvent& tecla) {
         OKClick();
         return true;
     }
-    if (!EsTeclaEscrita(tecla) || ValorHex(tecla.text()[0]) >= 0)
+    if (!EsTeclaEscrita(tecla) || ValorDigitoHex(tecla.text()[0]) >= 0)
         return false; // digits, editing and moving keys: the field's own handling
     // Blank the position (or the selection) and move on, as the digit would have.
     if (!MEditDireccion->hasSelectedText() &&
@@ -121,12 +115,11 @@ bool TForm2::EditDireccionKeyPress(const QKeyEvent& tecla) {
 void TForm2::OKClick() {
     const int direccion = LeerDireccion(MEditDireccion->displayText());
     if (direccion < 4 || direccion > 0x0FFF) {
-        ctx.dialogos.Mensaje(
-            QStringLiteral("Dirección fuera de rango de usuario(0004-0FFF)"));
+        ctx.dialogos.Mensaje(mensajes::kRangoUsuario);
         return;
     }
     if (!ctx.protocolo.EjecutarDesde(direccion)) {
-        ctx.dialogos.Error(QStringLiteral("Comunicación con placa fallida"));
+        ctx.dialogos.Error(mensajes::kComunicacionFallida);
         return;
     }
     close();

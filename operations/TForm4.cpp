@@ -1,7 +1,9 @@
 #include "operations/TForm4.h"
 
 #include "app/Contexto.h"
+#include "base/Hex.h"
 #include "base/MapaRegistros.h"
+#include "base/Mensajes.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -16,15 +18,9 @@ namespace vireo {
 
 namespace {
 
-const QString kFalloEnvio = QStringLiteral("Fallo en Placa,no es posible enviar Celda");
-
-bool EsHexadecimal(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
-
 // The fields' key filter: hexadecimal digits in upper case, a blank for anything else.
 void FiltrarTecla(QChar& tecla) {
-    tecla = EsHexadecimal(tecla) ? tecla.toUpper() : QChar(u' ');
+    tecla = EsDigitoHex(tecla) ? tecla.toUpper() : QChar(u' ');
 }
 
 // The hexadecimal number at the start of a text (leading blanks skipped); 0 when none is there.
@@ -33,9 +29,9 @@ int LeerHex(const QString& texto) {
     bool alguno = false;
     for (QChar c : texto) {
         if (!alguno && c == u' ') continue;
-        if (!EsHexadecimal(c)) break;
+        if (!EsDigitoHex(c)) break;
         alguno = true;
-        valor = valor * 16 + QString(c).toInt(nullptr, 16);
+        valor = valor * 16 + ValorDigitoHex(c);
     }
     return valor;
 }
@@ -173,8 +169,7 @@ void TForm4::hideEvent(QHideEvent* evento) {
 void TForm4::FormShow() {
     principal_.setEnabled(false);
     const int maxima = destino_.DireccionMaxima();
-    if (maxima >= 0)
-        LSuperior->setText(QStringLiteral("%1").arg(maxima, 4, 16, QChar(u'0')).toUpper());
+    if (maxima >= 0) LSuperior->setText(TextoHex(unsigned(maxima), 4));
     LInferior->setText(QStringLiteral("0000"));
     campoEnfocado_ = nullptr;
     LInferior->setFocus();
@@ -263,16 +258,15 @@ void TForm4::Button1Click() {
             if (protocolo.EscribirCeldaRam(a, static_cast<std::uint8_t>(valor)))
                 destino_.MostrarEscrita(a, texto);
             else
-                dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
+                dialogos.Caja(mensajes::kFalloCelda, mensajes::kError);
             continue;
         }
         bool errorPic = false;
         if (!protocolo.EscribirCeldaEeprom(static_cast<std::uint8_t>(a),
                                            static_cast<std::uint8_t>(valor), errorPic))
-            dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
+            dialogos.Caja(mensajes::kFalloCelda, mensajes::kError);
         else if (errorPic)
-            dialogos.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
-                          QStringLiteral("PIC ERROR"));
+            dialogos.Caja(mensajes::kErrorPicEeprom, mensajes::kPicError);
         else
             destino_.MostrarEscrita(a, texto);
     }

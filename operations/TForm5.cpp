@@ -1,5 +1,7 @@
 #include "operations/TForm5.h"
 
+#include "base/Mensajes.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,7 +15,7 @@ TForm5::TForm5(QWidget& principal) : principal_(principal) {
     setObjectName(QStringLiteral("Form5"));
     setWindowTitle(QStringLiteral("LEER MEMORIA"));
 
-    Panel1 = new QLabel(QStringLiteral("L E Y E N D O ..."));
+    Panel1 = new QLabel(mensajes::kLeyendo);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAlignment(Qt::AlignCenter);
     Panel1->setFrameShape(QFrame::Panel);

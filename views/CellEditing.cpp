@@ -4,7 +4,9 @@
 #include "views/CellEditing.h"
 
 #include "app/Contexto.h"
+#include "base/Hex.h"
 #include "base/MapaRegistros.h"
+#include "base/Mensajes.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -16,11 +18,6 @@ namespace {
 
 constexpr int kColumnaValorPanel = 2;
 constexpr int kUltimaColumnaDatos = 8;
-const QString kFalloEnvio = QStringLiteral("Fallo en Placa,no es posible enviar Celda");
-
-bool EsHexadecimal(QChar c) {
-    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F') || (c >= u'a' && c <= u'f');
-}
 
 // A window that loses or regains activation (a message box, a menu, another program) leaves
 // the grid's focus where it was: only a real move of the focus ends or starts an edit.
@@ -166,7 +163,7 @@ void EdicionCeldas::TeclaCelda(QTableWidget& rejilla, QChar tecla) {
     e.RejillaActual = &rejilla;
     e.ContadorCambios = 1;
     if (e.ValorNuevo) e.TecleoOlvidado();
-    if (EsHexadecimal(tecla)) {
+    if (EsDigitoHex(tecla)) {
         e.DigitosTecleados = e.DigitosTecleados.left(e.NumDigitos) + tecla;
         e.Edit2 = e.DigitosTecleados;
         e.SaltarEnvio = false;
@@ -322,17 +319,15 @@ bool EdicionCeldas::EscribirCeldaPlaca(QTableWidget& rejilla, int fila, int colu
         bool errorPic = false;
         if (!ctx_.protocolo.EscribirCeldaEeprom(static_cast<std::uint8_t>(fila * 8 + columna - 1),
                                                 valor, errorPic)) {
-            ctx_.dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
+            ctx_.dialogos.Caja(mensajes::kFalloCelda, mensajes::kError);
             return false;
         }
-        if (errorPic)
-            ctx_.dialogos.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
-                               QStringLiteral("PIC ERROR"));
+        if (errorPic) ctx_.dialogos.Caja(mensajes::kErrorPicEeprom, mensajes::kPicError);
         return !errorPic;
     }
     const int direccion = &rejilla == &ram_ ? fila * 8 + columna - 1 : DireccionDeFila(fila);
     if (ctx_.protocolo.EscribirCeldaRam(direccion, valor)) return true;
-    ctx_.dialogos.Caja(kFalloEnvio, QStringLiteral("ERROR"));
+    ctx_.dialogos.Caja(mensajes::kFalloCelda, mensajes::kError);
     return false;
 }
 

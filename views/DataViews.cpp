@@ -5,6 +5,7 @@
 #include "app/Contexto.h"
 #include "app/Marco.h"
 #include "base/MapaRegistros.h"
+#include "base/Mensajes.h"
 #include "views/CeldaFijaDelegate.h"
 #include "views/ProgramGridModel.h"
 #include "views/Rejillas.h"
@@ -22,9 +23,6 @@ namespace vireo {
 namespace {
 
 using EsFija = CeldaFijaDelegate::EsFija;
-
-const QString kFalloVolcado = QStringLiteral("Fallo en Placa,no es posible realizar el Volcado");
-const QString kErrorSincronizacion = QStringLiteral("Error de Sincronización con la placa");
 
 // A grid with an item in every cell. The fixed cells hold their label and are neither enabled
 // nor selectable, so neither a key nor a click can make one the current cell.
@@ -131,7 +129,7 @@ void PaginaEeprom::MostrarCelda(int direccion, const QString& texto) {
 
 void PaginaEeprom::LeerEepromPlaca() {
     if (!ctx.protocolo.VolcarEeprom()) {
-        ctx.dialogos.Caja(kFalloVolcado, QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kFalloVolcado, mensajes::kError);
         return;
     }
     const auto& eeprom = ctx.memoria.ImagenEeprom;
@@ -145,7 +143,7 @@ void PaginaEeprom::LeerCelda(int fila, int columna) {
     const int direccion = fila * 8 + columna - 1;
     std::uint8_t valor = 0;
     if (!ctx.protocolo.LeerCeldaEeprom(std::uint8_t(direccion), valor)) {
-        ctx.dialogos.Mensaje(kErrorSincronizacion);
+        ctx.dialogos.Mensaje(mensajes::kFalloLecturaCelda);
         return;
     }
     MostrarCelda(direccion, TextoByte(valor));
@@ -172,12 +170,11 @@ void PaginaEeprom::EsEpromClick() {
             if (!ctx.protocolo.EscribirCeldaEeprom(direccion, std::uint8_t(valor & 0xFF),
                                                    errorPic)) {
                 ctx.dialogos.Caja(QStringLiteral("Fallo en la comunicación con la Placa"),
-                                  QStringLiteral("ERROR"));
+                                  mensajes::kError);
                 // A port that is gone fails every further cell the same way.
                 if (ctx.canal.puertoPerdido()) return;
             } else if (errorPic) {
-                ctx.dialogos.Caja(QStringLiteral("Error del PIC en escritura Eprom"),
-                                  QStringLiteral("PIC ERROR"));
+                ctx.dialogos.Caja(mensajes::kErrorPicEeprom, mensajes::kPicError);
             }
         }
     }
@@ -303,7 +300,7 @@ void PaginaRam::MostrarCeldaRam(int direccion, const QString& texto) {
 
 void PaginaRam::LeerRamPlaca() {
     // A failed dump still refreshes the views: they show what the image holds.
-    if (!ctx.protocolo.VolcarRam()) ctx.dialogos.Caja(kFalloVolcado, QStringLiteral("ERROR"));
+    if (!ctx.protocolo.VolcarRam()) ctx.dialogos.Caja(mensajes::kFalloVolcado, mensajes::kError);
     const auto& ram = ctx.memoria.ImagenRam;
     Edit1->setText(TextoByte(ram[0]));
     for (int direccion = 0; direccion < 512; ++direccion)
@@ -315,7 +312,7 @@ void PaginaRam::LeerCelda(int fila, int columna) {
     const int direccion = fila * 8 + columna - 1;
     std::uint8_t valor = 0;
     if (!ctx.protocolo.LeerCeldaRam(direccion, valor)) {
-        ctx.dialogos.Mensaje(kErrorSincronizacion);
+        ctx.dialogos.Mensaje(mensajes::kFalloLecturaCelda);
         return;
     }
     MostrarCeldaRam(direccion, TextoByte(valor));

@@ -4,6 +4,7 @@
 
 #include "app/Contexto.h"
 #include "app/Marco.h"
+#include "base/Mensajes.h"
 #include "memory/IntelHex.h"
 #include "views/CeldaFijaDelegate.h"
 #include "views/ProgramGridModel.h"
@@ -140,8 +141,7 @@ void PaginaPrograma::MostrarPrograma() {
 
 void PaginaPrograma::LeerProgramaPlaca() {
     if (!ctx.protocolo.VolcarPrograma(marco_.ProgresoBarra())) {
-        ctx.dialogos.Caja(QStringLiteral("Fallo en Placa,no es posible realizar el Volcado"),
-                          QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kFalloVolcado, mensajes::kError);
         return;
     }
     MostrarPrograma();
@@ -149,8 +149,8 @@ void PaginaPrograma::LeerProgramaPlaca() {
 
 void PaginaPrograma::LUsuClick() {
     marco_.MostrarHoja(Hoja::Programa);
-    VentanaProgreso progreso(marco_, QStringLiteral("LEER MEMORIA PROG"),
-                             QStringLiteral("L E Y E N D O ..."), 8185);
+    VentanaProgreso progreso(marco_, QStringLiteral("LEER MEMORIA PROG"), mensajes::kLeyendo,
+                             kFinBarraVolcadoPrograma);
     LeerProgramaPlaca();
     // Also after a failed dump, so that a following write or save sends what was read.
     ImagenATablaHex(ctx.memoria);
@@ -158,11 +158,9 @@ void PaginaPrograma::LUsuClick() {
 
 void PaginaPrograma::EProgClick() {
     VentanaProgreso progreso(marco_, QStringLiteral("ESCRIBIR MEMORIA PROG"),
-                             QStringLiteral("E S C R I B I E N D O ..."), 512);
+                             mensajes::kEscribiendo, kFinBarraEscrituraPrograma);
     if (!ctx.protocolo.EscribirPrograma(marco_.ProgresoBarra()))
-        ctx.dialogos.Caja(
-            QStringLiteral("Error en la comunicacion con el PIC al enviar la memoria de programa"),
-            QStringLiteral("ERROR"));
+        ctx.dialogos.Caja(mensajes::kFalloEscrituraPrograma, mensajes::kError);
 }
 
 void PaginaPrograma::Abrirhex1Click() {
@@ -183,7 +181,7 @@ void PaginaPrograma::Abrirhex1Click() {
         ctx.memoria.BorrarImagenPrograma();
         marco_.MostrarHoja(Hoja::Programa);
         if (!CargarHex(ctx.memoria, *ruta, ctx.dialogos))
-            ctx.dialogos.Mensaje(QStringLiteral("Error en la carga del fichero .hex"));
+            ctx.dialogos.Mensaje(mensajes::kFalloCargaHex);
         ctx.memoria.TablaHexAImagen();
         MostrarPrograma();
     } catch (const std::exception&) {

@@ -41,6 +41,9 @@ private slots:
     void acercaDeContenido();
     void manualSeOcultaYConservaPosicion();
     void manualContenido();
+    void manualSoloSeCierraConSuBoton();
+    void controlesSinEtiquetaTienenNombreAccesible_data();
+    void controlesSinEtiquetaTienenNombreAccesible();
 };
 
 void TestVentanas::menu_data() {
@@ -346,6 +349,61 @@ void TestVentanas::manualSeOcultaYConservaPosicion() {
     f.ManualdeUsuario1->trigger(); // already shown: still one window, still there
     QVERIFY(m->isVisible());
     QCOMPARE(barra->value(), posicion);
+}
+
+void TestVentanas::manualSoloSeCierraConSuBoton() {
+    FormFixture fx;
+    TForm1& f = fx.form();
+    TManualUsuario& m = *f.ManualUsuario;
+    f.show();
+    f.ManualdeUsuario1->trigger();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QTest::keyClick(m.RichEdit1, Qt::Key_Escape);
+    QVERIFY(m.isVisible());
+    QTest::keyClick(&m, Qt::Key_Escape);
+    QVERIFY(m.isVisible());
+    QVERIFY(!m.close());
+    QVERIFY(m.isVisible());
+    m.Button1->click();
+    QVERIFY(!m.isVisible());
+}
+
+// A screen reader names every control that has no visible label of its own.
+void TestVentanas::controlesSinEtiquetaTienenNombreAccesible_data() {
+    QTest::addColumn<QString>("nombre");
+    QTest::addColumn<QString>("accesible");
+    const std::pair<const char*, const char*> controles[] = {
+        {"SGEprom", "Memoria EEPROM"},
+        {"SGRam", "Memoria RAM"},
+        {"SGSFR", "Registros especiales"},
+        {"Edit1", "Registro W"},
+        {"SGProg1", "Memoria de programa en hexadecimal"},
+        {"SGProg2", "Memoria de programa en nemónicos"},
+        {"Texto", "Texto fuente"},
+        {"ToolButton4", "Nuevo"},
+        {"ToolButton2", "Abrir"},
+        {"ToolButton3", "Guardar"},
+        {"ToolButton6", "Copiar"},
+        {"ToolButton7", "Cortar"},
+        {"ToolButton8", "Pegar"},
+        {"ToolButton10", "Buscar"},
+        {"ToolButton11", "Reemplazar"},
+        {"ToolButton12", "Testear tarjeta"},
+        {"ToolButton13", "Copiar PIC->Tarjeta"},
+        {"ToolButton14", "Leer Tarjeta->PIC"},
+        {"ToolButton16", "Ejecucion(F9)"},
+        {"ToolButton17", "Ejecución Desde"},
+    };
+    for (const auto& [nombre, accesible] : controles)
+        QTest::newRow(nombre) << QString::fromLatin1(nombre) << QString::fromUtf8(accesible);
+}
+
+void TestVentanas::controlesSinEtiquetaTienenNombreAccesible() {
+    QFETCH(QString, nombre);
+    FormFixture fx;
+    auto* control = fx.form().findChild<QWidget*>(nombre);
+    QVERIFY(control);
+    QTEST(control->accessibleName(), "accesible");
 }
 
 void TestVentanas::manualContenido() {

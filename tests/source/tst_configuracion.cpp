@@ -173,6 +173,22 @@ private slots:
         QVERIFY(fx.form().COMM11->isChecked());
     }
 
+    // A settings file that cannot be written is told once, not at every change.
+    void configuracionQueNoSeEscribeSeAvisaUnaVez()
+    {
+        FormFixture fx;
+        const QString fichero = fx.dir.filePath(QStringLiteral("fichero"));
+        QVERIFY(escribirBytes(fichero, "x"));
+        fx.form().DirectorioInicial = fichero;
+        fx.dialogos.shown.clear();
+        fx.form().COMM21Click();
+        fx.form().COMM11Click();
+        QCOMPARE(fx.dialogos.shown,
+                 QStringList{QStringLiteral("mensaje:No es posible guardar la configuración en ") +
+                             QDir::toNativeSeparators(fichero + QStringLiteral("/vireo.cfg"))});
+        QCOMPARE(leerBytes(fichero), QByteArray("x"));
+    }
+
     void cambiarPuertoEscribeLasCincoLineas()
     {
         FormFixture fx;

@@ -161,6 +161,35 @@ private slots:
         QVERIFY(fx.dialogos.shown.isEmpty());
     }
 
+    // An error file left by an earlier run is never shown as this run's, and an assembler that
+    // crashed or was killed is told as such.
+    void finDelEnsamblador_data()
+    {
+        QTest::addColumn<QByteArray>("guion");
+        QTest::addColumn<QStringList>("mostrado");
+        QTest::newRow("muerto por una senal") << QByteArray("#!/bin/sh\nkill -9 $$\n")
+                                             << QStringList{QStringLiteral("mensaje:El ensamblador no terminó normalmente")};
+        QTest::newRow("termina sin dejar errores") << QByteArray("#!/bin/sh\nexit 1\n") << QStringList{};
+    }
+
+    void finDelEnsamblador()
+    {
+        QFETCH(QByteArray, guion);
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        const QString programa = herramientas.filePath(QStringLiteral("ensamblador"));
+        escribirBytes(programa, guion);
+        QFile::setPermissions(programa, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        fx.ctx.config.RutaEnsamblador = herramientas.path();
+        fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador");
+        proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
+        const QString viejo = fx.dir.filePath(QStringLiteral("led.err"));
+        escribirBytes(viejo, "Error[113] de la vez anterior\n");
+        fx.form().TabSheet1->EjecutarEnsamblador();
+        QTEST(fx.dialogos.shown, "mostrado");
+        QVERIFY(!QFile::exists(viejo));
+    }
+
     void guardaAntesDeEnsamblarSinTocarTitulos()
     {
         FormFixture fx;
