@@ -83,7 +83,7 @@ const std::vector<KnownDifference>& knownDifferences() {
         {"EECON2",
          "EECON2 no es un registro físico: se lee como 0 (DS30292, memoria de datos EEPROM); gpsim "
          "devuelve lo último escrito",
-         {QStringLiteral("eeprom.asm"), QStringLiteral("sleep.asm")},
+         {},
          [](int address, int, int core) { return address == 0x18D && core == 0; }},
         {"GIE al atender",
          "al atender una interrupción GIE pasa a 0, y RETFIE lo vuelve a poner a 1 (DS30292, "
@@ -139,6 +139,11 @@ const std::vector<KnownDifference>& knownDifferences() {
          "instrucción más y entra con un solo ciclo, y si se le detiene con la interrupción "
          "pendiente, al seguir entra de otro modo. Los programas del corpus solo esperan en bucles "
          "donde eso no cambia nada; las secuencias aleatorias no producen interrupciones",
+         {}},
+        {"CLRW",
+         "CLRW es 00 0001 0xxx xxxx: cualquier valor de los bits x (DS30292, tabla de "
+         "instrucciones); "
+         "gpsim solo reconoce 0x0103 y toma las demás formas por inválidas (no hace nada)",
          {}},
         {"palabras sin programar",
          "una palabra borrada (0x3FFF) es ADDLW 0xFF y se ejecuta como tal; gpsim ejecuta como NOP "
@@ -518,11 +523,11 @@ private:
             const int d = pick(2);
             return std::uint16_t(kByteOps[pick(14)] | (d << 7) | fileOperand(d == 1));
         }
-        if (kind < 46) return std::uint16_t(0x0080 | fileOperand(true));            // MOVWF
-        if (kind < 49) return std::uint16_t(0x0180 | fileOperand(true));            // CLRF
-        if (kind < 51) return std::uint16_t(0x0100 | (dontCare_ ? pick(0x80) : 0)); // CLRW
-        if (kind < 53) return std::uint16_t(dontCare_ ? pick(4) << 5 : 0);          // NOP
-        if (kind < 63) { // BCF, BSF, BTFSC, BTFSS
+        if (kind < 46) return std::uint16_t(0x0080 | fileOperand(true)); // MOVWF
+        if (kind < 49) return std::uint16_t(0x0180 | fileOperand(true)); // CLRF
+        if (kind < 51) return 0x0103; // CLRW as assemblers write it: gpsim takes no other form
+        if (kind < 53) return std::uint16_t(dontCare_ ? pick(4) << 5 : 0); // NOP
+        if (kind < 63) {                                                   // BCF, BSF, BTFSC, BTFSS
             const int op = pick(4);
             return std::uint16_t(0x1000 | (op << 10) | (pick(8) << 7) | fileOperand(op < 2));
         }
@@ -550,7 +555,10 @@ private:
 // (gpsim enters it differently), a RETFIE with GIE clear (gpsim leaves GIE alone), a write to TMR0
 // (gpsim ends the inhibit a cycle early), a ninth nested CALL (gpsim does not wrap the stack), a
 // return from an empty stack that the data sheet's circular stack would take somewhere else than
-// gpsim's 0, and an interrupt that the next stream would find pending.
+// gpsim's 0, an interrupt that the next stream would find pending, and any change of
+// OPTION_REG: the PORTB pull-ups (RBPU) reach the pins, where gpsim and the board model differ
+// on undriven inputs and the changes they raise, and a prescaler moved between TMR0 and the
+// watchdog while counting is beyond what the data sheet fixes. The corpus covers TMR0.
 class StreamGuard {
 public:
     bool run(Pic16F877& pic, std::uint64_t budget) {
@@ -567,7 +575,9 @@ public:
             }
             const bool gie = (pic.readRegister(0x0B) & 0x80) != 0;
             if (word == 0x0009 && !gie) return false;
+            const int option = pic.readRegister(0x81);
             pic.step();
+            if (pic.readRegister(0x81) != option) return false;
             if (gie && (pic.readRegister(0x0B) & 0x80) == 0 && pic.pc() == 0x0004) return false;
             if ((word & 0x3800) == 0x2000) {
                 if (!push(pc + 1)) return false;
@@ -771,8 +781,6 @@ void TstOracle::randomStreams_data() {
 // is written at 0x0000 and run from there for kStreamCycles.
 void TstOracle::randomStreams() {
     if (!gpsimError_.isEmpty()) QSKIP(qPrintable(gpsimError_));
-    if (!qEnvironmentVariableIsSet("VIREO_ORACLE_RANDOM"))
-        QSKIP("secuencias aleatorias: VIREO_ORACLE_RANDOM=1");
     QFETCH(std::uint32_t, seed);
     QFETCH(bool, dontCareBits);
     QFETCH(int, streams);
@@ -795,7 +803,6 @@ void TstOracle::randomStreams() {
         // A stream that would take gpsim off the data sheet's path (see StreamGuard) is run
         // back and replaced by the next one the generator gives.
         std::vector<std::uint16_t> words;
-        const int pclathBefore = pic.readRegister(0x0A);
         bool accepted = false;
         for (int attempt = 0; attempt < kAttempts && !accepted; ++attempt) {
             words = gen.next();
@@ -803,7 +810,10 @@ void TstOracle::randomStreams() {
             const StreamGuard savedGuard = guard;
             for (int a = 0; a < int(words.size()); ++a)
                 pic.setProgramWord(a, words[a]);
+            // gpsim clears PCLATH when its PC is set (at its next step, whatever is written to
+            // PCLATH in between): each stream starts with PCLATH 0 in both.
             pic.setPc(0);
+            pic.writeRegister(0x0A, 0);
             accepted = guard.run(pic, kStreamCycles);
             if (!accepted) {
                 ++refused;
@@ -818,8 +828,7 @@ void TstOracle::randomStreams() {
         for (int a = 0; a < int(words.size()); ++a)
             script +=
                 QStringLiteral("p16f877.romData[%1] = %2\n").arg(a).arg(words[std::size_t(a)]);
-        // Setting gpsim's PC also sets its PCLATH from it; the program's PCLATH is put back.
-        script += QStringLiteral("p16f877.pc = 0\np16f877.pclath = %1\n").arg(pclathBefore);
+        script += QStringLiteral("p16f877.pc = 0\n");
         State st = coreState(pic);
         st.hasEeprom = false;
         ours.push_back(st);
