@@ -37,8 +37,12 @@ EditorCodigo::EditorCodigo(QWidget* parent) : QPlainTextEdit(parent) {
 void EditorCodigo::setResaltado(bool activo) {
     if (activo == (resaltador_ != nullptr)) return;
     if (activo) {
-        resaltador_ = new ResaltadorAsm(document(), palette());
+        resaltador_ = new ResaltadorAsm(nullptr, palette());
         resaltador_->setParent(this);
+        resaltador_->setVisibles([this](const QTextBlock& b) { return Visible(b); });
+        connect(resaltador_, &ResaltadorAsm::simbolosCambiados, viewport(),
+                qOverload<>(&QWidget::update));
+        resaltador_->setDocument(document());
     } else {
         delete resaltador_; // takes its formats off the document
         resaltador_ = nullptr;
@@ -110,6 +114,26 @@ void EditorCodigo::DesplazarMargen(const QRect& rect, int dy) {
         margen_->scroll(0, dy);
     else
         margen_->update(0, rect.y(), margen_->width(), rect.height());
+}
+
+// The blocks from the first shown down a viewport's height of lines of the editor's font;
+// larger fonts make it more than needed, and the paint colours whatever else shows.
+bool EditorCodigo::Visible(const QTextBlock& bloque) const {
+    const int primero = firstVisibleBlock().blockNumber();
+    const int lineas = viewport()->height() / qMax(1, fontMetrics().lineSpacing()) + 2;
+    const int n = bloque.blockNumber();
+    return n >= primero && n <= primero + lineas;
+}
+
+void EditorCodigo::paintEvent(QPaintEvent* event) {
+    if (resaltador_) {
+        const auto numeros = numerosVisibles();
+        if (!numeros.isEmpty())
+            resaltador_->ResaltarPendientes(
+                document()->findBlockByNumber(numeros.first().first - 1),
+                document()->findBlockByNumber(numeros.last().first - 1));
+    }
+    QPlainTextEdit::paintEvent(event);
 }
 
 void EditorCodigo::resizeEvent(QResizeEvent* event) {

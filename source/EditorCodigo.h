@@ -11,6 +11,8 @@
 
 #include <QPlainTextEdit>
 
+class QTextBlock;
+
 namespace vireo {
 
 class ResaltadorAsm;
@@ -41,6 +43,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -50,6 +53,7 @@ private:
     void DesplazarMargen(const QRect& rect, int dy);
     void ResaltarLineaActual();
     void AvisarPosicion();
+    bool Visible(const QTextBlock& bloque) const;
 
     QWidget* margen_ = nullptr;
     ResaltadorAsm* resaltador_ = nullptr;

@@ -73,16 +73,23 @@ int FinComillas(const QString& s, int i, QChar comilla) {
     return int(s.size());
 }
 
-// A block that holds an include line of a processor file tells the highlighter when it goes.
-class BloqueInclude : public QTextBlockUserData {
+// What the highlighter keeps on a block: the processor file its line includes (given back
+// when the block goes) and the revision and processor names it was coloured with.
+class DatosBloque : public QTextBlockUserData {
 public:
-    BloqueInclude(ResaltadorAsm* r, PtrSimbolos s) : resaltador(r), simbolos(std::move(s)) {}
-    ~BloqueInclude() override {
-        if (resaltador) resaltador->QuitarInclude(simbolos);
+    explicit DatosBloque(ResaltadorAsm* r) : resaltador(r) {}
+    ~DatosBloque() override {
+        if (resaltador && simbolos) resaltador->QuitarInclude(simbolos);
     }
     QPointer<ResaltadorAsm> resaltador;
     PtrSimbolos simbolos;
+    int revision = -1;
+    int generacion = -1;
 };
+
+DatosBloque* Datos(const QTextBlock& b) {
+    return static_cast<DatosBloque*>(b.userData());
+}
 
 } // namespace
 
@@ -94,11 +101,15 @@ ResaltadorAsm::ResaltadorAsm(QTextDocument* documento, const QPalette& paleta)
 }
 
 ResaltadorAsm::~ResaltadorAsm() {
-    // The blocks outlive this highlighter; their data must not call it back.
+    // The blocks outlive this highlighter: their data goes with it, without calling it back,
+    // so that a highlighter put on the document later reads every include line afresh.
     if (QTextDocument* d = document()) {
-        for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
-            if (auto* datos = dynamic_cast<BloqueInclude*>(b.userData()))
+        for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+            if (DatosBloque* datos = Datos(b)) {
                 datos->resaltador = nullptr;
+                b.setUserData(nullptr);
+            }
+        }
     }
 }
 
@@ -237,22 +248,58 @@ QList<ResaltadorAsm::Tramo> ResaltadorAsm::Analizar(const QString& s, QString* i
     return tramos;
 }
 
-void ResaltadorAsm::highlightBlock(const QString& texto) {
-    QString include;
-    const QList<Tramo> tramos = Analizar(texto, &include);
-    for (const Tramo& t : tramos)
-        setFormat(t.inicio, t.largo, formatos_[int(t.clase)]);
+void ResaltadorAsm::setVisibles(std::function<bool(const QTextBlock&)> visibles) {
+    visibles_ = std::move(visibles);
+}
 
+bool ResaltadorAsm::pendiente(const QTextBlock& bloque) const {
+    const DatosBloque* datos = Datos(bloque);
+    return !datos || datos->revision != bloque.revision() || datos->generacion != generacion_;
+}
+
+void ResaltadorAsm::ResaltarPendientes(const QTextBlock& primero, const QTextBlock& ultimo) {
+    const int fin = ultimo.isValid() ? ultimo.blockNumber() : -1;
+    forzar_ = true;
+    for (QTextBlock b = primero; b.isValid() && b.blockNumber() <= fin; b = b.next()) {
+        if (!pendiente(b)) continue;
+        rehighlightBlock(b);
+        // The formats just set may count as a change of the block: what was coloured is current.
+        if (DatosBloque* datos = Datos(b)) datos->revision = b.revision();
+    }
+    forzar_ = false;
+}
+
+void ResaltadorAsm::highlightBlock(const QString& texto) {
+    const QTextBlock bloque = currentBlock();
+    DatosBloque* datos = Datos(bloque);
+    const bool colorear = forzar_ || !visibles_ || visibles_(bloque);
+    QString include;
+    if (colorear) {
+        for (const Tramo& t : Analizar(texto, &include))
+            setFormat(t.inicio, t.largo, formatos_[int(t.clase)]);
+    } else if (texto.contains(QLatin1String("include"), Qt::CaseInsensitive)) {
+        // A line out of sight is not coloured, but the names it brings in are needed now.
+        Analizar(texto, &include);
+    }
     const PtrSimbolos simbolos =
         include.isEmpty() ? nullptr : SimbolosDeInclude(include, directorios_);
-    auto* datos = dynamic_cast<BloqueInclude*>(currentBlockUserData());
-    const PtrSimbolos antes = datos ? datos->simbolos : nullptr;
-    if (simbolos != antes) {
-        if (simbolos) PonerInclude(simbolos);
-        // Replacing the data deletes the old one, which takes its symbols away.
-        setCurrentBlockUserData(simbolos ? new BloqueInclude(this, simbolos) : nullptr);
+    if (!datos && (simbolos || colorear)) {
+        datos = new DatosBloque(this);
+        setCurrentBlockUserData(datos);
     }
-    setCurrentBlockState(generacion_);
+    if (datos && simbolos != datos->simbolos) {
+        const PtrSimbolos antes = datos->simbolos;
+        datos->simbolos = simbolos;
+        // The new file first, so that the names do not go and come back.
+        if (simbolos) PonerInclude(simbolos);
+        if (antes) QuitarInclude(antes);
+    }
+    if (datos) {
+        datos->revision = colorear ? bloque.revision() : -1;
+        datos->generacion = generacion_;
+    }
+    // One state for every block: the colouring of a line never carries over to the next.
+    setCurrentBlockState(0);
 }
 
 void ResaltadorAsm::PonerInclude(const PtrSimbolos& simbolos) {
@@ -280,7 +327,9 @@ void ResaltadorAsm::RehacerUnion() {
     registros_ = std::move(registros);
     bits_ = std::move(bits);
     ++generacion_;
-    if (!recoloreoPendiente_) {
+    emit simbolosCambiados();
+    // An editor that says what it shows colours those lines again as it paints them.
+    if (!visibles_ && !recoloreoPendiente_) {
         recoloreoPendiente_ = true;
         QTimer::singleShot(0, this, &ResaltadorAsm::RecolorearAntiguos);
     }
@@ -291,7 +340,7 @@ void ResaltadorAsm::RecolorearAntiguos() {
     QTextDocument* d = document();
     if (!d) return;
     for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
-        if (b.userState() != generacion_) rehighlightBlock(b);
+        if (pendiente(b)) rehighlightBlock(b);
 }
 
 } // namespace vireo

@@ -5,9 +5,14 @@
 //
 // The processor's names come from the include lines of the document. Each such line carries
 // the file's symbols in its block data; the names in force are the union over the include lines
-// present. When that union changes, blocks coloured with the former one (told by the
-// generation kept in each block's state) are coloured again once control returns to the event
-// loop, so that a key typed never recolours more than its own line.
+// present. Each coloured block keeps the revision of its text and the generation of the names
+// it was coloured with; a block whose text or names changed since is pending.
+//
+// Alone, the highlighter colours every changed block at once and, when the names change, the
+// pending blocks once control returns to the event loop. An editor that says which blocks it
+// shows (setVisibles) has only those coloured as the text changes, and colours the pending
+// blocks it is about to paint (ResaltarPendientes): loading or replacing across a long text
+// then costs no more colouring than a screenful.
 
 #include "source/SimbolosProcesador.h"
 
@@ -16,6 +21,8 @@
 #include <QPalette>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+
+#include <functional>
 
 namespace vireo {
 
@@ -49,6 +56,12 @@ public:
     void setDirectoriosCabeceras(const QStringList& directorios);
     QStringList directoriosCabeceras() const { return directorios_; }
 
+    // Which blocks an editor shows; see above.
+    void setVisibles(std::function<bool(const QTextBlock&)> visibles);
+    // Colours the pending blocks from primero to ultimo, both included.
+    void ResaltarPendientes(const QTextBlock& primero, const QTextBlock& ultimo);
+    bool pendiente(const QTextBlock& bloque) const;
+
     QTextCharFormat formato(Clase clase) const;
     // The coloured spans of one line; include receives the file an include directive names.
     QList<Tramo> Analizar(const QString& linea, QString* include = nullptr) const;
@@ -59,6 +72,10 @@ public:
 
     // Called by a block's data when its include line goes away.
     void QuitarInclude(const PtrSimbolos& simbolos);
+
+signals:
+    // The processor names in force changed: the blocks shown are pending.
+    void simbolosCambiados();
 
 protected:
     void highlightBlock(const QString& texto) override;
@@ -74,6 +91,8 @@ private:
     QSet<QString> bits_;
     int generacion_ = 0; // of the union; kept in each coloured block's state
     bool recoloreoPendiente_ = false;
+    std::function<bool(const QTextBlock&)> visibles_;
+    bool forzar_ = false; // colouring pending blocks an editor is about to paint
     QTextCharFormat formatos_[9];
 };
 

@@ -133,6 +133,41 @@ private slots:
         QVERIFY(e.document()->firstBlock().layout()->formats().isEmpty());
     }
 
+    // Only the lines shown are coloured: a long text loads at the cost of a screenful, and the
+    // rest is coloured as it comes into view; the include far above still gives its names.
+    void resaltadoDeLoQueSeVe() {
+        EditorCodigo e;
+        e.resize(400, 300);
+        e.setResaltado(true);
+        e.resaltador()->setDirectoriosCabeceras({});
+        e.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        e.setPlainText(QStringLiteral("\t#include <p16f877.inc>\n") +
+                       QStringLiteral("\tmovwf PORTB\n").repeated(3000));
+        const auto formatos = [&](int n) {
+            return e.document()->findBlockByNumber(n).layout()->formats().size();
+        };
+        QTRY_COMPARE(formatos(1), 2);
+        QVERIFY(e.resaltador()->pendiente(e.document()->findBlockByNumber(2500)));
+        QCOMPARE(formatos(2500), 0);
+        e.verticalScrollBar()->setValue(2490);
+        QTRY_COMPARE(formatos(2500), 2);
+        QVERIFY(!e.resaltador()->pendiente(e.document()->findBlockByNumber(2500)));
+        // A key typed where the caret is, on a line shown, colours that line at once.
+        e.IrALinea(2501);
+        e.moveCursor(QTextCursor::EndOfBlock);
+        e.setFocus();
+        QTest::keyClicks(&e, QStringLiteral(" ;c"));
+        QCOMPARE(formatos(2500), 3);
+        // Its formats stay when the highlighting is taken off and put back.
+        e.setResaltado(false);
+        QCOMPARE(formatos(2500), 0);
+        e.setResaltado(true);
+        e.resaltador()->setDirectoriosCabeceras({});
+        QTRY_COMPARE(formatos(2500), 3);
+        QVERIFY(e.resaltador()->registros().contains(QStringLiteral("PORTB")));
+    }
+
     // What the editor page's handlers take from their edit control.
     void comoElEditorDeLaPagina() {
         EditorCodigo e;

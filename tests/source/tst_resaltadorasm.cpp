@@ -182,24 +182,32 @@ private slots:
         QVERIFY(r.bits().contains(QStringLiteral("GIE")));
     }
 
-    // A key typed recolours its own line only: the others keep the state of their colouring.
+    // A key typed recolours its own line only.
     void teclaRecoloreaSuLinea() {
+        struct Contado : ResaltadorAsm {
+            using ResaltadorAsm::ResaltadorAsm;
+            int lineas = 0;
+            void highlightBlock(const QString& texto) override {
+                ++lineas;
+                ResaltadorAsm::highlightBlock(texto);
+            }
+        };
         Documento doc;
-        ResaltadorAsm r(&doc);
+        Contado r(&doc);
         r.setDirectoriosCabeceras({});
         QString texto = QStringLiteral("\t#include <p16f877.inc>\n");
         for (int i = 0; i < 50; ++i)
             texto += QStringLiteral("\tmovwf PORTB\n");
         doc.setPlainText(texto);
         QCoreApplication::processEvents();
-        int coloreados = 0;
-        connect(&doc, &QTextDocument::contentsChange, &r, [&] { ++coloreados; });
+        r.lineas = 0;
         QTextCursor c(doc.findBlockByNumber(10));
         c.movePosition(QTextCursor::EndOfBlock);
         c.insertText(QStringLiteral(" ; x"));
+        QCOMPARE(r.lineas, 1);
         QCOMPARE(Mapa(r, doc.findBlockByNumber(10)), QStringLiteral(" NNNNN RRRRR CCC"));
         QCOMPARE(Mapa(r, doc.findBlockByNumber(11)), QStringLiteral(" NNNNN RRRRR"));
-        QCOMPARE(doc.findBlockByNumber(11).userState(), doc.findBlockByNumber(10).userState());
+        QVERIFY(!r.pendiente(doc.findBlockByNumber(10)));
     }
 
     void coloresSegunPaleta() {
