@@ -94,23 +94,49 @@ DatosBloque* Datos(const QTextBlock& b) {
 } // namespace
 
 ResaltadorAsm::ResaltadorAsm(QTextDocument* documento, const QPalette& paleta)
-    : QSyntaxHighlighter(static_cast<QObject*>(nullptr)),
-      directorios_(DirectoriosCabecerasGputils()) {
+    : directorios_(DirectoriosCabecerasGputils()) {
     usarPaleta(paleta);
     setDocument(documento);
 }
 
 ResaltadorAsm::~ResaltadorAsm() {
-    // The blocks outlive this highlighter: their data goes with it, without calling it back,
-    // so that a highlighter put on the document later reads every include line afresh.
-    if (QTextDocument* d = document()) {
-        for (QTextBlock b = d->begin(); b.isValid(); b = b.next()) {
+    setDocument(nullptr);
+}
+
+void ResaltadorAsm::setDocument(QTextDocument* documento) {
+    if (documento_) {
+        disconnect(documento_, nullptr, this, nullptr);
+        // The blocks outlive this colouring: their data goes, without calling back, so that a
+        // highlighter put on the document later reads every include line afresh.
+        for (QTextBlock b = documento_->begin(); b.isValid(); b = b.next()) {
             if (DatosBloque* datos = Datos(b)) {
+                Descolorear(b);
                 datos->resaltador = nullptr;
                 b.setUserData(nullptr);
             }
         }
+        includes_.clear();
+        RehacerUnion();
     }
+    documento_ = documento;
+    if (!documento_) return;
+    connect(documento_, &QTextDocument::contentsChange, this, &ResaltadorAsm::Cambio);
+    Cambio(0, 0, documento_->characterCount());
+}
+
+void ResaltadorAsm::rehighlight() {
+    if (!documento_) return;
+    if (visibles_) {
+        ++generacion_;
+        emit simbolosCambiados();
+        return;
+    }
+    for (QTextBlock b = documento_->begin(); b.isValid(); b = b.next())
+        Procesar(b, true);
+}
+
+void ResaltadorAsm::rehighlightBlock(const QTextBlock& bloque) {
+    if (bloque.isValid()) Procesar(bloque, true);
 }
 
 void ResaltadorAsm::usarPaleta(const QPalette& paleta) {
@@ -130,12 +156,16 @@ void ResaltadorAsm::usarPaleta(const QPalette& paleta) {
     poner(Clase::Numero, c.numero, false, false);
     poner(Clase::Cadena, c.cadena, false, false);
     poner(Clase::Comentario, c.comentario, false, true);
-    if (document()) rehighlight();
+    rehighlight();
 }
 
 void ResaltadorAsm::setDirectoriosCabeceras(const QStringList& directorios) {
     directorios_ = directorios;
-    if (document()) rehighlight();
+    if (!documento_) return;
+    // Every include line is read again; the lines shown are coloured with what it finds.
+    for (QTextBlock b = documento_->begin(); b.isValid(); b = b.next())
+        Procesar(b, false);
+    if (visibles_) rehighlight();
 }
 
 QTextCharFormat ResaltadorAsm::formato(Clase clase) const {
@@ -259,33 +289,36 @@ bool ResaltadorAsm::pendiente(const QTextBlock& bloque) const {
 
 void ResaltadorAsm::ResaltarPendientes(const QTextBlock& primero, const QTextBlock& ultimo) {
     const int fin = ultimo.isValid() ? ultimo.blockNumber() : -1;
-    forzar_ = true;
-    for (QTextBlock b = primero; b.isValid() && b.blockNumber() <= fin; b = b.next()) {
-        if (!pendiente(b)) continue;
-        rehighlightBlock(b);
-        // The formats just set may count as a change of the block: what was coloured is current.
-        if (DatosBloque* datos = Datos(b)) datos->revision = b.revision();
-    }
-    forzar_ = false;
+    for (QTextBlock b = primero; b.isValid() && b.blockNumber() <= fin; b = b.next())
+        if (pendiente(b)) Procesar(b, true);
 }
 
-void ResaltadorAsm::highlightBlock(const QString& texto) {
-    const QTextBlock bloque = currentBlock();
+void ResaltadorAsm::Cambio(int desde, int /*quitados*/, int puestos) {
+    if (!documento_) return;
+    const int fin = desde + puestos;
+    for (QTextBlock b = documento_->findBlock(desde); b.isValid() && b.position() <= fin;
+         b = b.next())
+        Procesar(b, false);
+}
+
+void ResaltadorAsm::Procesar(QTextBlock bloque, bool forzar) {
     DatosBloque* datos = Datos(bloque);
-    const bool colorear = forzar_ || !visibles_ || visibles_(bloque);
+    const bool colorear = forzar || !visibles_ || visibles_(bloque);
+    // The names this colouring uses: a change of them by this very line leaves it pending.
+    const int generacion = generacion_;
+    const QString texto = bloque.text();
     QString include;
-    if (colorear) {
-        for (const Tramo& t : Analizar(texto, &include))
-            setFormat(t.inicio, t.largo, formatos_[int(t.clase)]);
-    } else if (texto.contains(QLatin1String("include"), Qt::CaseInsensitive)) {
+    QList<Tramo> tramos;
+    if (colorear)
+        tramos = Analizar(texto, &include);
+    else if (texto.contains(QLatin1String("include"), Qt::CaseInsensitive))
         // A line out of sight is not coloured, but the names it brings in are needed now.
         Analizar(texto, &include);
-    }
     const PtrSimbolos simbolos =
         include.isEmpty() ? nullptr : SimbolosDeInclude(include, directorios_);
     if (!datos && (simbolos || colorear)) {
         datos = new DatosBloque(this);
-        setCurrentBlockUserData(datos);
+        bloque.setUserData(datos);
     }
     if (datos && simbolos != datos->simbolos) {
         const PtrSimbolos antes = datos->simbolos;
@@ -294,12 +327,34 @@ void ResaltadorAsm::highlightBlock(const QString& texto) {
         if (simbolos) PonerInclude(simbolos);
         if (antes) QuitarInclude(antes);
     }
-    if (datos) {
-        datos->revision = colorear ? bloque.revision() : -1;
-        datos->generacion = generacion_;
+    if (colorear) {
+        Aplicar(bloque, tramos);
+        ++coloreados_;
+        datos->revision = bloque.revision();
+        datos->generacion = generacion;
+    } else if (datos && datos->revision >= 0) {
+        // Formats kept on a changed line would fall on other characters.
+        Descolorear(bloque);
+        datos->revision = -1;
     }
-    // One state for every block: the colouring of a line never carries over to the next.
-    setCurrentBlockState(0);
+}
+
+void ResaltadorAsm::Aplicar(QTextBlock& bloque, const QList<Tramo>& tramos) {
+    QList<QTextLayout::FormatRange> rangos;
+    rangos.reserve(tramos.size());
+    for (const Tramo& t : tramos)
+        rangos.append({t.inicio, t.largo, formatos_[int(t.clase)]});
+    QTextLayout* layout = bloque.layout();
+    if (layout->formats() == rangos) return;
+    layout->setFormats(rangos);
+    documento_->markContentsDirty(bloque.position(), bloque.length());
+}
+
+void ResaltadorAsm::Descolorear(QTextBlock& bloque) {
+    QTextLayout* layout = bloque.layout();
+    if (layout->formats().isEmpty()) return;
+    layout->clearFormats();
+    if (documento_) documento_->markContentsDirty(bloque.position(), bloque.length());
 }
 
 void ResaltadorAsm::PonerInclude(const PtrSimbolos& simbolos) {
@@ -337,10 +392,9 @@ void ResaltadorAsm::RehacerUnion() {
 
 void ResaltadorAsm::RecolorearAntiguos() {
     recoloreoPendiente_ = false;
-    QTextDocument* d = document();
-    if (!d) return;
-    for (QTextBlock b = d->begin(); b.isValid(); b = b.next())
-        if (pendiente(b)) rehighlightBlock(b);
+    if (!documento_) return;
+    for (QTextBlock b = documento_->begin(); b.isValid(); b = b.next())
+        if (pendiente(b)) Procesar(b, true);
 }
 
 } // namespace vireo

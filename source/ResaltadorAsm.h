@@ -8,6 +8,10 @@
 // present. Each coloured block keeps the revision of its text and the generation of the names
 // it was coloured with; a block whose text or names changed since is pending.
 //
+// The formats go on the blocks' layouts, as QSyntaxHighlighter puts them, but blocks are only
+// read, never given a layout, unless they are coloured: QSyntaxHighlighter visits every block of
+// a change through its layout, which for a 1 MB text costs more than the colouring.
+//
 // Alone, the highlighter colours every changed block at once and, when the names change, the
 // pending blocks once control returns to the event loop. An editor that says which blocks it
 // shows (setVisibles) has only those coloured as the text changes, and colours the pending
@@ -18,15 +22,17 @@
 
 #include <QHash>
 #include <QList>
+#include <QObject>
 #include <QPalette>
-#include <QSyntaxHighlighter>
+#include <QPointer>
+#include <QTextBlock>
 #include <QTextCharFormat>
 
 #include <functional>
 
 namespace vireo {
 
-class ResaltadorAsm : public QSyntaxHighlighter {
+class ResaltadorAsm : public QObject {
     Q_OBJECT
 public:
     enum class Clase {
@@ -48,7 +54,17 @@ public:
 
     // A default-constructed palette is the application's.
     explicit ResaltadorAsm(QTextDocument* documento, const QPalette& paleta = QPalette());
+    // Takes its formats off the document.
     ~ResaltadorAsm() override;
+
+    QTextDocument* document() const { return documento_; }
+    // Leaves the former document uncoloured and colours this one.
+    void setDocument(QTextDocument* documento);
+    // Colours every block again (the pending ones, with an editor that says what it shows).
+    void rehighlight();
+    void rehighlightBlock(const QTextBlock& bloque);
+    // Blocks coloured so far; for measuring what a change costs.
+    int bloquesColoreados() const { return coloreados_; }
 
     // Colours for the palette's lightness; the whole document is coloured again.
     void usarPaleta(const QPalette& paleta);
@@ -77,10 +93,13 @@ signals:
     // The processor names in force changed: the blocks shown are pending.
     void simbolosCambiados();
 
-protected:
-    void highlightBlock(const QString& texto) override;
-
 private:
+    void Cambio(int desde, int quitados, int puestos);
+    // Reads the block's include and, when it is shown or forzar, colours it.
+    void Procesar(QTextBlock bloque, bool forzar);
+    void Aplicar(QTextBlock& bloque, const QList<Tramo>& tramos);
+    void Descolorear(QTextBlock& bloque);
+
     void PonerInclude(const PtrSimbolos& simbolos);
     void RehacerUnion();
     void RecolorearAntiguos();
@@ -92,7 +111,8 @@ private:
     int generacion_ = 0; // of the union; kept in each coloured block's state
     bool recoloreoPendiente_ = false;
     std::function<bool(const QTextBlock&)> visibles_;
-    bool forzar_ = false; // colouring pending blocks an editor is about to paint
+    QPointer<QTextDocument> documento_;
+    int coloreados_ = 0;
     QTextCharFormat formatos_[9];
 };
 

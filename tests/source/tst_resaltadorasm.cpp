@@ -164,7 +164,7 @@ private slots:
         c.select(QTextCursor::BlockUnderCursor);
         c.removeSelectedText();
         QTRY_COMPARE(Mapa(r, doc.findBlockByNumber(0)), QStringLiteral(" NNNNN"));
-        QCOMPARE(Mapa(r, doc.findBlockByNumber(1)), QStringLiteral(" NNN"));
+        QTRY_COMPARE(Mapa(r, doc.findBlockByNumber(1)), QStringLiteral(" NNN"));
         QVERIFY(r.registros().isEmpty());
     }
 
@@ -184,27 +184,19 @@ private slots:
 
     // A key typed recolours its own line only.
     void teclaRecoloreaSuLinea() {
-        struct Contado : ResaltadorAsm {
-            using ResaltadorAsm::ResaltadorAsm;
-            int lineas = 0;
-            void highlightBlock(const QString& texto) override {
-                ++lineas;
-                ResaltadorAsm::highlightBlock(texto);
-            }
-        };
         Documento doc;
-        Contado r(&doc);
+        ResaltadorAsm r(&doc);
         r.setDirectoriosCabeceras({});
         QString texto = QStringLiteral("\t#include <p16f877.inc>\n");
         for (int i = 0; i < 50; ++i)
             texto += QStringLiteral("\tmovwf PORTB\n");
         doc.setPlainText(texto);
         QCoreApplication::processEvents();
-        r.lineas = 0;
+        const int antes = r.bloquesColoreados();
         QTextCursor c(doc.findBlockByNumber(10));
         c.movePosition(QTextCursor::EndOfBlock);
         c.insertText(QStringLiteral(" ; x"));
-        QCOMPARE(r.lineas, 1);
+        QCOMPARE(r.bloquesColoreados() - antes, 1);
         QCOMPARE(Mapa(r, doc.findBlockByNumber(10)), QStringLiteral(" NNNNN RRRRR CCC"));
         QCOMPARE(Mapa(r, doc.findBlockByNumber(11)), QStringLiteral(" NNNNN RRRRR"));
         QVERIFY(!r.pendiente(doc.findBlockByNumber(10)));
