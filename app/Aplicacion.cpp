@@ -20,9 +20,8 @@ Aplicacion::Aplicacion(Contexto& contexto)
       form2_(std::make_unique<TForm2>(contexto, *form1_)),
       form3_(std::make_unique<TForm3>(*form1_)),
       form4_(std::make_unique<TForm4>(contexto, *form1_, *form1_)),
-      form5_(std::make_unique<TForm5>(*form1_)),
-      aboutBox_(std::make_unique<TAboutBox>()), manualUsuario_(std::make_unique<TManualUsuario>()),
-      form6_(std::make_unique<TForm6>()) {
+      form5_(std::make_unique<TForm5>(*form1_)), aboutBox_(std::make_unique<TAboutBox>()),
+      manualUsuario_(std::make_unique<TManualUsuario>()), form6_(std::make_unique<TForm6>()) {
     TForm1& f = *form1_;
     f.SplashScreen1 = splash_.get();
     f.Form2 = form2_.get();

@@ -3,10 +3,10 @@
 // The application owns one of each; tests make their own.
 
 #include "app/Dialogos.h"
+#include "base/Configuracion.h"
 #include "link/Canal.h"
 #include "link/Protocolo.h"
 #include "memory/Memoria.h"
-#include "base/Configuracion.h"
 
 #include <functional>
 

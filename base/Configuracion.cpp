@@ -12,21 +12,16 @@ namespace vireo {
 
 namespace {
 
-QString RutaFichero(const QString& directorio)
-{
+QString RutaFichero(const QString& directorio) {
     return directorio + QDir::separator() + QStringLiteral("vireo.cfg");
 }
 
 // One line without its line end (LF, or CR LF as Windows writes it); nothing at end of file.
-bool LeerLinea(QFile& fichero, QByteArray& linea)
-{
-    if (fichero.atEnd())
-        return false;
+bool LeerLinea(QFile& fichero, QByteArray& linea) {
+    if (fichero.atEnd()) return false;
     linea = fichero.readLine();
-    if (linea.endsWith('\n'))
-        linea.chop(1);
-    if (linea.endsWith('\r'))
-        linea.chop(1);
+    if (linea.endsWith('\n')) linea.chop(1);
+    if (linea.endsWith('\r')) linea.chop(1);
     return true;
 }
 
@@ -41,51 +36,43 @@ Configuracion::Configuracion()
 {
 }
 
-bool Configuracion::LeerConfiguracion(const QString& directorio)
-{
+bool Configuracion::LeerConfiguracion(const QString& directorio) {
     PuertoActual = 1;
     RutaEnsamblador = QStringLiteral(".");
 
     QFile fichero(RutaFichero(directorio));
-    if (!fichero.open(QIODevice::ReadOnly))
-        return false;
+    if (!fichero.open(QIODevice::ReadOnly)) return false;
 
     QByteArray linea;
-    if (!LeerLinea(fichero, linea))
-        return false;
+    if (!LeerLinea(fichero, linea)) return false;
     // strtol's reading: leading blanks, a sign, the digits up to the first other character.
     const long puerto = std::strtol(linea.constData(), nullptr, 10);
-    if (puerto != 1 && puerto != 2)
-        return false;
+    if (puerto != 1 && puerto != 2) return false;
     PuertoActual = static_cast<int>(puerto);
 
     // Paths are kept in the file in the encoding the platform uses for file names.
     for (QString* valor : {&RutaEnsamblador, &NombreEnsamblador, &RutaAsm, &RutaHex}) {
-        if (!LeerLinea(fichero, linea))
-            return false;
+        if (!LeerLinea(fichero, linea)) return false;
         *valor = QFile::decodeName(linea);
     }
     return true;
 }
 
-bool Configuracion::GuardarConfiguracion(const QString& directorio) const
-{
+bool Configuracion::GuardarConfiguracion(const QString& directorio) const {
     // Text mode gives the platform's line end; the rename keeps the old file whole on failure.
     QSaveFile fichero(RutaFichero(directorio));
-    if (!fichero.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
+    if (!fichero.open(QIODevice::WriteOnly | QIODevice::Text)) return false;
     QByteArray contenido = QByteArray::number(PuertoActual) + '\n';
     for (const QString* valor : {&RutaEnsamblador, &NombreEnsamblador, &RutaAsm, &RutaHex})
         contenido += QFile::encodeName(*valor) + '\n';
-    if (fichero.write(contenido) != contenido.size())
-        return false;
+    if (fichero.write(contenido) != contenido.size()) return false;
     return fichero.commit();
 }
 
-QString ExtraerNombre(const QString& ruta)
-{
+QString ExtraerNombre(const QString& ruta) {
 #ifdef Q_OS_WIN
-    const qsizetype corte = std::max(ruta.lastIndexOf(QLatin1Char('\\')), ruta.lastIndexOf(QLatin1Char('/')));
+    const qsizetype corte =
+        std::max(ruta.lastIndexOf(QLatin1Char('\\')), ruta.lastIndexOf(QLatin1Char('/')));
 #else
     const qsizetype corte = ruta.lastIndexOf(QLatin1Char('/'));
 #endif

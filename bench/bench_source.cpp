@@ -24,29 +24,27 @@ constexpr int kRepeticiones = 7;
 constexpr int kCoincidencias = 10000;
 
 // About 1 MB of assembly, one line in four holding "movwf".
-QString FuenteGrande()
-{
+QString FuenteGrande() {
     QString texto;
     int linea = 0;
     for (int n = 0; n < kCoincidencias; ++n) {
         for (int k = 0; k < 3; ++k)
             texto += QStringLiteral("\tmovlw 0x%1\t; linea %2\n")
                          .arg(linea % 256, 2, 16, QLatin1Char('0'))
-                         .arg(linea), ++linea;
+                         .arg(linea),
+                ++linea;
         texto += QStringLiteral("\tmovwf 0x20\t; linea %1\n").arg(linea++);
     }
     return texto;
 }
 
-double Mediana(std::vector<double> v)
-{
+double Mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
 
 // Times medir() kRepeticiones times, each after preparar().
-double Medir(const std::function<void()>& preparar, const std::function<void()>& medir)
-{
+double Medir(const std::function<void()>& preparar, const std::function<void()>& medir) {
     std::vector<double> tiempos;
     for (int i = 0; i < kRepeticiones; ++i) {
         preparar();
@@ -60,10 +58,8 @@ double Medir(const std::function<void()>& preparar, const std::function<void()>&
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
     const QString fuente = FuenteGrande();
@@ -83,8 +79,9 @@ int main(int argc, char** argv)
                 contador = 0;
             },
             [&] { ReemplazarTodo(editor, QStringLiteral("movwf"), reemplazo, contador); });
-        std::printf("replace-all, %lld chars, %d replacements, \"movwf\" -> \"%s\": median %.1f ms\n",
-                    static_cast<long long>(fuente.size()), contador - 1, qPrintable(reemplazo), ms);
+        std::printf(
+            "replace-all, %lld chars, %d replacements, \"movwf\" -> \"%s\": median %.1f ms\n",
+            static_cast<long long>(fuente.size()), contador - 1, qPrintable(reemplazo), ms);
     }
 
     QTemporaryDir dir;
@@ -92,7 +89,8 @@ int main(int argc, char** argv)
     Codificacion codificacion = Codificacion::Windows1252;
     GuardarFuente(ruta, fuente, codificacion);
     const double abrir = Medir([] {}, [&] { editor.setPlainText(LeerFuente(ruta)->texto); });
-    const double guardar = Medir([] {}, [&] { GuardarFuente(ruta, TextoPlano(*editor.document()), codificacion); });
+    const double guardar =
+        Medir([] {}, [&] { GuardarFuente(ruta, TextoPlano(*editor.document()), codificacion); });
     std::printf("load 1 MB source into the editor: median %.1f ms\n", abrir);
     std::printf("save 1 MB source from the editor: median %.1f ms\n", guardar);
     return 0;

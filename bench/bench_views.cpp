@@ -4,9 +4,9 @@
 
 #include "app/Aplicacion.h"
 #include "app/TForm1.h"
-#include "views/ProgramViews.h"
 #include "link/Canal.h"
 #include "link/Protocolo.h"
+#include "views/ProgramViews.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -11,7 +11,6 @@ class QProgressBar;
 
 namespace vireo {
 
-
 class TForm5 : public QDialog {
     Q_OBJECT
 public:

@@ -21,8 +21,7 @@ constexpr std::array<char16_t, 32> kAlto1252 = {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
-QString Desde1252(const QByteArray& bytes)
-{
+QString Desde1252(const QByteArray& bytes) {
     QString texto(bytes.size(), Qt::Uninitialized);
     QChar* destino = texto.data();
     for (const char c : bytes) {
@@ -33,8 +32,7 @@ QString Desde1252(const QByteArray& bytes)
 }
 
 // Nothing when a character has no Windows-1252 byte.
-std::optional<QByteArray> A1252(const QString& texto)
-{
+std::optional<QByteArray> A1252(const QString& texto) {
     QByteArray bytes(texto.size(), Qt::Uninitialized);
     char* destino = bytes.data();
     for (const QChar c : texto) {
@@ -46,23 +44,19 @@ std::optional<QByteArray> A1252(const QString& texto)
         int i = 0;
         while (i < int(kAlto1252.size()) && kAlto1252[i] != u)
             ++i;
-        if (i == int(kAlto1252.size()))
-            return std::nullopt;
+        if (i == int(kAlto1252.size())) return std::nullopt;
         *destino++ = static_cast<char>(0x80 + i);
     }
     return bytes;
 }
 
-bool SoloAscii(const QByteArray& bytes)
-{
+bool SoloAscii(const QByteArray& bytes) {
     for (const char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 
-QString UnificarFinesDeLinea(QString texto)
-{
+QString UnificarFinesDeLinea(QString texto) {
     texto.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     texto.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return texto;
@@ -70,62 +64,56 @@ QString UnificarFinesDeLinea(QString texto)
 
 } // namespace
 
-TextoFuente DecodificarFuente(const QByteArray& bytes)
-{
+TextoFuente DecodificarFuente(const QByteArray& bytes) {
     const bool bom = bytes.startsWith(kBom);
     const QByteArray cuerpo = bom ? bytes.mid(kBom.size()) : bytes;
     if (bom || !SoloAscii(cuerpo)) {
         // The decoder skips a leading BOM of its own accord; it has been taken off already.
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless |
+                                                      QStringConverter::Flag::ConvertInitialBom);
         const QString texto = utf8.decode(cuerpo);
         if (!utf8.hasError())
-            return {UnificarFinesDeLinea(texto), bom ? Codificacion::Utf8ConBom : Codificacion::Utf8};
+            return {UnificarFinesDeLinea(texto),
+                    bom ? Codificacion::Utf8ConBom : Codificacion::Utf8};
     }
     return {UnificarFinesDeLinea(Desde1252(bytes)), Codificacion::Windows1252};
 }
 
-QByteArray CodificarFuente(const QString& texto, Codificacion& codificacion)
-{
+QByteArray CodificarFuente(const QString& texto, Codificacion& codificacion) {
     QString conCrLf = texto;
     conCrLf.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
     if (codificacion == Codificacion::Windows1252) {
-        if (auto bytes = A1252(conCrLf))
-            return *bytes;
+        if (auto bytes = A1252(conCrLf)) return *bytes;
         codificacion = Codificacion::Utf8;
     }
     const QByteArray bytes = conCrLf.toUtf8();
     return codificacion == Codificacion::Utf8ConBom ? kBom + bytes : bytes;
 }
 
-std::optional<TextoFuente> LeerFuente(const QString& ruta)
-{
+std::optional<TextoFuente> LeerFuente(const QString& ruta) {
     QFile fichero(ruta);
-    if (!fichero.open(QIODevice::ReadOnly))
-        return std::nullopt;
+    if (!fichero.open(QIODevice::ReadOnly)) return std::nullopt;
     const QByteArray bytes = fichero.readAll();
-    if (fichero.error() != QFileDevice::NoError)
-        return std::nullopt;
+    if (fichero.error() != QFileDevice::NoError) return std::nullopt;
     return DecodificarFuente(bytes);
 }
 
-bool GuardarFuente(const QString& ruta, const QString& texto, Codificacion& codificacion)
-{
+bool GuardarFuente(const QString& ruta, const QString& texto, Codificacion& codificacion) {
     Codificacion usada = codificacion;
     const QByteArray bytes = CodificarFuente(texto, usada);
     QSaveFile fichero(ruta);
-    if (!fichero.open(QIODevice::WriteOnly) || fichero.write(bytes) != bytes.size() || !fichero.commit())
+    if (!fichero.open(QIODevice::WriteOnly) || fichero.write(bytes) != bytes.size() ||
+        !fichero.commit())
         return false;
     codificacion = usada;
     return true;
 }
 
-QString TextoPlano(const QTextDocument& documento)
-{
+QString TextoPlano(const QTextDocument& documento) {
     // toPlainText() would turn no-break spaces into blanks; the raw text keeps them.
     QString texto = documento.toRawText();
     for (QChar& c : texto)
-        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator)
-            c = QLatin1Char('\n');
+        if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = QLatin1Char('\n');
     return texto;
 }
 

@@ -16,33 +16,30 @@ namespace vireo {
 
 namespace {
 
-bool EsPrograma(const QFileInfo& info) { return info.isFile() && info.isExecutable(); }
+bool EsPrograma(const QFileInfo& info) {
+    return info.isFile() && info.isExecutable();
+}
 
 // The program a name stands for: a name with a directory part is taken from the current
 // directory; a bare name is looked for in the current directory (the assembler's directory),
 // then along PATH. Empty when there is no such program.
-QString BuscarPrograma(const QString& nombre)
-{
-    if (nombre.isEmpty())
-        return {};
+QString BuscarPrograma(const QString& nombre) {
+    if (nombre.isEmpty()) return {};
     const QFileInfo aqui(QDir::current(), nombre);
     if (ExtraerNombre(nombre) != nombre)
         return EsPrograma(aqui) ? aqui.absoluteFilePath() : QString();
-    if (EsPrograma(aqui))
-        return aqui.absoluteFilePath();
+    if (EsPrograma(aqui)) return aqui.absoluteFilePath();
     return QStandardPaths::findExecutable(nombre);
 }
 
-bool EsGpasm(const QString& programa)
-{
+bool EsGpasm(const QString& programa) {
     const QString nombre = QFileInfo(programa).fileName();
-    return nombre.compare(QStringLiteral("gpasm"), Qt::CaseInsensitive) == 0
-           || nombre.compare(QStringLiteral("gpasm.exe"), Qt::CaseInsensitive) == 0;
+    return nombre.compare(QStringLiteral("gpasm"), Qt::CaseInsensitive) == 0 ||
+           nombre.compare(QStringLiteral("gpasm.exe"), Qt::CaseInsensitive) == 0;
 }
 
 // The error file the assembler leaves beside the source: its name with the extension "err".
-QString FicheroErrores(const QString& fuente)
-{
+QString FicheroErrores(const QString& fuente) {
     const QFileInfo info(fuente);
     const QString nombre = info.fileName();
     const qsizetype punto = nombre.lastIndexOf(QLatin1Char('.'));
@@ -51,21 +48,22 @@ QString FicheroErrores(const QString& fuente)
 
 } // namespace
 
-void PaginaEditor::EnsamblarClick() { EjecutarEnsamblador(); }
+void PaginaEditor::EnsamblarClick() {
+    EjecutarEnsamblador();
+}
 
-void PaginaEditor::Ensamblar1Click() { EjecutarEnsamblador(); }
+void PaginaEditor::Ensamblar1Click() {
+    EjecutarEnsamblador();
+}
 
-void PaginaEditor::GuardarAntesDeEnsamblar()
-{
+void PaginaEditor::GuardarAntesDeEnsamblar() {
     if (!EscribirFuente(marco_.RutaFuente()))
         ctx.dialogos.Mensaje(QStringLiteral("Error en guardado previo a la compilacion"));
 }
 
-PaginaEditor::FinProceso PaginaEditor::LanzarProceso(const QString& programa, const QString& ruta)
-{
+PaginaEditor::FinProceso PaginaEditor::LanzarProceso(const QString& programa, const QString& ruta) {
     const QString ejecutable = BuscarPrograma(programa);
-    if (ejecutable.isEmpty())
-        return FinProceso::NoEncontrado;
+    if (ejecutable.isEmpty()) return FinProceso::NoEncontrado;
     // An argument list, never a command line: the path reaches the program as one argument,
     // whatever blanks, quotes or separators it holds.
     QStringList argumentos;
@@ -77,8 +75,7 @@ PaginaEditor::FinProceso PaginaEditor::LanzarProceso(const QString& programa, co
     proceso.setStandardOutputFile(QProcess::nullDevice());
     proceso.setStandardErrorFile(QProcess::nullDevice());
     proceso.start(ejecutable, argumentos);
-    if (!proceso.waitForStarted(-1))
-        return FinProceso::NoEncontrado;
+    if (!proceso.waitForStarted(-1)) return FinProceso::NoEncontrado;
     // An assembler that ends with errors in the source still ends normally: only a crash or a
     // kill leaves its error file unfinished, or not written at all.
     if (!proceso.waitForFinished(-1) || proceso.exitStatus() != QProcess::NormalExit)
@@ -86,8 +83,7 @@ PaginaEditor::FinProceso PaginaEditor::LanzarProceso(const QString& programa, co
     return FinProceso::Normal;
 }
 
-void PaginaEditor::EjecutarEnsamblador()
-{
+void PaginaEditor::EjecutarEnsamblador() {
     // Taken before the current directory changes, so that a relative path keeps its meaning.
     const QString ruta = marco_.RutaFuente();
     const QString fuente = ruta.isEmpty() ? QString() : QFileInfo(ruta).absoluteFilePath();
@@ -95,8 +91,7 @@ void PaginaEditor::EjecutarEnsamblador()
     QDir::setCurrent(ctx.config.RutaEnsamblador);
     // An error file left by an earlier run must never pass for this run's.
     const QString ficheroErrores = FicheroErrores(fuente);
-    if (!fuente.isEmpty())
-        QFile::remove(ficheroErrores);
+    if (!fuente.isEmpty()) QFile::remove(ficheroErrores);
     switch (LanzarProceso(ctx.config.NombreEnsamblador, fuente)) {
     case FinProceso::NoEncontrado:
         ctx.dialogos.Mensaje(QStringLiteral("No se encuentra el fichero MpasmWin.exe"));
@@ -108,11 +103,9 @@ void PaginaEditor::EjecutarEnsamblador()
         break;
     }
     QFile errores(ficheroErrores);
-    if (!errores.open(QIODevice::ReadOnly))
-        return;
+    if (!errores.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = errores.readAll();
-    if (errores.error() != QFileDevice::NoError)
-        return;
+    if (errores.error() != QFileDevice::NoError) return;
     Form6->Memo1->setPlainText(DecodificarFuente(bytes).texto);
     ctx.dialogos.Modal(*Form6);
 }

@@ -8,9 +8,9 @@
 
 namespace vireo {
 
-DialogoBusqueda::DialogoBusqueda(QWidget* padre, bool conReemplazo) : QDialog(padre)
-{
-    setObjectName(conReemplazo ? QStringLiteral("DialogReemplazar1") : QStringLiteral("DialogBuscar1"));
+DialogoBusqueda::DialogoBusqueda(QWidget* padre, bool conReemplazo) : QDialog(padre) {
+    setObjectName(conReemplazo ? QStringLiteral("DialogReemplazar1")
+                               : QStringLiteral("DialogBuscar1"));
     setWindowTitle(conReemplazo ? QStringLiteral("Reemplazar") : QStringLiteral("Buscar"));
     setModal(false);
 
@@ -31,8 +31,10 @@ DialogoBusqueda::DialogoBusqueda(QWidget* padre, bool conReemplazo) : QDialog(pa
         BotonReemplazarTodo = new QPushButton(QStringLiteral("Reemplazar &todo"), this);
         botones->addWidget(BotonReemplazar);
         botones->addWidget(BotonReemplazarTodo);
-        connect(BotonReemplazar, &QPushButton::clicked, this, [this] { emit ReemplazarPedido(false); });
-        connect(BotonReemplazarTodo, &QPushButton::clicked, this, [this] { emit ReemplazarPedido(true); });
+        connect(BotonReemplazar, &QPushButton::clicked, this,
+                [this] { emit ReemplazarPedido(false); });
+        connect(BotonReemplazarTodo, &QPushButton::clicked, this,
+                [this] { emit ReemplazarPedido(true); });
     }
     connect(BotonBuscar, &QPushButton::clicked, this, &DialogoBusqueda::BuscarPedido);
     BotonCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
@@ -45,8 +47,7 @@ DialogoBusqueda::DialogoBusqueda(QWidget* padre, bool conReemplazo) : QDialog(pa
     fila->addLayout(botones);
 }
 
-void DialogoBusqueda::Mostrar()
-{
+void DialogoBusqueda::Mostrar() {
     show();
     raise();
     activateWindow();
@@ -54,10 +55,7 @@ void DialogoBusqueda::Mostrar()
 }
 
 BuscarReemplazar::BuscarReemplazar(QWidget* padre)
-    : QObject(padre),
-      DialogBuscar1(new DialogoBusqueda(padre, false)),
-      DialogReemplazar1(new DialogoBusqueda(padre, true))
-{
-}
+    : QObject(padre), DialogBuscar1(new DialogoBusqueda(padre, false)),
+      DialogReemplazar1(new DialogoBusqueda(padre, true)) {}
 
 } // namespace vireo

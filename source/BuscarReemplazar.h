@@ -1,7 +1,8 @@
 #pragma once
 // The find and replace dialogs of the editor. Both are modeless and keep their texts between
-// showings; their buttons ask the editor page for the search or the replacement. The search is always forward and
-// case-sensitive, so the dialogs offer no whole-word, case or direction controls.
+// showings; their buttons ask the editor page for the search or the replacement. The search is
+// always forward and case-sensitive, so the dialogs offer no whole-word, case or direction
+// controls.
 
 #include <QDialog>
 
@@ -19,7 +20,7 @@ public:
     QLineEdit* Buscado = nullptr;
     QLineEdit* Reemplazo = nullptr; // replace dialog only
     QPushButton* BotonBuscar = nullptr;
-    QPushButton* BotonReemplazar = nullptr; // replace dialog only
+    QPushButton* BotonReemplazar = nullptr;     // replace dialog only
     QPushButton* BotonReemplazarTodo = nullptr; // replace dialog only
     QPushButton* BotonCancelar = nullptr;
 

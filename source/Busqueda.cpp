@@ -9,33 +9,31 @@
 
 namespace vireo {
 
-int BuscarEnDocumento(const QTextDocument& documento, const QString& buscado, int desde, int hasta)
-{
-    if (buscado.isEmpty())
-        return -1;
+int BuscarEnDocumento(const QTextDocument& documento, const QString& buscado, int desde,
+                      int hasta) {
+    if (buscado.isEmpty()) return -1;
     // Block by block: a search text never holds a line break, and a block's text is short.
     for (QTextBlock bloque = documento.findBlock(desde); bloque.isValid(); bloque = bloque.next()) {
         const int inicio = bloque.position();
-        const qsizetype i = bloque.text().indexOf(buscado, std::max(0, desde - inicio), Qt::CaseSensitive);
+        const qsizetype i =
+            bloque.text().indexOf(buscado, std::max(0, desde - inicio), Qt::CaseSensitive);
         if (i >= 0) {
             const int p = inicio + int(i);
             return (hasta < 0 || p + buscado.size() <= hasta) ? p : -1;
         }
-        if (hasta >= 0 && bloque.position() + bloque.length() >= hasta)
-            return -1;
+        if (hasta >= 0 && bloque.position() + bloque.length() >= hasta) return -1;
     }
     return -1;
 }
 
-int BuscarSiguiente(const QTextEdit& editor, const QString& buscado)
-{
+int BuscarSiguiente(const QTextEdit& editor, const QString& buscado) {
     const QTextCursor cursor = editor.textCursor();
     const int desde = cursor.hasSelection() ? cursor.selectionEnd() : 0;
     return BuscarEnDocumento(*editor.document(), buscado, desde);
 }
 
-void ReemplazarTodo(QTextEdit& editor, const QString& buscado, const QString& reemplazo, int& contador)
-{
+void ReemplazarTodo(QTextEdit& editor, const QString& buscado, const QString& reemplazo,
+                    int& contador) {
     QTextCursor cursor = editor.textCursor();
     // One edit block: one undo step, and the layout is redone once at the end.
     cursor.beginEditBlock();
@@ -50,22 +48,20 @@ void ReemplazarTodo(QTextEdit& editor, const QString& buscado, const QString& re
     }
     bool segundaPasada = false;
     for (;;) {
-        const int p = BuscarEnDocumento(*editor.document(), buscado, desde, segundaPasada ? limite : -1);
+        const int p =
+            BuscarEnDocumento(*editor.document(), buscado, desde, segundaPasada ? limite : -1);
         if (p < 0) {
-            if (segundaPasada || limite <= 0)
-                break;
+            if (segundaPasada || limite <= 0) break;
             segundaPasada = true;
             desde = 0;
             continue;
         }
-        if (limite < 0)
-            limite = p;
+        if (limite < 0) limite = p;
         cursor.setPosition(p);
         cursor.setPosition(p + int(buscado.size()), QTextCursor::KeepAnchor);
         ++contador;
         cursor.insertText(reemplazo);
-        if (segundaPasada)
-            limite += int(reemplazo.size() - buscado.size());
+        if (segundaPasada) limite += int(reemplazo.size() - buscado.size());
         desde = cursor.position();
     }
     cursor.endEditBlock();

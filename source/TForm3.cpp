@@ -20,8 +20,7 @@ constexpr int kRutaItem = Qt::UserRole;
 
 } // namespace
 
-TForm3::TForm3(QWidget& principal) : principal_(principal), directorio_(QDir::current())
-{
+TForm3::TForm3(QWidget& principal) : principal_(principal), directorio_(QDir::current()) {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("Ruta Ensamblador(Mpasmwin)"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
@@ -78,8 +77,7 @@ TForm3::TForm3(QWidget& principal) : principal_(principal), directorio_(QDir::cu
             [this](QListWidgetItem* item) { CambiarDirectorio(item->data(kRutaItem).toString()); });
     connect(FileListBox1, &QListWidget::itemClicked, this, &TForm3::FileListBox1Click);
     connect(FileListBox1, &QListWidget::itemSelectionChanged, this, [this] {
-        if (!FileListBox1->selectedItems().isEmpty())
-            FileListBox1Click();
+        if (!FileListBox1->selectedItems().isEmpty()) FileListBox1Click();
     });
     connect(FileListBox1, &QListWidget::itemDoubleClicked, this, &TForm3::Button1Click);
     connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
@@ -88,47 +86,47 @@ TForm3::TForm3(QWidget& principal) : principal_(principal), directorio_(QDir::cu
     RellenarListas();
 }
 
-bool TForm3::CambiarDirectorio(const QString& ruta)
-{
+bool TForm3::CambiarDirectorio(const QString& ruta) {
     const QFileInfo info(ruta);
-    if (ruta.isEmpty() || !info.isDir() || !info.isReadable())
-        return false;
+    if (ruta.isEmpty() || !info.isDir() || !info.isReadable()) return false;
     directorio_.setPath(info.absoluteFilePath());
     directorio_.makeAbsolute();
     RellenarListas();
     return true;
 }
 
-void TForm3::RellenarListas()
-{
+void TForm3::RellenarListas() {
     const QString actual = QDir::cleanPath(directorio_.absolutePath());
     EtikRuta->setText(QDir::toNativeSeparators(actual));
 
     // The directory list shows the path from the root down, then the folders inside it.
     DirectoryListBox1->clear();
     QStringList ancestros;
-    for (QDir d(actual);; ) {
+    for (QDir d(actual);;) {
         ancestros.prepend(d.absolutePath());
-        if (!d.cdUp())
-            break;
+        if (!d.cdUp()) break;
     }
     int nivel = 0;
     for (const QString& ruta : ancestros) {
-        const QString nombre = QDir(ruta).isRoot() ? QDir::toNativeSeparators(ruta) : QFileInfo(ruta).fileName();
-        auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + nombre, DirectoryListBox1);
+        const QString nombre =
+            QDir(ruta).isRoot() ? QDir::toNativeSeparators(ruta) : QFileInfo(ruta).fileName();
+        auto* item =
+            new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + nombre, DirectoryListBox1);
         item->setData(kRutaItem, ruta);
         ++nivel;
     }
     DirectoryListBox1->setCurrentRow(DirectoryListBox1->count() - 1);
     const QDir aqui(actual);
     for (const QFileInfo& sub : aqui.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + sub.fileName(), DirectoryListBox1);
+        auto* item = new QListWidgetItem(QString(nivel * 2, QLatin1Char(' ')) + sub.fileName(),
+                                         DirectoryListBox1);
         item->setData(kRutaItem, sub.absoluteFilePath());
     }
 
     FileListBox1->clear();
 #ifdef Q_OS_WIN
-    const QStringList programas = aqui.entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name);
+    const QStringList programas =
+        aqui.entryList({QStringLiteral("*.exe")}, QDir::Files, QDir::Name);
 #else
     // No extension marks a program here: the list shows the files that can be run.
     const QStringList programas = aqui.entryList(QDir::Files | QDir::Executable, QDir::Name);
@@ -136,37 +134,35 @@ void TForm3::RellenarListas()
     FileListBox1->addItems(programas);
 }
 
-QString TForm3::ProgramaElegido() const
-{
+QString TForm3::ProgramaElegido() const {
     const QList<QListWidgetItem*> elegidos = FileListBox1->selectedItems();
-    return elegidos.isEmpty() ? QString()
-                              : QDir::toNativeSeparators(directorio_.absoluteFilePath(elegidos.first()->text()));
+    return elegidos.isEmpty()
+               ? QString()
+               : QDir::toNativeSeparators(directorio_.absoluteFilePath(elegidos.first()->text()));
 }
 
-void TForm3::FileListBox1Click()
-{
+void TForm3::FileListBox1Click() {
     EtikRuta->setText(ProgramaElegido());
     Button1->setEnabled(true);
 }
 
-void TForm3::Button1Click()
-{
+void TForm3::Button1Click() {
     emit EnsambladorElegido(QDir::toNativeSeparators(directorio_.absolutePath()),
                             ExtraerNombre(ProgramaElegido()));
     accept();
 }
 
-void TForm3::Button2Click() { reject(); }
+void TForm3::Button2Click() {
+    reject();
+}
 
-void TForm3::showEvent(QShowEvent* event)
-{
+void TForm3::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     principal_.setEnabled(false);
     DirectoryListBox1->setFocus();
 }
 
-void TForm3::hideEvent(QHideEvent* event)
-{
+void TForm3::hideEvent(QHideEvent* event) {
     principal_.setEnabled(true);
     QDialog::hideEvent(event);
 }

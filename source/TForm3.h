@@ -15,7 +15,6 @@ class QPushButton;
 
 namespace vireo {
 
-
 class TForm3 : public QDialog {
     Q_OBJECT
 public:

@@ -6,8 +6,7 @@
 
 namespace vireo {
 
-TForm6::TForm6()
-{
+TForm6::TForm6() {
     setObjectName(QStringLiteral("Form6"));
     setWindowTitle(QStringLiteral("Se han detectado errores..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
@@ -31,6 +30,8 @@ TForm6::TForm6()
     columna->addWidget(Button1, 0, Qt::AlignHCenter);
 }
 
-void TForm6::Button1Click() { accept(); }
+void TForm6::Button1Click() {
+    accept();
+}
 
 } // namespace vireo

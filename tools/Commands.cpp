@@ -414,8 +414,7 @@ int Tool::ports() {
         if (transporte->open())
             transporte->close();
         else
-            estado = QStringLiteral("no disponible: ") +
-                     describeOpenFailure(*transporte, f.device);
+            estado = QStringLiteral("no disponible: ") + describeOpenFailure(*transporte, f.device);
         printOut((QStringList{f.device, puertos.isEmpty() ? QStringLiteral("-")
                                                           : puertos.join(QLatin1Char(','))} +
                   f.identificacion + QStringList{estado})

@@ -36,7 +36,8 @@ QMap<QString, bool> estadoPlaca(TForm1& f) {
     for (QToolButton* b :
          {f.ToolButton12, f.ToolButton13, f.ToolButton14, f.ToolButton16, f.ToolButton17})
         e[b->objectName()] = b->isEnabled();
-    for (QPushButton* b : {f.TabSheet4->LRam, f.TabSheet3->LEprom, f.TabSheet2->LUsu, f.TabSheet4->ERam, f.TabSheet3->EsEprom, f.TabSheet2->EProg})
+    for (QPushButton* b : {f.TabSheet4->LRam, f.TabSheet3->LEprom, f.TabSheet2->LUsu,
+                           f.TabSheet4->ERam, f.TabSheet3->EsEprom, f.TabSheet2->EProg})
         if (b) e[b->objectName()] = b->isEnabled();
     return e;
 }
@@ -331,7 +332,8 @@ void TestArranque::barraDeEstadoConPuertoPerdido() {
     FormFixture fx;
     fx.conectarPlaca();
     arrancar(fx);
-    QCOMPARE(fx.form().EstadoPuerto->text(), QStringLiteral("Puerto COM1 (placa virtual): abierto"));
+    QCOMPARE(fx.form().EstadoPuerto->text(),
+             QStringLiteral("Puerto COM1 (placa virtual): abierto"));
 
     // The adapter is pulled: the next command fails and the status bar says so at once.
     fx.peer.onRts = nullptr;

@@ -221,8 +221,7 @@ void TstSerialPort::open_absentDevice() {
 }
 
 void TstSerialPort::open_deviceWithoutAccessRights() {
-    if (::geteuid() == 0)
-        QSKIP("root opens any device node");
+    if (::geteuid() == 0) QSKIP("root opens any device node");
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString nodo = dir.filePath(QStringLiteral("ttyS9"));

@@ -272,7 +272,8 @@ void TestMemoryCommands::eepromWriteOfWholeGrid() {
     TForm1& form = f.form();
     blankAsAtStart(form);
     for (int a = 0; a < 256; ++a)
-        form.TabSheet3->SGEprom->item(a / 8, a % 8 + 1)->setText(QString::number(a ^ 0x5A, 16).toUpper());
+        form.TabSheet3->SGEprom->item(a / 8, a % 8 + 1)
+            ->setText(QString::number(a ^ 0x5A, 16).toUpper());
     form.TabSheet3->SGEprom->item(0, 3)->setText(QString()); // a cell left empty by an edit
 
     form.TabSheet3->EsEpromClick();
@@ -374,7 +375,8 @@ void TestMemoryCommands::doubleClickOnHexGridReadsRamCell() {
         if (p.written == QByteArray("I\x00\x03", 3)) p.send({0x18, 6});
     };
 
-    const QRect cellRect = form.TabSheet2->SGProg1->visualRect(form.TabSheet2->SGProg1->model()->index(2, 3));
+    const QRect cellRect =
+        form.TabSheet2->SGProg1->visualRect(form.TabSheet2->SGProg1->model()->index(2, 3));
     // A double click is a click and then the second press.
     QTest::mouseClick(form.TabSheet2->SGProg1->viewport(), Qt::LeftButton, {}, cellRect.center());
     QVERIFY(f.peer.written.isEmpty());
@@ -392,8 +394,11 @@ void TestMemoryCommands::readByteMenuIsTheGridsPopup() {
     form.PageControl1->setCurrentWidget(form.TabSheet4);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
-    for (QTableWidget* grid : {form.TabSheet3->SGEprom, form.TabSheet4->SGRam, form.TabSheet4->SGSFR}) {
-        QWidget* const sheet = grid == form.TabSheet3->SGEprom ? static_cast<QWidget*>(form.TabSheet3) : form.TabSheet4;
+    for (QTableWidget* grid :
+         {form.TabSheet3->SGEprom, form.TabSheet4->SGRam, form.TabSheet4->SGSFR}) {
+        QWidget* const sheet = grid == form.TabSheet3->SGEprom
+                                   ? static_cast<QWidget*>(form.TabSheet3)
+                                   : form.TabSheet4;
         form.PageControl1->setCurrentWidget(sheet);
         emit grid->customContextMenuRequested(QPoint(5, 5));
         QTRY_VERIFY(form.MenuLeerByte->isVisible());

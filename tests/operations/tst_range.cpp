@@ -304,9 +304,10 @@ private slots:
         for (const QString& t : textos) {
             const QStringList partes = t.split(u'=');
             const QStringList celda = partes[0].split(u':');
-            QTableWidget* rejilla = celda[0] == QLatin1String("SGRam")   ? form().TabSheet4->SGRam
-                                    : celda[0] == QLatin1String("SGSFR") ? form().TabSheet4->SGSFR
-                                                                         : form().TabSheet3->SGEprom;
+            QTableWidget* rejilla = celda[0] == QLatin1String("SGRam") ? form().TabSheet4->SGRam
+                                    : celda[0] == QLatin1String("SGSFR")
+                                        ? form().TabSheet4->SGSFR
+                                        : form().TabSheet3->SGEprom;
             QCOMPARE(rejilla->item(celda[1].toInt(), celda[2].toInt())->text(), partes[1]);
         }
         QCOMPARE(fx->dialogos.shown, QStringList(cajas, caja));

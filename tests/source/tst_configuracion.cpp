@@ -17,8 +17,7 @@ class TstConfiguracion : public QObject {
     QString cfg(const QTemporaryDir& dir) { return dir.filePath(QStringLiteral("vireo.cfg")); }
 
 private slots:
-    void sinFicheroValenLosValoresIniciales()
-    {
+    void sinFicheroValenLosValoresIniciales() {
         QTemporaryDir dir;
         Configuracion c;
         c.PuertoActual = 2;
@@ -31,8 +30,7 @@ private slots:
         QCOMPARE(c.RutaHex, QStringLiteral("."));
     }
 
-    void lectura_data()
-    {
+    void lectura_data() {
         QTest::addColumn<QByteArray>("contenido");
         QTest::addColumn<bool>("completa");
         QTest::addColumn<int>("puerto");
@@ -44,39 +42,42 @@ private slots:
         const QString p = QStringLiteral(".");
         QTest::newRow("cinco lineas, puerto 2")
             << QByteArray("2\n/opt/gputils\nmiasm\n/p/a.asm\n/p/a.hex\n") << true << 2
-            << QStringLiteral("/opt/gputils") << QStringLiteral("miasm") << QStringLiteral("/p/a.hex");
+            << QStringLiteral("/opt/gputils") << QStringLiteral("miasm")
+            << QStringLiteral("/p/a.hex");
         QTest::newRow("fines CR LF")
             << QByteArray("1\r\n/opt/g\r\nmiasm\r\n/p/a.asm\r\n/p/a.hex\r\n") << true << 1
             << QStringLiteral("/opt/g") << QStringLiteral("miasm") << QStringLiteral("/p/a.hex");
         QTest::newRow("ultima linea sin fin")
-            << QByteArray("2\n/d\nx\n/a\n/h") << true << 2 << QStringLiteral("/d") << QStringLiteral("x")
-            << QStringLiteral("/h");
-        QTest::newRow("blanco, 2 y letras") << QByteArray(" 2abc\n/d\nx\n/a\n/h\n") << true << 2
-                                            << QStringLiteral("/d") << QStringLiteral("x") << QStringLiteral("/h");
-        QTest::newRow("signo mas") << QByteArray("+2\n/d\nx\n/a\n/h\n") << true << 2 << QStringLiteral("/d")
-                                   << QStringLiteral("x") << QStringLiteral("/h");
+            << QByteArray("2\n/d\nx\n/a\n/h") << true << 2 << QStringLiteral("/d")
+            << QStringLiteral("x") << QStringLiteral("/h");
+        QTest::newRow("blanco, 2 y letras")
+            << QByteArray(" 2abc\n/d\nx\n/a\n/h\n") << true << 2 << QStringLiteral("/d")
+            << QStringLiteral("x") << QStringLiteral("/h");
+        QTest::newRow("signo mas")
+            << QByteArray("+2\n/d\nx\n/a\n/h\n") << true << 2 << QStringLiteral("/d")
+            << QStringLiteral("x") << QStringLiteral("/h");
         for (const char* malo : {"3", "0", "-1", "a", "", "99999999999999999999"})
             QTest::addRow("puerto '%s' ignora el resto", malo)
                 << (QByteArray(malo) + "\n/d\nx\n/a\n/h\n") << false << 1 << p << g << p;
         QTest::newRow("fichero vacio") << QByteArray() << false << 1 << p << g << p;
-        QTest::newRow("solo dos lineas") << QByteArray("2\n/opt/g\n") << false << 2 << QStringLiteral("/opt/g")
-                                         << g << p;
-        QTest::newRow("lineas vacias") << QByteArray("1\n\n\n\n\n") << true << 1 << QString() << QString()
-                                       << QString();
+        QTest::newRow("solo dos lineas")
+            << QByteArray("2\n/opt/g\n") << false << 2 << QStringLiteral("/opt/g") << g << p;
+        QTest::newRow("lineas vacias")
+            << QByteArray("1\n\n\n\n\n") << true << 1 << QString() << QString() << QString();
         QTest::newRow("tanto por ciento y blancos")
-            << QByteArray("1\n/mis programas/%PATH%\ngp asm\n/a b/%1.asm\n/c d/50%.hex\n") << true << 1
-            << QStringLiteral("/mis programas/%PATH%") << QStringLiteral("gp asm") << QStringLiteral("/c d/50%.hex");
-        QTest::newRow("acentos en UTF-8") << QByteArray("1\n/año/ñ\nx\n/a\n/código.hex\n") << true << 1
-                                          << QStringLiteral("/año/ñ") << QStringLiteral("x")
-                                          << QStringLiteral("/código.hex");
+            << QByteArray("1\n/mis programas/%PATH%\ngp asm\n/a b/%1.asm\n/c d/50%.hex\n") << true
+            << 1 << QStringLiteral("/mis programas/%PATH%") << QStringLiteral("gp asm")
+            << QStringLiteral("/c d/50%.hex");
+        QTest::newRow("acentos en UTF-8")
+            << QByteArray("1\n/año/ñ\nx\n/a\n/código.hex\n") << true << 1
+            << QStringLiteral("/año/ñ") << QStringLiteral("x") << QStringLiteral("/código.hex");
         const QByteArray larga(3000, 'd');
-        QTest::newRow("linea mas larga que 1023") << ("1\n/" + larga + "\nx\n/a\n/h\n") << true << 1
-                                                  << ("/" + QString::fromLatin1(larga)) << QStringLiteral("x")
-                                                  << QStringLiteral("/h");
+        QTest::newRow("linea mas larga que 1023")
+            << ("1\n/" + larga + "\nx\n/a\n/h\n") << true << 1 << ("/" + QString::fromLatin1(larga))
+            << QStringLiteral("x") << QStringLiteral("/h");
     }
 
-    void lectura()
-    {
+    void lectura() {
         QFETCH(QByteArray, contenido);
         QTemporaryDir dir;
         QVERIFY(escribirBytes(cfg(dir), contenido));
@@ -89,16 +90,14 @@ private slots:
         QTEST(c.RutaHex, "rutaHex");
     }
 
-    void escrituraPorDefecto()
-    {
+    void escrituraPorDefecto() {
         QTemporaryDir dir;
         Configuracion c;
         QVERIFY(c.GuardarConfiguracion(dir.path()));
         QCOMPARE(leerBytes(cfg(dir)), QByteArray("1\n.\ngpasm\n.\n.\n"));
     }
 
-    void idaYVuelta()
-    {
+    void idaYVuelta() {
         QTemporaryDir dir;
         Configuracion c;
         c.PuertoActual = 2;
@@ -117,8 +116,7 @@ private slots:
         QCOMPARE(leida.RutaHex, c.RutaHex);
     }
 
-    void directorioSinEscrituraNoDejaNada()
-    {
+    void directorioSinEscrituraNoDejaNada() {
         QTemporaryDir dir;
         const QString noHay = dir.filePath(QStringLiteral("no/existe"));
         Configuracion c;
@@ -131,27 +129,26 @@ private slots:
         QCOMPARE(leerBytes(fichero), QByteArray("x"));
     }
 
-    void extraerNombre_data()
-    {
+    void extraerNombre_data() {
         QTest::addColumn<QString>("ruta");
         QTest::addColumn<QString>("nombre");
-        QTest::newRow("ruta completa") << QStringLiteral("/usr/bin/gpasm") << QStringLiteral("gpasm");
+        QTest::newRow("ruta completa")
+            << QStringLiteral("/usr/bin/gpasm") << QStringLiteral("gpasm");
         QTest::newRow("sin separador") << QStringLiteral("gpasm") << QStringLiteral("gpasm");
         QTest::newRow("vacia") << QString() << QString();
         QTest::newRow("acaba en separador") << QStringLiteral("/usr/bin/") << QString();
-        QTest::newRow("barra invertida no separa en Linux") << QStringLiteral("C:\\MPLAB\\MPASMWIN.EXE")
-                                                            << QStringLiteral("C:\\MPLAB\\MPASMWIN.EXE");
+        QTest::newRow("barra invertida no separa en Linux")
+            << QStringLiteral("C:\\MPLAB\\MPASMWIN.EXE")
+            << QStringLiteral("C:\\MPLAB\\MPASMWIN.EXE");
     }
 
-    void extraerNombre()
-    {
+    void extraerNombre() {
         QFETCH(QString, ruta);
         QTEST(ExtraerNombre(ruta), "nombre");
     }
 
     // The main window: port menu check marks, and the path dialog moved to the assembler's folder.
-    void ventanaPrincipalLeeLaConfiguracion()
-    {
+    void ventanaPrincipalLeeLaConfiguracion() {
         FormFixture fx;
         QTemporaryDir herramientas;
         QVERIFY(escribirBytes(fx.dir.filePath(QStringLiteral("vireo.cfg")),
@@ -162,11 +159,11 @@ private slots:
         QCOMPARE(fx.form().Form3->Directorio(), herramientas.path());
     }
 
-    void directorioDesaparecidoNoMueveElDialogo()
-    {
+    void directorioDesaparecidoNoMueveElDialogo() {
         FormFixture fx;
         const QString antes = fx.form().Form3->Directorio();
-        QVERIFY(escribirBytes(fx.dir.filePath(QStringLiteral("vireo.cfg")), "1\n/no/existe/ya\ngpasm\n/a\n/h\n"));
+        QVERIFY(escribirBytes(fx.dir.filePath(QStringLiteral("vireo.cfg")),
+                              "1\n/no/existe/ya\ngpasm\n/a\n/h\n"));
         fx.form().LeerConfiguracion();
         QCOMPARE(fx.ctx.config.RutaEnsamblador, QStringLiteral("/no/existe/ya"));
         QCOMPARE(fx.form().Form3->Directorio(), antes);
@@ -174,8 +171,7 @@ private slots:
     }
 
     // A settings file that cannot be written is told once, not at every change.
-    void configuracionQueNoSeEscribeSeAvisaUnaVez()
-    {
+    void configuracionQueNoSeEscribeSeAvisaUnaVez() {
         FormFixture fx;
         const QString fichero = fx.dir.filePath(QStringLiteral("fichero"));
         QVERIFY(escribirBytes(fichero, "x"));
@@ -189,8 +185,7 @@ private slots:
         QCOMPARE(leerBytes(fichero), QByteArray("x"));
     }
 
-    void cambiarPuertoEscribeLasCincoLineas()
-    {
+    void cambiarPuertoEscribeLasCincoLineas() {
         FormFixture fx;
         fx.ctx.config.RutaAsm = QStringLiteral("/p/led.asm");
         fx.form().COMM21Click();

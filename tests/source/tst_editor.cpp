@@ -20,26 +20,22 @@ struct Editor {
     DialogoBusqueda& buscar = *f.TabSheet1->Buscador->DialogBuscar1;
     DialogoBusqueda& reemplazar = *f.TabSheet1->Buscador->DialogReemplazar1;
 
-    explicit Editor(const QString& texto)
-    {
+    explicit Editor(const QString& texto) {
         f.Nuevo1Click();
         f.TabSheet1->Texto->setPlainText(texto);
     }
     QString seleccion() const { return f.TabSheet1->Texto->textCursor().selectedText(); }
     int inicioSeleccion() const { return f.TabSheet1->Texto->textCursor().selectionStart(); }
-    void caretEn(int posicion)
-    {
+    void caretEn(int posicion) {
         QTextCursor c = f.TabSheet1->Texto->textCursor();
         c.setPosition(posicion);
         f.TabSheet1->Texto->setTextCursor(c);
     }
-    void buscarSiguiente(const QString& buscado)
-    {
+    void buscarSiguiente(const QString& buscado) {
         buscar.Buscado->setText(buscado);
         buscar.BotonBuscar->click();
     }
-    void prepararReemplazo(const QString& buscado, const QString& reemplazo)
-    {
+    void prepararReemplazo(const QString& buscado, const QString& reemplazo) {
         f.TabSheet1->Reemplazar1Click();
         reemplazar.Buscado->setText(buscado);
         reemplazar.Reemplazo->setText(reemplazo);
@@ -47,7 +43,8 @@ struct Editor {
     QStringList mensajes() const { return fx.dialogos.shown; }
 };
 
-const QString kFuente = QStringLiteral("\tmovlw 0x01\n\tMOVWF 0x20\n\tmovlw 0x02\nbucle\n\tmovlw 0x03");
+const QString kFuente =
+    QStringLiteral("\tmovlw 0x01\n\tMOVWF 0x20\n\tmovlw 0x02\nbucle\n\tmovlw 0x03");
 
 } // namespace
 
@@ -55,8 +52,7 @@ class TstEditor : public QObject {
     Q_OBJECT
 
 private slots:
-    void buscarEmpiezaArribaSinSeleccion()
-    {
+    void buscarEmpiezaArribaSinSeleccion() {
         Editor e(kFuente);
         e.caretEn(30);
         e.f.TabSheet1->Buscar1Click();
@@ -65,8 +61,7 @@ private slots:
         QCOMPARE(e.seleccion(), QStringLiteral("movlw"));
     }
 
-    void buscarSigueHastaElFinalSinDarLaVuelta()
-    {
+    void buscarSigueHastaElFinalSinDarLaVuelta() {
         Editor e(kFuente);
         e.f.TabSheet1->Buscar1Click();
         QList<int> posiciones;
@@ -77,7 +72,8 @@ private slots:
         QCOMPARE(posiciones, (QList<int>{1, 25, 43}));
         QVERIFY(e.mensajes().isEmpty());
         e.buscarSiguiente(QStringLiteral("movlw"));
-        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:No se han encontrado más string")});
+        QCOMPARE(e.mensajes(),
+                 QStringList{QStringLiteral("mensaje:No se han encontrado más string")});
         QCOMPARE(e.inicioSeleccion(), 43); // the last match stays selected
         QCOMPARE(e.seleccion(), QStringLiteral("movlw"));
         e.caretEn(50); // a click in the text drops the selection: the next find starts at the top
@@ -85,8 +81,7 @@ private slots:
         QCOMPARE(e.inicioSeleccion(), 1);
     }
 
-    void buscarDistingueMayusculasYEncuentraDentroDePalabras_data()
-    {
+    void buscarDistingueMayusculasYEncuentraDentroDePalabras_data() {
         QTest::addColumn<QString>("buscado");
         QTest::addColumn<int>("posicion");
         QTest::newRow("minusculas no hallan MOVLW") << QStringLiteral("movwf") << -1;
@@ -95,21 +90,20 @@ private slots:
         QTest::newRow("texto vacio") << QString() << -1;
     }
 
-    void buscarDistingueMayusculasYEncuentraDentroDePalabras()
-    {
+    void buscarDistingueMayusculasYEncuentraDentroDePalabras() {
         Editor e(kFuente);
         QFETCH(QString, buscado);
         QTEST(e.f.TabSheet1->BuscarSiguiente(buscado), "posicion");
     }
 
-    void noEncontradoPrimeraYSegundaVez()
-    {
+    void noEncontradoPrimeraYSegundaVez() {
         Editor e(kFuente);
         e.f.TabSheet1->Buscar1Click();
         e.buscarSiguiente(QStringLiteral("xorlw"));
         e.buscarSiguiente(QStringLiteral("xorlw"));
-        QCOMPARE(e.mensajes(), (QStringList{QStringLiteral("mensaje:No se ha encontrado ningún string"),
-                                            QStringLiteral("mensaje:No se han encontrado más string")}));
+        QCOMPARE(e.mensajes(),
+                 (QStringList{QStringLiteral("mensaje:No se ha encontrado ningún string"),
+                              QStringLiteral("mensaje:No se han encontrado más string")}));
         // Opening the dialog again starts the count again; the dialog keeps its text.
         e.f.TabSheet1->Buscar1Click();
         QCOMPARE(e.f.TabSheet1->ContadorBusqueda, 0);
@@ -118,8 +112,7 @@ private slots:
         QCOMPARE(e.mensajes().last(), QStringLiteral("mensaje:No se ha encontrado ningún string"));
     }
 
-    void dialogosSinModoYPersistentes()
-    {
+    void dialogosSinModoYPersistentes() {
         Editor e(kFuente);
         e.f.TabSheet1->Buscar1Click();
         QVERIFY(e.buscar.isVisible());
@@ -142,8 +135,7 @@ private slots:
         QCOMPARE(e.mensajes().last(), QStringLiteral("mensaje:No se han encontrado más string"));
     }
 
-    void reemplazarPrimeroSoloSelecciona()
-    {
+    void reemplazarPrimeroSoloSelecciona() {
         Editor e(kFuente);
         e.prepararReemplazo(QStringLiteral("movlw"), QStringLiteral("addlw"));
         e.reemplazar.BotonReemplazar->click();
@@ -155,44 +147,46 @@ private slots:
         e.reemplazar.BotonReemplazar->click();
         e.reemplazar.BotonReemplazar->click();
         QCOMPARE(e.f.TabSheet1->Texto->toPlainText().count(QStringLiteral("addlw")), 3);
-        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:R: No se han encontrado más string")});
+        QCOMPARE(e.mensajes(),
+                 QStringList{QStringLiteral("mensaje:R: No se han encontrado más string")});
     }
 
-    void reemplazarSinNadaQueHallar()
-    {
+    void reemplazarSinNadaQueHallar() {
         Editor e(kFuente);
         e.prepararReemplazo(QStringLiteral("xorlw"), QStringLiteral("addlw"));
         e.reemplazar.BotonReemplazar->click();
-        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:R: No se ha encontrado ningún string")});
+        QCOMPARE(e.mensajes(),
+                 QStringList{QStringLiteral("mensaje:R: No se ha encontrado ningún string")});
         QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), kFuente);
     }
 
-    void reemplazarTodo_data()
-    {
+    void reemplazarTodo_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("buscado");
         QTest::addColumn<QString>("reemplazo");
         QTest::addColumn<QString>("resultado");
         QTest::addColumn<QString>("mensaje");
         const QString mas = QStringLiteral("mensaje:RA: No se han encontrado más string");
-        QTest::newRow("tres coincidencias") << kFuente << QStringLiteral("movlw") << QStringLiteral("addlw")
-                                            << QString(kFuente).replace(QStringLiteral("movlw"), QStringLiteral("addlw"))
-                                            << mas;
-        QTest::newRow("ninguna") << kFuente << QStringLiteral("xorlw") << QStringLiteral("addlw") << kFuente
+        QTest::newRow("tres coincidencias")
+            << kFuente << QStringLiteral("movlw") << QStringLiteral("addlw")
+            << QString(kFuente).replace(QStringLiteral("movlw"), QStringLiteral("addlw")) << mas;
+        QTest::newRow("ninguna") << kFuente << QStringLiteral("xorlw") << QStringLiteral("addlw")
+                                 << kFuente
                                  << QStringLiteral("mensaje:RA: No se ha encontrado ningún string");
-        QTest::newRow("el reemplazo contiene lo buscado") << QStringLiteral("a a\na") << QStringLiteral("a")
-                                                          << QStringLiteral("aa") << QStringLiteral("aa aa\naa")
-                                                          << mas;
-        QTest::newRow("reemplazo vacio") << QStringLiteral("xaxbxx") << QStringLiteral("x") << QString()
-                                         << QStringLiteral("ab") << mas;
-        QTest::newRow("coincidencias seguidas") << QStringLiteral("aaaa") << QStringLiteral("aa")
-                                                << QStringLiteral("b") << QStringLiteral("bb") << mas;
+        QTest::newRow("el reemplazo contiene lo buscado")
+            << QStringLiteral("a a\na") << QStringLiteral("a") << QStringLiteral("aa")
+            << QStringLiteral("aa aa\naa") << mas;
+        QTest::newRow("reemplazo vacio") << QStringLiteral("xaxbxx") << QStringLiteral("x")
+                                         << QString() << QStringLiteral("ab") << mas;
+        QTest::newRow("coincidencias seguidas")
+            << QStringLiteral("aaaa") << QStringLiteral("aa") << QStringLiteral("b")
+            << QStringLiteral("bb") << mas;
         QTest::newRow("acentos") << QStringLiteral("; año y año") << QStringLiteral("año")
-                                 << QStringLiteral("curso") << QStringLiteral("; curso y curso") << mas;
+                                 << QStringLiteral("curso") << QStringLiteral("; curso y curso")
+                                 << mas;
     }
 
-    void reemplazarTodo()
-    {
+    void reemplazarTodo() {
         QFETCH(QString, texto);
         QFETCH(QString, buscado);
         QFETCH(QString, reemplazo);
@@ -204,8 +198,7 @@ private slots:
         QCOMPARE(e.mensajes(), QStringList{mensaje});
     }
 
-    void reemplazarTodoTrasBuscarEmpiezaPorLaSeleccion()
-    {
+    void reemplazarTodoTrasBuscarEmpiezaPorLaSeleccion() {
         Editor e(QStringLiteral("r1 x\nr2 x\nr3 x"));
         e.prepararReemplazo(QStringLiteral("x"), QStringLiteral("[x]"));
         e.reemplazar.BotonBuscar->click();
@@ -214,45 +207,44 @@ private slots:
         e.reemplazar.BotonReemplazarTodo->click();
         // All three are replaced once, the selected one first, the one before it at the end.
         QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), QStringLiteral("r1 [x]\nr2 [x]\nr3 [x]"));
-        QCOMPARE(e.mensajes(), QStringList{QStringLiteral("mensaje:RA: No se han encontrado más string")});
+        QCOMPARE(e.mensajes(),
+                 QStringList{QStringLiteral("mensaje:RA: No se han encontrado más string")});
         QCOMPARE(e.f.TabSheet1->ContadorBusqueda, 5);
     }
 
     // Where replace-all leaves the caret and the count, whatever the state it starts from.
-    void reemplazarTodoDejaCaretYContador_data()
-    {
+    void reemplazarTodoDejaCaretYContador_data() {
         QTest::addColumn<QString>("texto");
         QTest::addColumn<QString>("buscado");
         QTest::addColumn<QString>("reemplazo");
-        QTest::addColumn<int>("contador");  // ContadorBusqueda before the action
-        QTest::addColumn<int>("ancla");     // the selection before the action
+        QTest::addColumn<int>("contador"); // ContadorBusqueda before the action
+        QTest::addColumn<int>("ancla");    // the selection before the action
         QTest::addColumn<int>("posicion");
         QTest::addColumn<QString>("resultado");
         QTest::addColumn<int>("anclaFinal"); // the selection afterwards
         QTest::addColumn<int>("posicionFinal");
         QTest::addColumn<int>("contadorFinal");
-        QTest::newRow("dialogo recien abierto") << QStringLiteral("a x\nb x\nc x") << QStringLiteral("x")
-                                                << QStringLiteral("yy") << 0 << 0 << 0
-                                                << QStringLiteral("a yy\nb yy\nc yy") << 14 << 14 << 4;
+        QTest::newRow("dialogo recien abierto")
+            << QStringLiteral("a x\nb x\nc x") << QStringLiteral("x") << QStringLiteral("yy") << 0
+            << 0 << 0 << QStringLiteral("a yy\nb yy\nc yy") << 14 << 14 << 4;
         QTest::newRow("desde una seleccion sin contar")
-            << QStringLiteral("x1 x2 x3") << QStringLiteral("x") << QStringLiteral("zz") << 0 << 3 << 5
-            << QStringLiteral("zz1 zz2 zz3") << 6 << 6 << 4;
+            << QStringLiteral("x1 x2 x3") << QStringLiteral("x") << QStringLiteral("zz") << 0 << 3
+            << 5 << QStringLiteral("zz1 zz2 zz3") << 6 << 6 << 4;
         QTest::newRow("tras buscar, la seleccion primero")
-            << QStringLiteral("x1 x2 x3") << QStringLiteral("x") << QStringLiteral("[x]") << 2 << 3 << 4
-            << QStringLiteral("[x]1 [x]2 [x]3") << 3 << 3 << 5;
+            << QStringLiteral("x1 x2 x3") << QStringLiteral("x") << QStringLiteral("[x]") << 2 << 3
+            << 4 << QStringLiteral("[x]1 [x]2 [x]3") << 3 << 3 << 5;
         QTest::newRow("tras buscar, sin seleccion: se escribe en el caret")
             << QStringLiteral("ab x") << QStringLiteral("x") << QStringLiteral("y") << 1 << 1 << 1
             << QStringLiteral("ayb y") << 5 << 5 << 3;
         QTest::newRow("nada que hallar: la seleccion queda")
             << QStringLiteral("ab cd") << QStringLiteral("x") << QStringLiteral("y") << 0 << 1 << 4
             << QStringLiteral("ab cd") << 1 << 4 << 1;
-        QTest::newRow("una sola, al final") << QStringLiteral("abc\nxx") << QStringLiteral("xx")
-                                            << QStringLiteral("y") << 0 << 0 << 0
-                                            << QStringLiteral("abc\ny") << 5 << 5 << 2;
+        QTest::newRow("una sola, al final")
+            << QStringLiteral("abc\nxx") << QStringLiteral("xx") << QStringLiteral("y") << 0 << 0
+            << 0 << QStringLiteral("abc\ny") << 5 << 5 << 2;
     }
 
-    void reemplazarTodoDejaCaretYContador()
-    {
+    void reemplazarTodoDejaCaretYContador() {
         QFETCH(QString, texto);
         QFETCH(QString, buscado);
         QFETCH(QString, reemplazo);
@@ -274,8 +266,7 @@ private slots:
     }
 
     // Fonts given to parts of the text stay where they were.
-    void reemplazarTodoConservaElFormato()
-    {
+    void reemplazarTodoConservaElFormato() {
         Editor e(QStringLiteral("uno dos x\ntres x"));
         QTextCursor c = e.f.TabSheet1->Texto->textCursor();
         c.setPosition(4);
@@ -298,23 +289,22 @@ private slots:
     }
 
     // A large text with many matches: every one is replaced, in one undo step.
-    void reemplazarTodoTextoGrande()
-    {
+    void reemplazarTodoTextoGrande() {
         QString texto;
         for (int i = 0; i < 2000; ++i)
             texto += QStringLiteral("\tmovwf 0x%1\n").arg(i);
         Editor e(texto);
         e.prepararReemplazo(QStringLiteral("movwf"), QStringLiteral("movwf movwf"));
         e.reemplazar.BotonReemplazarTodo->click();
-        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), QString(texto).replace(QStringLiteral("movwf"), QStringLiteral("movwf movwf")));
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(),
+                 QString(texto).replace(QStringLiteral("movwf"), QStringLiteral("movwf movwf")));
         QCOMPARE(e.f.TabSheet1->ContadorBusqueda, 2001);
         QCOMPARE(e.f.TabSheet1->Texto->textCursor().position(), int(texto.size()) + 2000 * 6 - 8);
         e.f.TabSheet1->Texto->undo();
         QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), texto);
     }
 
-    void reemplazarTodoEsUnPasoDeDeshacer()
-    {
+    void reemplazarTodoEsUnPasoDeDeshacer() {
         Editor e(kFuente);
         e.prepararReemplazo(QStringLiteral("movlw"), QStringLiteral("addlw"));
         e.reemplazar.BotonReemplazarTodo->click();
@@ -322,8 +312,7 @@ private slots:
         QCOMPARE(e.f.TabSheet1->Texto->toPlainText(), kFuente);
     }
 
-    void tamanoDeLetraSoloParaLaSeleccion()
-    {
+    void tamanoDeLetraSoloParaLaSeleccion() {
         Editor e(QStringLiteral("uno dos tres"));
         QCOMPARE(e.f.TabSheet1->ComboBox2->count(), 15);
         QCOMPARE(e.f.TabSheet1->ComboBox2->itemText(11), QStringLiteral("12"));
@@ -353,8 +342,7 @@ private slots:
         QVERIFY(tamanoEn(6) != 12.0);
     }
 
-    void tabuladorEscribeUnTab()
-    {
+    void tabuladorEscribeUnTab() {
         Editor e{QString()};
         e.f.TabSheet1->Texto->setFocus();
         QTest::keyClick(e.f.TabSheet1->Texto, Qt::Key_Tab);

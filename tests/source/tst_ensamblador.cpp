@@ -24,20 +24,20 @@ const QString kNoSeEncuentra = QStringLiteral("mensaje:No se encuentra el ficher
 
 // A stand-in assembler that records its arguments and its current directory, one a line, and
 // leaves an error file beside the source it was given.
-QString crearEnsambladorFalso(const QString& carpeta)
-{
+QString crearEnsambladorFalso(const QString& carpeta) {
     const QString ruta = carpeta + QStringLiteral("/ensamblador-falso");
-    escribirBytes(ruta, "#!/bin/sh\n"
-                        "pwd > \"$(dirname \"$0\")/registro.txt\"\n"
-                        "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/registro.txt\"\n"
-                        "for f in \"$@\"; do printf 'Error[999] en %s\\n' \"$f\" > \"${f%.*}.err\"; done\n");
-    QFile::setPermissions(ruta, QFile::permissions(ruta) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    escribirBytes(
+        ruta, "#!/bin/sh\n"
+              "pwd > \"$(dirname \"$0\")/registro.txt\"\n"
+              "printf '%s\\n' \"$@\" >> \"$(dirname \"$0\")/registro.txt\"\n"
+              "for f in \"$@\"; do printf 'Error[999] en %s\\n' \"$f\" > \"${f%.*}.err\"; done\n");
+    QFile::setPermissions(ruta,
+                          QFile::permissions(ruta) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return ruta;
 }
 
 // A project whose source, a copy of the data file, lives at nombre inside the fixture's folder.
-QString proyectoEn(FormFixture& fx, const QString& dato, const QString& nombre)
-{
+QString proyectoEn(FormFixture& fx, const QString& dato, const QString& nombre) {
     const QString ruta = fx.dir.filePath(nombre);
     QDir().mkpath(QFileInfo(ruta).path());
     escribirBytes(ruta, leerBytes(datos(dato)));
@@ -58,16 +58,14 @@ private slots:
     // A run leaves the assembler's folder current; each test starts from the same place.
     void cleanup() { QDir::setCurrent(directorioInicial_); }
 
-    void gpasmEnsamblaUnFuenteCorrecto_data()
-    {
+    void gpasmEnsamblaUnFuenteCorrecto_data() {
         QTest::addColumn<QString>("nombre");
         QTest::newRow("sencillo") << QStringLiteral("led.asm");
         QTest::newRow("blancos, comillas y punto y coma")
             << QStringLiteral("mis proyectos/led \"uno\"; touch HECHO 'dos'.asm");
     }
 
-    void gpasmEnsamblaUnFuenteCorrecto()
-    {
+    void gpasmEnsamblaUnFuenteCorrecto() {
         if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
             QSKIP("gpasm (gputils) is not installed");
         QFETCH(QString, nombre);
@@ -80,13 +78,15 @@ private slots:
         };
         fx.form().TabSheet1->EnsamblarClick();
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
-        QCOMPARE(fx.form().TabSheet1->Form6->windowTitle(), QStringLiteral("Se han detectado errores..."));
+        QCOMPARE(fx.form().TabSheet1->Form6->windowTitle(),
+                 QStringLiteral("Se han detectado errores..."));
         QCOMPARE(memo, QString()); // gpasm leaves an empty error file when all went well
         QVERIFY(!QFile::exists(QStringLiteral("HECHO")));
         QVERIFY(!QFile::exists(fx.dir.filePath(QStringLiteral("HECHO"))));
 
         // The 8-bit merged HEX file beside the source is what "Abrir .hex" reads.
-        const QString hex = QFileInfo(fuente).path() + u'/' + QFileInfo(fuente).completeBaseName() + QStringLiteral(".hex");
+        const QString hex = QFileInfo(fuente).path() + u'/' + QFileInfo(fuente).completeBaseName() +
+                            QStringLiteral(".hex");
         QVERIFY(leerBytes(hex).startsWith(":080008008316860183125530B6"));
         RecordingAvisos avisos;
         Memoria memoria;
@@ -94,41 +94,43 @@ private slots:
         QVERIFY(avisos.shown.isEmpty());
     }
 
-    void gpasmConErroresLosMuestra()
-    {
+    void gpasmConErroresLosMuestra() {
         if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
             QSKIP("gpasm (gputils) is not installed");
         FormFixture fx;
-        const QString fuente = proyectoEn(fx, QStringLiteral("errores.asm"), QStringLiteral("errores.asm"));
+        const QString fuente =
+            proyectoEn(fx, QStringLiteral("errores.asm"), QStringLiteral("errores.asm"));
         fx.form().TabSheet1->EnsamblarClick();
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
         const QString memo = fx.form().TabSheet1->Form6->Memo1->toPlainText();
-        QVERIFY2(memo.contains(QStringLiteral("Error[128]   ") + fuente + QStringLiteral(" 3 : Missing argument(s).")),
+        QVERIFY2(memo.contains(QStringLiteral("Error[128]   ") + fuente +
+                               QStringLiteral(" 3 : Missing argument(s).")),
                  qPrintable(memo));
         QVERIFY(memo.contains(QStringLiteral("Unknown opcode: \"saltar\"")));
     }
 
-    void programaYArgumentos()
-    {
+    void programaYArgumentos() {
         FormFixture fx;
         QTemporaryDir herramientas;
         crearEnsambladorFalso(herramientas.path());
         fx.ctx.config.RutaEnsamblador = herramientas.path();
         fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso"); // not on PATH
-        const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("a b/\"c\";d.asm"));
+        const QString fuente =
+            proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("a b/\"c\";d.asm"));
         fx.form().TabSheet1->Ensamblar1Click();
         const QStringList registro =
-            QString::fromUtf8(leerBytes(herramientas.filePath(QStringLiteral("registro.txt")))).split(u'\n');
+            QString::fromUtf8(leerBytes(herramientas.filePath(QStringLiteral("registro.txt"))))
+                .split(u'\n');
         // Run in the assembler's folder, with the source's full path as its one argument.
         QCOMPARE(registro.value(0), herramientas.path());
         QCOMPARE(registro.mid(1), (QStringList{fuente, QString()}));
         QCOMPARE(QDir::currentPath(), herramientas.path());
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
-        QCOMPARE(fx.form().TabSheet1->Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
+        QCOMPARE(fx.form().TabSheet1->Form6->Memo1->toPlainText(),
+                 QStringLiteral("Error[999] en ") + fuente + u'\n');
     }
 
-    void ensambladorQueFalta_data()
-    {
+    void ensambladorQueFalta_data() {
         QTest::addColumn<QString>("nombre");
         QTest::newRow("vacio") << QString();
         QTest::newRow("no existe") << QStringLiteral("no-existe-ensamblador-vireo");
@@ -136,8 +138,7 @@ private slots:
         QTest::newRow("no ejecutable") << QStringLiteral("led.asm");
     }
 
-    void ensambladorQueFalta()
-    {
+    void ensambladorQueFalta() {
         FormFixture fx;
         const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
         escribirBytes(fx.dir.filePath(QStringLiteral("led.err")), "antiguo");
@@ -148,12 +149,12 @@ private slots:
         QCOMPARE(fx.dialogos.shown, QStringList{kNoSeEncuentra});
     }
 
-    void sinFicheroDeErroresNoMuestraNada()
-    {
+    void sinFicheroDeErroresNoMuestraNada() {
         FormFixture fx;
         QTemporaryDir herramientas;
         escribirBytes(herramientas.filePath(QStringLiteral("callado")), "#!/bin/sh\nexit 3\n");
-        QFile::setPermissions(herramientas.filePath(QStringLiteral("callado")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(herramientas.filePath(QStringLiteral("callado")),
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
         fx.ctx.config.RutaEnsamblador = herramientas.path();
         fx.ctx.config.NombreEnsamblador = QStringLiteral("callado");
         proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
@@ -163,17 +164,17 @@ private slots:
 
     // An error file left by an earlier run is never shown as this run's, and an assembler that
     // crashed or was killed is told as such.
-    void finDelEnsamblador_data()
-    {
+    void finDelEnsamblador_data() {
         QTest::addColumn<QByteArray>("guion");
         QTest::addColumn<QStringList>("mostrado");
-        QTest::newRow("muerto por una senal") << QByteArray("#!/bin/sh\nkill -9 $$\n")
-                                             << QStringList{QStringLiteral("mensaje:El ensamblador no terminó normalmente")};
-        QTest::newRow("termina sin dejar errores") << QByteArray("#!/bin/sh\nexit 1\n") << QStringList{};
+        QTest::newRow("muerto por una senal")
+            << QByteArray("#!/bin/sh\nkill -9 $$\n")
+            << QStringList{QStringLiteral("mensaje:El ensamblador no terminó normalmente")};
+        QTest::newRow("termina sin dejar errores")
+            << QByteArray("#!/bin/sh\nexit 1\n") << QStringList{};
     }
 
-    void finDelEnsamblador()
-    {
+    void finDelEnsamblador() {
         QFETCH(QByteArray, guion);
         FormFixture fx;
         QTemporaryDir herramientas;
@@ -190,8 +191,7 @@ private slots:
         QVERIFY(!QFile::exists(viejo));
     }
 
-    void guardaAntesDeEnsamblarSinTocarTitulos()
-    {
+    void guardaAntesDeEnsamblarSinTocarTitulos() {
         FormFixture fx;
         QTemporaryDir herramientas;
         crearEnsambladorFalso(herramientas.path());
@@ -211,11 +211,11 @@ private slots:
         fx.form().TabSheet1->Texto->setPlainText(QStringLiteral("; otro"));
         fx.form().TabSheet1->Form6->Memo1->setPlainText(QStringLiteral("viejo"));
         fx.form().TabSheet1->EnsamblarClick();
-        QCOMPARE(fx.form().TabSheet1->Form6->Memo1->toPlainText(), QStringLiteral("Error[999] en ") + fuente + u'\n');
+        QCOMPARE(fx.form().TabSheet1->Form6->Memo1->toPlainText(),
+                 QStringLiteral("Error[999] en ") + fuente + u'\n');
     }
 
-    void guardadoPrevioFallidoSigueAdelante()
-    {
+    void guardadoPrevioFallidoSigueAdelante() {
         FormFixture fx;
         QTemporaryDir herramientas;
         crearEnsambladorFalso(herramientas.path());
@@ -223,17 +223,18 @@ private slots:
         fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso");
         proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
         // A source path whose folder is gone: the save fails, the assembler runs all the same.
-        fx.form().TituloEditor = TForm1::kPrefijoTitulo + fx.dir.filePath(QStringLiteral("no/hay/led.asm"));
+        fx.form().TituloEditor =
+            TForm1::kPrefijoTitulo + fx.dir.filePath(QStringLiteral("no/hay/led.asm"));
         fx.form().TabSheet1->EnsamblarClick();
-        QCOMPARE(fx.dialogos.shown.value(0), QStringLiteral("mensaje:Error en guardado previo a la compilacion"));
+        QCOMPARE(fx.dialogos.shown.value(0),
+                 QStringLiteral("mensaje:Error en guardado previo a la compilacion"));
         QVERIFY(leerBytes(herramientas.filePath(QStringLiteral("registro.txt")))
                     .contains(fx.dir.filePath(QStringLiteral("no/hay/led.asm")).toUtf8()));
     }
 
     // ---- The assembler path dialog ----
 
-    void dialogoDeRuta()
-    {
+    void dialogoDeRuta() {
         FormFixture fx;
         QTemporaryDir herramientas;
         crearEnsambladorFalso(herramientas.path());
@@ -251,7 +252,8 @@ private slots:
         // Only the programs are listed; the folder appears in the directory list.
         QCOMPARE(d.FileListBox1->count(), 1);
         QCOMPARE(d.FileListBox1->item(0)->text(), QStringLiteral("ensamblador-falso"));
-        QVERIFY(!d.DirectoryListBox1->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).isEmpty());
+        QVERIFY(
+            !d.DirectoryListBox1->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).isEmpty());
 
         d.FileListBox1->setCurrentRow(0);
         QCOMPARE(d.EtikRuta->text(), herramientas.filePath(QStringLiteral("ensamblador-falso")));
@@ -261,7 +263,8 @@ private slots:
         QVERIFY(fx.form().isEnabled());
         QCOMPARE(fx.ctx.config.NombreEnsamblador, QStringLiteral("ensamblador-falso"));
         QCOMPARE(fx.ctx.config.RutaEnsamblador, herramientas.path());
-        const QList<QByteArray> lineas = leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).split('\n');
+        const QList<QByteArray> lineas =
+            leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).split('\n');
         QCOMPARE(lineas.value(1), herramientas.path().toUtf8());
         QCOMPARE(lineas.value(2), QByteArray("ensamblador-falso"));
 
@@ -271,8 +274,7 @@ private slots:
         QVERIFY(QFile::exists(herramientas.filePath(QStringLiteral("registro.txt"))));
     }
 
-    void aceptarTrasCambiarDeCarpetaGuardaNombreVacio()
-    {
+    void aceptarTrasCambiarDeCarpetaGuardaNombreVacio() {
         FormFixture fx;
         QTemporaryDir herramientas;
         crearEnsambladorFalso(herramientas.path());
@@ -281,7 +283,8 @@ private slots:
         fx.form().RutaMpasm1Click();
         QVERIFY(d.CambiarDirectorio(herramientas.path()));
         d.FileListBox1->setCurrentRow(0);
-        QListWidgetItem* sub = d.DirectoryListBox1->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).value(0);
+        QListWidgetItem* sub =
+            d.DirectoryListBox1->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).value(0);
         QVERIFY(sub);
         emit d.DirectoryListBox1->itemActivated(sub);
         QCOMPARE(d.Directorio(), herramientas.filePath(QStringLiteral("sub")));
@@ -290,18 +293,17 @@ private slots:
         d.Button1Click();
         QCOMPARE(fx.ctx.config.NombreEnsamblador, QString());
         QCOMPARE(fx.ctx.config.RutaEnsamblador, herramientas.filePath(QStringLiteral("sub")));
-        QCOMPARE(leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).split('\n').value(2), QByteArray());
+        QCOMPARE(leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).split('\n').value(2),
+                 QByteArray());
     }
 
-    void cancelarYEscapeNoCambianNada_data()
-    {
+    void cancelarYEscapeNoCambianNada_data() {
         QTest::addColumn<bool>("escape");
         QTest::newRow("Cancelar") << false;
         QTest::newRow("Esc") << true;
     }
 
-    void cancelarYEscapeNoCambianNada()
-    {
+    void cancelarYEscapeNoCambianNada() {
         QFETCH(bool, escape);
         FormFixture fx;
         QTemporaryDir herramientas;

@@ -22,8 +22,7 @@ const QString kPregunta = QStringLiteral("pregunta:Desea guardar su proyecto??")
 const QString kNoSalva = QStringLiteral("mensaje:No es posible salvar el archivo indicado");
 
 // A project holding the source led.asm (copied into the fixture's folder), with an unsaved edit.
-QString proyectoConEdicion(FormFixture& fx)
-{
+QString proyectoConEdicion(FormFixture& fx) {
     const QString ruta = fx.dir.filePath(QStringLiteral("led.asm"));
     QFile::copy(datos(QStringLiteral("led.asm")), ruta);
     abrirFuente(fx, ruta);
@@ -32,7 +31,9 @@ QString proyectoConEdicion(FormFixture& fx)
     return ruta;
 }
 
-bool puertoAbierto(FormFixture& fx) { return fx.canal.transporte() && fx.canal.transporte()->isOpen(); }
+bool puertoAbierto(FormFixture& fx) {
+    return fx.canal.transporte() && fx.canal.transporte()->isOpen();
+}
 
 } // namespace
 
@@ -40,8 +41,7 @@ class TstProyecto : public QObject {
     Q_OBJECT
 
 private slots:
-    void nuevoSinProyectoNoPregunta()
-    {
+    void nuevoSinProyectoNoPregunta() {
         FormFixture fx;
         TForm1& f = fx.form();
         fx.memoria.ImagenPrograma.fill(0);
@@ -63,8 +63,7 @@ private slots:
         QCOMPARE(fx.memoria.ImagenPrograma[1], std::uint8_t(0xFF));
     }
 
-    void nuevoConProyecto_data()
-    {
+    void nuevoConProyecto_data() {
         QTest::addColumn<Respuesta>("respuesta");
         QTest::addColumn<bool>("guardarConfirmado");
         QTest::addColumn<bool>("textoQueda");
@@ -75,8 +74,7 @@ private slots:
         QTest::newRow("cancelar") << Respuesta::Cancelar << false << true << false;
     }
 
-    void nuevoConProyecto()
-    {
+    void nuevoConProyecto() {
         QFETCH(Respuesta, respuesta);
         QFETCH(bool, guardarConfirmado);
         FormFixture fx;
@@ -86,8 +84,7 @@ private slots:
         f.PageControl1->setCurrentWidget(f.TabSheet2);
         const QString copia = fx.dir.filePath(QStringLiteral("copia.asm"));
         fx.dialogos.respuestas.enqueue(respuesta);
-        if (guardarConfirmado)
-            fx.dialogos.archivos.enqueue(copia);
+        if (guardarConfirmado) fx.dialogos.archivos.enqueue(copia);
         fx.memoria.ImagenPrograma.fill(0);
         f.Nuevo1Click();
 
@@ -110,8 +107,7 @@ private slots:
         QVERIFY(f.ProyectoAbierto());
     }
 
-    void abrir()
-    {
+    void abrir() {
         FormFixture fx;
         TForm1& f = fx.form();
         fx.ctx.config.RutaAsm = datos(QStringLiteral("cp1252.asm"));
@@ -123,10 +119,12 @@ private slots:
         QCOMPARE(o.extension, QStringLiteral("asm"));
         QCOMPARE(o.filtro, QStringLiteral("Archivo fuente|*.asm|Todos los archivos|*.*"));
         QCOMPARE(o.directorio, QStringLiteral(VIREO_TEST_DATA "/source"));
-        QVERIFY(textoEditor(fx).startsWith(QStringLiteral("; Parpadeo de un LED en el puerto B\n\tlist p=16f877\n")));
+        QVERIFY(textoEditor(fx).startsWith(
+            QStringLiteral("; Parpadeo de un LED en el puerto B\n\tlist p=16f877\n")));
         QCOMPARE(f.windowTitle(), kPrefijo + ruta);
         QCOMPARE(fx.ctx.config.RutaAsm, ruta);
-        QVERIFY(leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).contains(ruta.toUtf8() + '\n'));
+        QVERIFY(
+            leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).contains(ruta.toUtf8() + '\n'));
         QVERIFY(f.ProyectoAbierto());
         QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
         QVERIFY(f.Guardar1->isEnabled());
@@ -136,21 +134,22 @@ private slots:
         QVERIFY(!f.TabSheet1->Texto->document()->isModified());
     }
 
-    void abrirCanceladoOFallidoNoCambiaNada_data()
-    {
+    void abrirCanceladoOFallidoNoCambiaNada_data() {
         QTest::addColumn<std::optional<QString>>("eleccion");
         QTest::addColumn<QStringList>("mostrado");
-        QTest::newRow("cancelado") << std::optional<QString>() << QStringList{QStringLiteral("abrir:Cargar")};
-        QTest::newRow("no existe") << std::optional<QString>(QStringLiteral("/no/existe.asm"))
-                                   << QStringList{QStringLiteral("abrir:Cargar"),
-                                                  QStringLiteral("mensaje:No es posible cargar el archivo indicado")};
-        QTest::newRow("es un directorio") << std::optional<QString>(QStringLiteral(VIREO_TEST_DATA))
-                                          << QStringList{QStringLiteral("abrir:Cargar"),
-                                                         QStringLiteral("mensaje:No es posible cargar el archivo indicado")};
+        QTest::newRow("cancelado")
+            << std::optional<QString>() << QStringList{QStringLiteral("abrir:Cargar")};
+        QTest::newRow("no existe")
+            << std::optional<QString>(QStringLiteral("/no/existe.asm"))
+            << QStringList{QStringLiteral("abrir:Cargar"),
+                           QStringLiteral("mensaje:No es posible cargar el archivo indicado")};
+        QTest::newRow("es un directorio")
+            << std::optional<QString>(QStringLiteral(VIREO_TEST_DATA))
+            << QStringList{QStringLiteral("abrir:Cargar"),
+                           QStringLiteral("mensaje:No es posible cargar el archivo indicado")};
     }
 
-    void abrirCanceladoOFallidoNoCambiaNada()
-    {
+    void abrirCanceladoOFallidoNoCambiaNada() {
         QFETCH(std::optional<QString>, eleccion);
         FormFixture fx;
         TForm1& f = fx.form();
@@ -165,8 +164,7 @@ private slots:
         QVERIFY(textoEditor(fx).startsWith(QStringLiteral("; Parpadeo")));
     }
 
-    void abrirOtroConCambiosPregunta_data()
-    {
+    void abrirOtroConCambiosPregunta_data() {
         QTest::addColumn<Respuesta>("respuesta");
         QTest::addColumn<bool>("guardarConfirmado");
         QTest::addColumn<bool>("abre");
@@ -176,8 +174,7 @@ private slots:
         QTest::newRow("cancelar") << Respuesta::Cancelar << false << false;
     }
 
-    void abrirOtroConCambiosPregunta()
-    {
+    void abrirOtroConCambiosPregunta() {
         QFETCH(Respuesta, respuesta);
         QFETCH(bool, guardarConfirmado);
         QFETCH(bool, abre);
@@ -188,7 +185,8 @@ private slots:
         const QString otro = datos(QStringLiteral("lf.asm"));
         fx.dialogos.respuestas.enqueue(respuesta);
         if (respuesta == Respuesta::Si)
-            fx.dialogos.archivos.enqueue(guardarConfirmado ? std::optional<QString>(ruta) : std::nullopt);
+            fx.dialogos.archivos.enqueue(guardarConfirmado ? std::optional<QString>(ruta)
+                                                           : std::nullopt);
         fx.dialogos.archivos.enqueue(otro);
         f.Abrir1Click();
 
@@ -203,16 +201,14 @@ private slots:
         }
     }
 
-    void abrirSinCambiosNoPregunta()
-    {
+    void abrirSinCambiosNoPregunta() {
         FormFixture fx;
         QVERIFY(abrirFuente(fx, datos(QStringLiteral("led.asm"))));
         QVERIFY(abrirFuente(fx, datos(QStringLiteral("lf.asm"))));
         QVERIFY(!fx.dialogos.shown.join(u'|').contains(QStringLiteral("pregunta")));
     }
 
-    void guardarFuente()
-    {
+    void guardarFuente() {
         FormFixture fx;
         TForm1& f = fx.form();
         const QString origen = datos(QStringLiteral("led.asm"));
@@ -239,8 +235,7 @@ private slots:
         QVERIFY(f.TabSheet1->Ensamblar->isEnabled());
     }
 
-    void guardarFuenteNuevaActivaEnsamblar()
-    {
+    void guardarFuenteNuevaActivaEnsamblar() {
         FormFixture fx;
         TForm1& f = fx.form();
         f.Nuevo1Click();
@@ -254,8 +249,7 @@ private slots:
         QVERIFY(!f.TabSheet1->Texto->document()->isModified());
     }
 
-    void guardarFuenteFallido()
-    {
+    void guardarFuenteFallido() {
         FormFixture fx;
         TForm1& f = fx.form();
         const QString origen = datos(QStringLiteral("led.asm"));
@@ -268,8 +262,7 @@ private slots:
         QCOMPARE(fx.ctx.config.RutaAsm, origen);
     }
 
-    void guardarHex()
-    {
+    void guardarHex() {
         FormFixture fx;
         TForm1& f = fx.form();
         f.Nuevo1Click();
@@ -286,8 +279,7 @@ private slots:
         QCOMPARE(f.TituloPrograma, kPrefijo); // captions stay
     }
 
-    void guardarHexTrasAbrirCanceladoProponeHex()
-    {
+    void guardarHexTrasAbrirCanceladoProponeHex() {
         FormFixture fx;
         TForm1& f = fx.form();
         fx.dialogos.archivos.enqueue(std::nullopt);
@@ -298,8 +290,7 @@ private slots:
         QCOMPARE(fx.dialogos.dialogosArchivo.last().nombre, QStringLiteral("*.hex"));
     }
 
-    void guardarHexFallido()
-    {
+    void guardarHexFallido() {
         FormFixture fx;
         TForm1& f = fx.form();
         f.Nuevo1Click();
@@ -307,25 +298,26 @@ private slots:
         const QString destino = fx.dir.filePath(QStringLiteral("no/hay/prog.hex"));
         fx.dialogos.archivos.enqueue(destino);
         f.Guardar1Click();
-        QCOMPARE(fx.dialogos.shown.last(), QStringLiteral("mensaje:No es posible salvar el archivo .hex"));
+        QCOMPARE(fx.dialogos.shown.last(),
+                 QStringLiteral("mensaje:No es posible salvar el archivo .hex"));
         QCOMPARE(fx.ctx.config.RutaHex, destino);
     }
 
-    void guardarEnRamOEeprom()
-    {
+    void guardarEnRamOEeprom() {
         FormFixture fx;
         TForm1& f = fx.form();
         f.Nuevo1Click();
-        for (QWidget* hoja : {static_cast<QWidget*>(f.TabSheet3), static_cast<QWidget*>(f.TabSheet4)}) {
+        for (QWidget* hoja :
+             {static_cast<QWidget*>(f.TabSheet3), static_cast<QWidget*>(f.TabSheet4)}) {
             fx.dialogos.shown.clear();
             f.PageControl1->setCurrentWidget(hoja);
             f.Guardar1Click();
-            QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("mensaje:Vireo no guarda M.Ram ni M.Eeprom")});
+            QCOMPARE(fx.dialogos.shown,
+                     QStringList{QStringLiteral("mensaje:Vireo no guarda M.Ram ni M.Eeprom")});
         }
     }
 
-    void cerrar_data()
-    {
+    void cerrar_data() {
         QTest::addColumn<Respuesta>("respuesta");
         QTest::addColumn<int>("guardado"); // 0 dialog cancelled, 1 saved, 2 write fails
         QTest::addColumn<bool>("cierra");
@@ -336,8 +328,7 @@ private slots:
         QTest::newRow("cancelar") << Respuesta::Cancelar << 0 << false;
     }
 
-    void cerrar()
-    {
+    void cerrar() {
         QFETCH(Respuesta, respuesta);
         QFETCH(int, guardado);
         QFETCH(bool, cierra);
@@ -345,10 +336,10 @@ private slots:
         TForm1& f = fx.form();
         const QString ruta = proyectoConEdicion(fx);
         const QString texto = textoEditor(fx);
-        const QString copia = fx.dir.filePath(guardado == 2 ? QStringLiteral("no/hay/x.asm") : QStringLiteral("x.asm"));
+        const QString copia = fx.dir.filePath(guardado == 2 ? QStringLiteral("no/hay/x.asm")
+                                                            : QStringLiteral("x.asm"));
         fx.dialogos.respuestas.enqueue(respuesta);
-        if (guardado != 0)
-            fx.dialogos.archivos.enqueue(copia);
+        if (guardado != 0) fx.dialogos.archivos.enqueue(copia);
         fx.memoria.ImagenPrograma.fill(0);
         f.Cerrar1Click();
 
@@ -359,7 +350,8 @@ private slots:
         }
         QCOMPARE(fx.dialogos.shown.contains(kNoSalva), guardado == 2);
         if (guardado == 1)
-            QCOMPARE(QString::fromLatin1(leerBytes(copia)), QString(texto).replace(u'\n', QStringLiteral("\r\n")));
+            QCOMPARE(QString::fromLatin1(leerBytes(copia)),
+                     QString(texto).replace(u'\n', QStringLiteral("\r\n")));
         QCOMPARE(fx.ctx.config.RutaAsm, ruta);
         QCOMPARE(f.ProyectoAbierto(), !cierra);
         if (cierra) {
@@ -381,8 +373,7 @@ private slots:
         }
     }
 
-    void cerrarSinProyectoNoPregunta()
-    {
+    void cerrarSinProyectoNoPregunta() {
         FormFixture fx;
         fx.form().Cerrar1Click();
         QVERIFY(fx.dialogos.shown.isEmpty());
@@ -391,17 +382,16 @@ private slots:
 
     void salir_data() { cerrar_data(); }
 
-    void salir()
-    {
+    void salir() {
         QFETCH(Respuesta, respuesta);
         QFETCH(int, guardado);
         QFETCH(bool, cierra);
         FormFixture fx;
         proyectoConEdicion(fx);
-        const QString copia = fx.dir.filePath(guardado == 2 ? QStringLiteral("no/hay/x.asm") : QStringLiteral("x.asm"));
+        const QString copia = fx.dir.filePath(guardado == 2 ? QStringLiteral("no/hay/x.asm")
+                                                            : QStringLiteral("x.asm"));
         fx.dialogos.respuestas.enqueue(respuesta);
-        if (guardado != 0)
-            fx.dialogos.archivos.enqueue(copia);
+        if (guardado != 0) fx.dialogos.archivos.enqueue(copia);
         QVERIFY(puertoAbierto(fx));
         fx.form().Salir1Click();
         // The question is asked once: closing after "&Salir" does not ask again.
@@ -412,16 +402,14 @@ private slots:
         QVERIFY(!fx.form().SalidaConfirmada);
     }
 
-    void salirSinProyectoNoPregunta()
-    {
+    void salirSinProyectoNoPregunta() {
         FormFixture fx;
         fx.form().Salir1Click();
         QVERIFY(fx.dialogos.shown.isEmpty());
         QVERIFY(!puertoAbierto(fx));
     }
 
-    void cuadroDeCierre_data()
-    {
+    void cuadroDeCierre_data() {
         QTest::addColumn<Respuesta>("respuesta");
         QTest::addColumn<int>("guardado");
         QTest::addColumn<bool>("cierra");
@@ -432,17 +420,19 @@ private slots:
         QTest::newRow("cancelar") << Respuesta::Cancelar << 0 << false;
     }
 
-    void cuadroDeCierre()
-    {
+    void cuadroDeCierre() {
         QFETCH(Respuesta, respuesta);
         QFETCH(int, guardado);
         QFETCH(bool, cierra);
         FormFixture fx;
-        const QString texto = [&] { proyectoConEdicion(fx); return textoEditor(fx); }();
-        const QString copia = fx.dir.filePath(guardado == 2 ? QStringLiteral("no/hay/x.asm") : QStringLiteral("x.asm"));
+        const QString texto = [&] {
+            proyectoConEdicion(fx);
+            return textoEditor(fx);
+        }();
+        const QString copia = fx.dir.filePath(guardado == 2 ? QStringLiteral("no/hay/x.asm")
+                                                            : QStringLiteral("x.asm"));
         fx.dialogos.respuestas.enqueue(respuesta);
-        if (guardado != 0)
-            fx.dialogos.archivos.enqueue(copia);
+        if (guardado != 0) fx.dialogos.archivos.enqueue(copia);
         QCOMPARE(fx.form().close(), cierra);
         QCOMPARE(fx.dialogos.shown.value(0), kPregunta);
         QCOMPARE(QFile::exists(copia), guardado == 1);
@@ -450,8 +440,7 @@ private slots:
         QCOMPARE(textoEditor(fx), texto);
     }
 
-    void cuadroDeCierreSinCambiosNoPregunta()
-    {
+    void cuadroDeCierreSinCambiosNoPregunta() {
         FormFixture fx;
         QVERIFY(abrirFuente(fx, datos(QStringLiteral("led.asm"))));
         fx.dialogos.shown.clear();

@@ -47,7 +47,8 @@ class TstCellEditing : public QObject {
         f.show();
         f.PageControl1->show();
         QTableWidget* rejilla = rejillaPorNombre(f, nombre);
-        f.PageControl1->setCurrentWidget(rejilla == f.TabSheet3->SGEprom ? static_cast<QWidget*>(f.TabSheet3) : f.TabSheet4);
+        f.PageControl1->setCurrentWidget(
+            rejilla == f.TabSheet3->SGEprom ? static_cast<QWidget*>(f.TabSheet3) : f.TabSheet4);
         f.activateWindow();
         if (!QTest::qWaitForWindowActive(&f)) return nullptr;
         f.HabilitarPlaca(true);
@@ -64,8 +65,8 @@ class TstCellEditing : public QObject {
         QTest::mouseClick(rejilla->viewport(), Qt::LeftButton, {}, centro);
     }
 
-    // Steps: "k:<chars>" typed keys, "right"/"left"/"down"/"up" arrows, "home", "clic:<row>:<col>" on the same
-    // grid, "fuera" the focus to the tab bar, "f9" the run command's key,
+    // Steps: "k:<chars>" typed keys, "right"/"left"/"down"/"up" arrows, "home", "clic:<row>:<col>"
+    // on the same grid, "fuera" the focus to the tab bar, "f9" the run command's key,
     // "=<row>:<col>:<text>" what the cell shows at that point.
     void ejecutar(QTableWidget* rejilla, const QString& guion) {
         for (const QString& paso : guion.split(u' ', Qt::SkipEmptyParts)) {
@@ -254,8 +255,8 @@ private slots:
         QTest::addColumn<QString>("guion");
         QTest::addColumn<QPoint>("actual"); // (column, row)
         QTest::addColumn<QStringList>("escrituras");
-        QTest::newRow("ram Left from column 1 stays") << "SGRam" << 3 << 1 << "left" << QPoint(1, 3)
-                                                      << QStringList{};
+        QTest::newRow("ram Left from column 1 stays")
+            << "SGRam" << 3 << 1 << "left" << QPoint(1, 3) << QStringList{};
         QTest::newRow("eeprom Left from column 1 stays")
             << "SGEprom" << 0 << 1 << "left left" << QPoint(1, 0) << QStringList{};
         QTest::newRow("ram Home goes to the first value cell")

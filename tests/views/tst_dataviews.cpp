@@ -2,8 +2,8 @@
 // fill the grids, the register panel's mirror of the RAM grid, and single-cell reads.
 
 #include "../operations/BoardOnPeer.h"
-#include "support/gui/FormFixture.h"
 #include "base/MapaRegistros.h"
+#include "support/gui/FormFixture.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -217,7 +217,8 @@ void TestDataViews::failedRamReadStillShowsTheImage() {
              QStringLiteral("%1")
                  .arg(board.board.registerByte(0x003), 2, 16, QLatin1Char('0'))
                  .toUpper());
-    QCOMPARE(text(form.TabSheet4->SGSFR, FilaDeDireccion(0x081), 2), QStringLiteral("11")); // OPTION_REG
+    QCOMPARE(text(form.TabSheet4->SGSFR, FilaDeDireccion(0x081), 2),
+             QStringLiteral("11")); // OPTION_REG
 }
 
 void TestDataViews::eepromReadFillsGrid() {
@@ -301,7 +302,8 @@ void TestDataViews::singleCellRead() {
 
     QVERIFY(f.dialogos.shown.isEmpty());
     QCOMPARE(f.peer.written, request);
-    QCOMPARE(text(eeprom ? form.TabSheet3->SGEprom : form.TabSheet4->SGRam, row, column), QStringLiteral("5C"));
+    QCOMPARE(text(eeprom ? form.TabSheet3->SGEprom : form.TabSheet4->SGRam, row, column),
+             QStringLiteral("5C"));
     if (panelRow > 0) QCOMPARE(text(form.TabSheet4->SGSFR, panelRow, 2), QStringLiteral("5C"));
     // Reads go to the grids only, never to the images.
     QCOMPARE(f.memoria.ImagenRam[std::size_t(row * 8 + column)], 0);

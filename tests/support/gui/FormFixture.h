@@ -8,11 +8,11 @@
 #include "app/TForm1.h"
 #include "operations/CardRunCommands.h"
 #include "source/PaginaEditor.h"
+#include "support/core/ScriptedTransport.h"
+#include "support/gui/ScriptedDialogos.h"
 #include "views/CellEditing.h"
 #include "views/DataViews.h"
 #include "views/ProgramViews.h"
-#include "support/core/ScriptedTransport.h"
-#include "support/gui/ScriptedDialogos.h"
 
 #include <QDir>
 #include <QList>

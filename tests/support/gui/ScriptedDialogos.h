@@ -18,8 +18,8 @@ public:
     // "abrir:<title>", "guardar:<title>", "modal:<objectName>".
     QStringList shown;
 
-    QQueue<Respuesta> respuestas;               // for Pregunta; empty queue answers Cancelar
-    QQueue<std::optional<QString>> archivos;    // for AbrirArchivo/GuardarArchivo; empty: cancel
+    QQueue<Respuesta> respuestas;            // for Pregunta; empty queue answers Cancelar
+    QQueue<std::optional<QString>> archivos; // for AbrirArchivo/GuardarArchivo; empty: cancel
     // Runs while a modal window is "shown" (it is not really exec'd); returns the result.
     std::function<int(QDialog&)> alMostrarModal = [](QDialog&) { return 0; };
     // Copies of the options each file dialog was shown with.
@@ -51,8 +51,7 @@ private:
     std::optional<QString> elegir(OpcionesArchivo& o) {
         dialogosArchivo << o;
         std::optional<QString> r = archivos.isEmpty() ? std::nullopt : archivos.dequeue();
-        if (r)
-            o.nombre = *r;
+        if (r) o.nombre = *r;
         return r;
     }
 };
