@@ -559,6 +559,11 @@ std::uint8_t Pic16F877::readSpecial(unsigned address, unsigned c) {
     return peek(c);
 }
 
+void Pic16F877::storeWritable(unsigned canonical, std::uint8_t value) {
+    const std::uint8_t mask = kTables.writeMask[canonical];
+    file_[canonical] = std::uint8_t((file_[canonical] & ~mask) | (value & mask));
+}
+
 void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
     switch (c) {
     case INDF: {
@@ -597,8 +602,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
     case PIR2:
     case PIE1:
     case PIE2:
-        file_[c] =
-            std::uint8_t((file_[c] & ~kTables.writeMask[c]) | (value & kTables.writeMask[c]));
+        storeWritable(c, value);
         requestService();
         return;
     case OPTION_REG: {
@@ -613,8 +617,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
     case TRISB + 1:
     case TRISB + 2:
     case TRISE:
-        file_[c] =
-            std::uint8_t((file_[c] & ~kTables.writeMask[c]) | (value & kTables.writeMask[c]));
+        storeWritable(c, value);
         pinsChanged(true);
         return;
     case EECON1:
@@ -629,8 +632,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
             eecon2State_ = 0;
         return;
     default:
-        file_[c] =
-            std::uint8_t((file_[c] & ~kTables.writeMask[c]) | (value & kTables.writeMask[c]));
+        storeWritable(c, value);
         return;
     }
 }
@@ -675,8 +677,7 @@ void Pic16F877::writeRegister(int address, std::uint8_t value) {
     case TRISB + 1:
     case TRISB + 2:
     case TRISE:
-        file_[c] =
-            std::uint8_t((file_[c] & ~kTables.writeMask[c]) | (value & kTables.writeMask[c]));
+        storeWritable(c, value);
         pinsChanged(false);
         return;
     case EECON1:

@@ -100,6 +100,8 @@ private:
     void writeFile(unsigned address, std::uint8_t value);
     std::uint8_t readSpecial(unsigned address, unsigned canonical);
     void writeSpecial(unsigned canonical, std::uint8_t value);
+    // Only the bits the device lets a write change.
+    void storeWritable(unsigned canonical, std::uint8_t value);
     std::uint8_t peek(unsigned canonical) const;
     unsigned indirectAddress() const;
 
