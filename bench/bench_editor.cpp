@@ -2,6 +2,7 @@
 // replace-all of bench_source, and the handling of one key typed in a 20 000-line source (which
 // must stay under a frame, 16 ms). Each is measured on the editor the page has today (QTextEdit)
 // and on EditorCodigo (QPlainTextEdit with the line-number gutter).
+#include "bench/Medida.h"
 #include "source/Busqueda.h"
 #include "source/EditorCodigo.h"
 #include "source/ResaltadorAsm.h"
@@ -22,10 +23,12 @@
 #include <vector>
 
 using namespace vireo;
+using bench::kRepeticiones;
+using bench::Mediana;
+using bench::Medir;
 
 namespace {
 
-constexpr int kRepeticiones = 7;
 constexpr int kCoincidencias = 10000;
 constexpr int kTeclas = 400;
 
@@ -57,23 +60,6 @@ QString Fuente20000() {
             QStringLiteral("\tdecfsz\tCONTADOR, F\n\tgoto\tbucle%1\n\tdt\t\"texto\", .10\n").arg(i);
     }
     return texto;
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-double Medir(const std::function<void()>& preparar, const std::function<void()>& medir) {
-    std::vector<double> tiempos;
-    for (int i = 0; i < kRepeticiones; ++i) {
-        preparar();
-        QElapsedTimer reloj;
-        reloj.start();
-        medir();
-        tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
-    }
-    return Mediana(tiempos);
 }
 
 // bench_source's replace-all on a QPlainTextEdit, whose cursor and document are the same

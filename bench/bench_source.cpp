@@ -1,6 +1,7 @@
 // Replace-all in a 1 MB source: 10 000 replacements, with a replacement that does not and one that
 // does hold the search text; and a load and save of the same file through the editor.
 // Prints the median of several runs of each.
+#include "bench/Medida.h"
 #include "source/ArchivoFuente.h"
 #include "source/Busqueda.h"
 
@@ -17,10 +18,12 @@
 #include <vector>
 
 using namespace vireo;
+using bench::kRepeticiones;
+using bench::Mediana;
+using bench::Medir;
 
 namespace {
 
-constexpr int kRepeticiones = 7;
 constexpr int kCoincidencias = 10000;
 
 // About 1 MB of assembly, one line in four holding "movwf".
@@ -36,24 +39,6 @@ QString FuenteGrande() {
         texto += QStringLiteral("\tmovwf 0x20\t; linea %1\n").arg(linea++);
     }
     return texto;
-}
-
-double Mediana(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
-// Times medir() kRepeticiones times, each after preparar().
-double Medir(const std::function<void()>& preparar, const std::function<void()>& medir) {
-    std::vector<double> tiempos;
-    for (int i = 0; i < kRepeticiones; ++i) {
-        preparar();
-        QElapsedTimer reloj;
-        reloj.start();
-        medir();
-        tiempos.push_back(reloj.nsecsElapsed() / 1e6);
-    }
-    return Mediana(tiempos);
 }
 
 } // namespace
