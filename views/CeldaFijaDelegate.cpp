@@ -14,13 +14,15 @@ void CeldaFijaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
         return;
     }
     painter->save();
-    painter->fillRect(option.rect, option.palette.button());
+    // A label cell takes no focus or selection, so the view hands it the disabled colours; it
+    // is still a label to read, drawn in the normal ones.
+    painter->fillRect(option.rect, option.palette.brush(QPalette::Normal, QPalette::Button));
     if (index.column() == cierreFijas_) {
-        painter->setPen(option.palette.color(QPalette::Mid));
+        painter->setPen(option.palette.color(QPalette::Normal, QPalette::Mid));
         painter->drawLine(option.rect.topRight(), option.rect.bottomRight());
     }
     painter->setFont(option.font);
-    painter->setPen(option.palette.color(QPalette::ButtonText));
+    painter->setPen(option.palette.color(QPalette::Normal, QPalette::ButtonText));
     dibujar_(*painter, option.rect, index.column(), index.row());
     painter->restore();
 }
