@@ -123,6 +123,10 @@ bool TForm1::GuardarFuenteComo() {
     DialogSalvar1.filtro = QStringLiteral("Archivo fuente|*.asm|Todos los archivos|*.*");
     DialogSalvar1.directorio = CarpetaDe(RutaFuente());
     DialogSalvar1.nombre = NombrePropuesto(kMascaraAsm, kMascaraHex);
+    // A source with a file of its own, saved as one since it was begun, is proposed by that
+    // name rather than by the bare mask.
+    if (DialogSalvar1.nombre == kMascaraAsm && !RutaFuente().isEmpty())
+        DialogSalvar1.nombre = RutaFuente();
     const std::optional<QString> ruta = ctx.dialogos.GuardarArchivo(DialogSalvar1);
     if (!ruta) return false;
     if (!TabSheet1->EscribirFuente(*ruta)) {

@@ -8,6 +8,7 @@
 #include "operations/CardRunCommands.h"
 #include "operations/TForm2.h"
 #include "operations/TForm5.h"
+#include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "source/TForm3.h"
 #include "views/CellEditing.h"
@@ -40,6 +41,11 @@
 namespace vireo {
 
 namespace {
+
+// The editor's caret in the status bar.
+QString TextoPosicion(int linea, int columna) {
+    return QStringLiteral("Línea %1, columna %2").arg(linea).arg(columna);
+}
 
 // The client area the window is laid out for; it may grow, never below what the pages need.
 constexpr int kAnchoCliente = 650;
@@ -147,6 +153,8 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     LeerMemoria1->menuAction()->setEnabled(false);
     EscrRangoMemo1 = accion(Herramientas1, "EscrRangoMemo1", QStringLiteral("Escribir Rango Memo"));
     EscrRangoMemo1->setEnabled(false);
+    Verificar1 =
+        accion(Herramientas1, "Verificar1", QStringLiteral("Verificar"), QKeySequence(Qt::Key_F7));
     Ensamblar1 =
         accion(Herramientas1, "Ensamblar1", QStringLiteral("Ensamblar"), QKeySequence(Qt::Key_F8));
     Ensamblar1->setEnabled(false);
@@ -301,6 +309,10 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     EstadoPuerto->setObjectName(QStringLiteral("EstadoPuerto"));
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
     statusBar()->addWidget(EstadoPuerto, 1);
+    PosicionCursor = new QLabel(this);
+    PosicionCursor->setObjectName(QStringLiteral("PosicionCursor"));
+    PosicionCursor->hide();
+    statusBar()->addPermanentWidget(PosicionCursor);
 
     // ---- Handlers ----
     connect(Nuevo1, &QAction::triggered, this, &TForm1::Nuevo1Click);
@@ -320,6 +332,11 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     connect(EEPROM1, &QAction::triggered, TabSheet3, &PaginaEeprom::LEpromClick);
     connect(RAM1, &QAction::triggered, TabSheet4, &PaginaRam::LRamClick);
     connect(EscrRangoMemo1, &QAction::triggered, this, &TForm1::EscrRangoMemo1Click);
+    connect(Verificar1, &QAction::triggered, TabSheet2, &PaginaPrograma::VerificarClick);
+    connect(TabSheet1, &PaginaEditor::ProgramaEnsamblado, TabSheet2, &PaginaPrograma::AbrirHex);
+    connect(TabSheet1->Texto, &EditorCodigo::posicionCambiada, this, [this](int fila, int col) {
+        PosicionCursor->setText(TextoPosicion(fila, col));
+    });
     connect(Ensamblar1, &QAction::triggered, TabSheet1, &PaginaEditor::Ensamblar1Click);
     connect(TestCARD1, &QAction::triggered, Ordenes, &OrdenesPlaca::TestCARD1Click);
     connect(CopiarPICTarjeta1, &QAction::triggered, Ordenes, &OrdenesPlaca::CopiarPICTarjeta1Click);
@@ -381,7 +398,8 @@ void TForm1::HabilitarPlaca(bool on) {
     TabSheet3->HabilitarPlaca(on);
     TabSheet4->HabilitarPlaca(on);
     LeerMemoria1->menuAction()->setEnabled(on);
-    for (QAction* a : {TestCARD1, CopiarPICTarjeta1, LeerTarjPIC1, Ejecucin2, Ejecucindesde1})
+    for (QAction* a :
+         {TestCARD1, CopiarPICTarjeta1, LeerTarjPIC1, Ejecucin2, Ejecucindesde1, Verificar1})
         a->setEnabled(on);
     for (QToolButton* b : {ToolButton12, ToolButton13, ToolButton14, ToolButton16, ToolButton17})
         b->setEnabled(on);
@@ -502,6 +520,9 @@ void TForm1::TabSheet1Show() {
     if (TabSheet1->EnsamblarHabilitado()) Ensamblar1->setEnabled(true);
     HabilitarEdicion(true);
     setWindowTitle(TituloEditor);
+    PosicionCursor->setText(
+        TextoPosicion(TabSheet1->Texto->lineaActual(), TabSheet1->Texto->columnaActual()));
+    PosicionCursor->show();
 }
 
 void TForm1::TabSheet2Show() {
@@ -522,6 +543,7 @@ void TForm1::TabSheet4Show() {
 }
 
 void TForm1::TabSheet1Hide() {
+    PosicionCursor->hide();
     Ensamblar1->setEnabled(false);
     HabilitarEdicion(false);
 }
@@ -589,6 +611,7 @@ void TForm1::LeerConfiguracion() {
     COMM21->setChecked(ctx.config.PuertoActual == 2);
     // A directory that is gone leaves the dialog where it was; the setting keeps its text.
     if (completa && Form3) Form3->CambiarDirectorio(ctx.config.RutaEnsamblador);
+    if (Form3) Form3->NombrarEnsamblador(ctx.config.NombreEnsamblador);
 }
 
 void TForm1::GuardarConfiguracion() {
@@ -603,6 +626,7 @@ void TForm1::GuardarConfiguracion() {
 void TForm1::FijarEnsamblador(const QString& directorio, const QString& nombre) {
     ctx.config.NombreEnsamblador = nombre;
     ctx.config.RutaEnsamblador = directorio;
+    if (Form3) Form3->NombrarEnsamblador(nombre);
     GuardarConfiguracion();
 }
 

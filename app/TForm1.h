@@ -80,6 +80,7 @@ public:
     QAction* EEPROM1 = nullptr;
     QAction* RAM1 = nullptr;
     QAction* EscrRangoMemo1 = nullptr;
+    QAction* Verificar1 = nullptr;
     QAction* Ensamblar1 = nullptr;
     QAction* TestCARD1 = nullptr;
     QAction* CopiarPICTarjeta1 = nullptr;
@@ -129,6 +130,7 @@ public:
 
     // ---- Status bar ------------------------------------------------------------------------
     QLabel* EstadoPuerto = nullptr; // port, device, open or why not
+    QLabel* PosicionCursor = nullptr; // "Línea 12, columna 5", while the editor is in front
     // Tells in the status bar which port is in use, its device, and whether it is open.
     void ActualizarEstadoPuerto();
 

@@ -1,7 +1,8 @@
 // The editor with and without PIC assembly highlighting: loading a 1 MB source, the 10 000-match
 // replace-all of bench_source, and the handling of one key typed in a 20 000-line source (which
-// must stay under a frame, 16 ms). Each is measured on the editor the page has today (QTextEdit)
-// and on EditorCodigo (QPlainTextEdit with the line-number gutter).
+// must stay under a frame, 16 ms). Each is measured on the editor the page had before (a
+// QTextEdit, kept here as the baseline) and on EditorCodigo, the page's editor now (QPlainTextEdit
+// with the line-number gutter).
 #include "bench/Medida.h"
 #include "source/Busqueda.h"
 #include "source/EditorCodigo.h"
@@ -62,9 +63,9 @@ QString Fuente20000() {
     return texto;
 }
 
-// bench_source's replace-all on a QPlainTextEdit, whose cursor and document are the same
-// QTextDocument's: the loop of ReemplazarTodo from a fresh dialog with nothing selected.
-int ReemplazarTodoPlano(QPlainTextEdit& editor, const QString& buscado, const QString& reemplazo) {
+// The baseline's replace-all: the loop of ReemplazarTodo from a fresh dialog with nothing
+// selected, on the QTextEdit the page had before.
+int ReemplazarTodoTextEdit(QTextEdit& editor, const QString& buscado, const QString& reemplazo) {
     QTextCursor cursor = editor.textCursor();
     cursor.beginEditBlock();
     int desde = 0;
@@ -143,13 +144,15 @@ int main(int argc, char** argv) {
          },
          [&](const QString& t) { textEdit.setPlainText(t); },
          [&](const QString& r) {
-             int contador = 0;
-             ReemplazarTodo(textEdit, QStringLiteral("movwf"), r, contador);
-             return contador - 1;
+             return ReemplazarTodoTextEdit(textEdit, QStringLiteral("movwf"), r);
          }},
         {"EditorCodigo", &codigo, codigo.document(), [&](bool on) { codigo.setResaltado(on); },
          [&](const QString& t) { codigo.setPlainText(t); },
-         [&](const QString& r) { return ReemplazarTodoPlano(codigo, QStringLiteral("movwf"), r); }},
+         [&](const QString& r) {
+             int contador = 0;
+             ReemplazarTodo(codigo, QStringLiteral("movwf"), r, contador);
+             return contador - 1;
+         }},
     };
 
     std::printf("1 MB source: %lld chars, %d lines; 20 000-line source: %lld chars\n",

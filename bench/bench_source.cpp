@@ -1,16 +1,16 @@
 // Replace-all in a 1 MB source: 10 000 replacements, with a replacement that does not and one that
 // does hold the search text; and a load and save of the same file through the editor.
-// Prints the median of several runs of each.
+// Prints the median of several runs of each, on the editor the page uses (highlighting on).
 #include "bench/Medida.h"
 #include "source/ArchivoFuente.h"
 #include "source/Busqueda.h"
+#include "source/EditorCodigo.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextDocument>
-#include <QTextEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
 
     const QString fuente = FuenteGrande();
-    QTextEdit editor;
-    editor.setAcceptRichText(false);
+    EditorCodigo editor;
+    editor.setResaltado(true);
     editor.resize(640, 400);
     editor.show();
 

@@ -72,6 +72,8 @@ bool parseVirtualBoardFaults(const QString& text, VirtualBoardFaults& faults, QS
             faults.strayByte = true;
         } else if (item == QLatin1String("dead")) {
             faults.dead = true;
+        } else if (item == QLatin1String("wrong-word")) {
+            faults.wrongWord = true;
         } else {
             ok = false;
         }
@@ -313,7 +315,12 @@ void VirtualBoard::writeRecord() {
             if (word < kUserFirst || word > kUserLast) continue;
             const std::uint8_t low = std::uint8_t(recordData_[2 * m]);
             const std::uint8_t high = std::uint8_t(recordData_[2 * m + 1]);
-            setProgramWord(word, std::uint16_t((high << 8) | low));
+            std::uint16_t value = std::uint16_t((high << 8) | low);
+            if (faults_.wrongWord) {
+                faults_.wrongWord = false;
+                value ^= kWrongWordBits;
+            }
+            setProgramWord(word, value);
         }
     }
     arguments_.clear();

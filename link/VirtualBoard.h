@@ -26,6 +26,7 @@ struct VirtualBoardFaults {
     bool restartInCopy = false; // one-shot: the next card copy restarts the monitor half way
     bool strayByte = false;     // one-shot: a stray byte before the next reply's terminator
     bool dead = false;          // answers nothing at all, not even a reset
+    bool wrongWord = false;     // one-shot: the next program write stores its first word wrongly
 };
 
 // Reads a comma-separated list such as "silence-after=100,no-card"; false (and the offending
@@ -43,6 +44,8 @@ public:
     static constexpr int kCardWords = kUserLast - kUserFirst + 1;
     static constexpr std::uint16_t kErasedWord = 0x3FFF;
     static constexpr std::uint8_t kStrayByte = 0x55;
+    // The bits a word stored wrongly has inverted: the lowest operand bit, as a worn cell would.
+    static constexpr std::uint16_t kWrongWordBits = 0x0001;
 
     VirtualBoard();
 

@@ -8,8 +8,6 @@ namespace vireo {
 
 namespace {
 constexpr int kBytesUsuario = 2 * kPalabrasUsuario;
-// Data bytes a slot can hold beside its checksum; a longer count is a damaged slot.
-constexpr int kMaxDatosSlot = kTamLineaHex - 6;
 constexpr std::uint16_t kMascara14 = 0x3FFF;
 } // namespace
 
@@ -20,7 +18,7 @@ ProgramaEsperado ProgramaDeTabla(const std::array<LineaHex, kSlotsTablaHex>& tab
         if (linea[0] == 0) break;
         if (linea[4] == 1) continue;
         const int inicio = (linea[2] << 8 | linea[3]) - 8;
-        const int n = std::min<int>(linea[1], kMaxDatosSlot);
+        const int n = std::min<int>(linea[1], kMaxDatosRegistro);
         for (int j = 0; j < n; ++j) {
             const int i = inicio + j;
             if (i < 0 || i >= kBytesUsuario) continue;

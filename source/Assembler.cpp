@@ -1,9 +1,13 @@
-// "ENSAMBLAR": save the source, run the assembler on it in its directory, show its error file.
+// "ENSAMBLAR": save the source, run the assembler on it in its directory, show its error file,
+// take the user to the line of a message, and load the program assembled without errors.
 #include "app/Contexto.h"
 #include "app/Marco.h"
 #include "source/ArchivoFuente.h"
+#include "source/EditorCodigo.h"
+#include "source/ListaMensajes.h"
 #include "source/PaginaEditor.h"
 #include "source/TForm6.h"
+#include "source/TextosEnsamblador.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,6 +50,12 @@ QString FicheroErrores(const QString& fuente) {
     return info.dir().filePath((punto > 0 ? nombre.left(punto) : nombre) + QStringLiteral(".err"));
 }
 
+// The HEX file gpasm writes beside the source: its name with the extension "hex".
+QString FicheroHex(const QString& fuente) {
+    const QString errores = FicheroErrores(fuente);
+    return errores.left(errores.size() - 3) + QStringLiteral("hex");
+}
+
 } // namespace
 
 void PaginaEditor::EnsamblarClick() {
@@ -67,8 +77,11 @@ PaginaEditor::FinProceso PaginaEditor::LanzarProceso(const QString& programa, co
     // An argument list, never a command line: the path reaches the program as one argument,
     // whatever blanks, quotes or separators it holds.
     QStringList argumentos;
+    // gpasm runs in the assembler's directory, so the source's own directory is named for the
+    // files it includes, as MPASM looks there first.
     if (EsGpasm(ejecutable))
-        argumentos << QStringLiteral("-k") << QStringLiteral("-a") << QStringLiteral("inhx8m");
+        argumentos << QStringLiteral("-k") << QStringLiteral("-a") << QStringLiteral("inhx8m")
+                   << QStringLiteral("-I") << QFileInfo(ruta).absolutePath();
     argumentos << ruta;
     QProcess proceso;
     proceso.setStandardInputFile(QProcess::nullDevice());
@@ -94,7 +107,7 @@ void PaginaEditor::EjecutarEnsamblador() {
     if (!fuente.isEmpty()) QFile::remove(ficheroErrores);
     switch (LanzarProceso(ctx.config.NombreEnsamblador, fuente)) {
     case FinProceso::NoEncontrado:
-        ctx.dialogos.Mensaje(QStringLiteral("No se encuentra el fichero MpasmWin.exe"));
+        ctx.dialogos.Mensaje(TextoEnsambladorNoEncontrado(ctx.config.NombreEnsamblador));
         return;
     case FinProceso::Anormal:
         ctx.dialogos.Mensaje(QStringLiteral("El ensamblador no terminó normalmente"));
@@ -106,8 +119,21 @@ void PaginaEditor::EjecutarEnsamblador() {
     if (!errores.open(QIODevice::ReadOnly)) return;
     const QByteArray bytes = errores.readAll();
     if (errores.error() != QFileDevice::NoError) return;
-    Form6->Memo1->setPlainText(DecodificarFuente(bytes).texto);
+    Form6->MostrarErrores(DecodificarFuente(bytes).texto, fuente);
     ctx.dialogos.Modal(*Form6);
+    // A program without errors goes to the program page, so that ESCR PROG writes it.
+    const QString hex = FicheroHex(fuente);
+    if (Form6->Mensajes->recuento().errores == 0 && QFileInfo::exists(hex))
+        emit ProgramaEnsamblado(hex);
+    if (const auto& destino = Form6->destino()) IrALinea(destino->linea);
+}
+
+void PaginaEditor::IrALinea(int linea) {
+    marco_.MostrarHoja(Hoja::Editor);
+    Texto->IrALinea(linea);
+    Texto->window()->raise();
+    Texto->window()->activateWindow();
+    Texto->setFocus();
 }
 
 } // namespace vireo

@@ -3,7 +3,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
+#include <QPlainTextEdit>
 
 #include <algorithm>
 
@@ -26,13 +26,13 @@ int BuscarEnDocumento(const QTextDocument& documento, const QString& buscado, in
     return -1;
 }
 
-int BuscarSiguiente(const QTextEdit& editor, const QString& buscado) {
+int BuscarSiguiente(const QPlainTextEdit& editor, const QString& buscado) {
     const QTextCursor cursor = editor.textCursor();
     const int desde = cursor.hasSelection() ? cursor.selectionEnd() : 0;
     return BuscarEnDocumento(*editor.document(), buscado, desde);
 }
 
-void ReemplazarTodo(QTextEdit& editor, const QString& buscado, const QString& reemplazo,
+void ReemplazarTodo(QPlainTextEdit& editor, const QString& buscado, const QString& reemplazo,
                     int& contador) {
     QTextCursor cursor = editor.textCursor();
     // One edit block: one undo step, and the layout is redone once at the end.

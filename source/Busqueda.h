@@ -5,7 +5,7 @@
 #include <QString>
 
 class QTextDocument;
-class QTextEdit;
+class QPlainTextEdit;
 
 namespace vireo {
 
@@ -15,12 +15,12 @@ int BuscarEnDocumento(const QTextDocument& documento, const QString& buscado, in
                       int hasta = -1);
 
 // One search from just after the editor's selection, or from the top when nothing is selected.
-int BuscarSiguiente(const QTextEdit& editor, const QString& buscado);
+int BuscarSiguiente(const QPlainTextEdit& editor, const QString& buscado);
 
 // Replace-all, counting its steps in contador as the replace dialog does. Each search goes on from
 // the end of the last replacement, so a replacement holding the search text is not found again;
 // the text before the first replacement is searched once at the end. Costs one pass over the text.
-void ReemplazarTodo(QTextEdit& editor, const QString& buscado, const QString& reemplazo,
+void ReemplazarTodo(QPlainTextEdit& editor, const QString& buscado, const QString& reemplazo,
                     int& contador);
 
 } // namespace vireo

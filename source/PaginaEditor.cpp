@@ -7,6 +7,7 @@
 #include "source/ArchivoFuente.h"
 #include "source/BuscarReemplazar.h"
 #include "source/Busqueda.h"
+#include "source/EditorCodigo.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,7 +18,6 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTextEdit>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -28,7 +28,11 @@ namespace {
 const QString kNingunString = QStringLiteral("No se ha encontrado ningún string");
 const QString kMasString = QStringLiteral("No se han encontrado más string");
 
-void SeleccionarCoincidencia(QTextEdit& editor, int posicion, qsizetype longitud) {
+// The keyboard goes back to the editor, with the match selected, so that typing replaces it;
+// the find dialog is a window of its own, so the main window is activated first.
+void SeleccionarCoincidencia(QPlainTextEdit& editor, int posicion, qsizetype longitud) {
+    editor.window()->raise();
+    editor.window()->activateWindow();
     editor.setFocus();
     QTextCursor cursor = editor.textCursor();
     cursor.setPosition(posicion);
@@ -68,11 +72,11 @@ PaginaEditor::PaginaEditor(Contexto& contexto, Marco& marco, QWidget* padre)
     Ensamblar->setEnabled(false);
     barra->addWidget(Ensamblar);
 
-    Texto = new QTextEdit(this);
+    // Plain text only: a paste brings the clipboard's text, never its formatting.
+    Texto = new EditorCodigo(this);
     Texto->setObjectName(QStringLiteral("Texto"));
     Texto->setAccessibleName(QStringLiteral("Texto fuente"));
-    // Sources are plain text: a paste brings the clipboard's text, never its formatting.
-    Texto->setAcceptRichText(false);
+    Texto->setResaltado(true);
     Texto->setTabChangesFocus(false);
     Texto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Texto->setFont(QFont(QStringLiteral("MS Sans Serif"), 8));
@@ -190,6 +194,7 @@ void PaginaEditor::DialogReemplazar1Replace(bool todos) {
     const QString reemplazo = Buscador->DialogReemplazar1->Reemplazo->text();
     if (todos) {
         ReemplazarTodo(*Texto, buscado, reemplazo, ContadorBusqueda);
+        Texto->window()->activateWindow();
         Texto->setFocus();
         ctx.dialogos.Mensaje(QStringLiteral("RA: ") +
                              (ContadorBusqueda == 1 ? kNingunString : kMasString));

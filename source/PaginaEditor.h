@@ -10,12 +10,12 @@
 
 class QComboBox;
 class QPushButton;
-class QTextEdit;
 
 namespace vireo {
 
 struct Contexto;
 class BuscarReemplazar;
+class EditorCodigo;
 class Marco;
 class TForm6;
 enum class Codificacion : int;
@@ -29,7 +29,7 @@ public:
     QComboBox* ComboBox1 = nullptr; // font family
     QComboBox* ComboBox2 = nullptr; // font size
     QPushButton* Ensamblar = nullptr;
-    QTextEdit* Texto = nullptr;
+    EditorCodigo* Texto = nullptr;
     BuscarReemplazar* Buscador = nullptr;
     int ContadorBusqueda = 0;
     TForm6* Form6 = nullptr; // the assembler's errors, set by the application
@@ -54,6 +54,12 @@ public:
     // How a run of the assembler ended.
     enum class FinProceso { NoEncontrado, Normal, Anormal };
     FinProceso LanzarProceso(const QString& programa, const QString& ruta);
+    // Brings the editor to the front with line linea (from 1) selected and the keyboard in it.
+    void IrALinea(int linea);
+
+signals:
+    // An assembly ended without errors and left this HEX file.
+    void ProgramaEnsamblado(const QString& rutaHex);
 
 public slots:
     void Copiar1Click();

@@ -1,6 +1,7 @@
 #include "source/TForm3.h"
 
 #include "base/Configuracion.h"
+#include "source/TextosEnsamblador.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -22,7 +23,7 @@ constexpr int kRutaItem = Qt::UserRole;
 
 TForm3::TForm3(QWidget& principal) : principal_(principal), directorio_(QDir::current()) {
     setObjectName(QStringLiteral("Form3"));
-    setWindowTitle(QStringLiteral("Ruta Ensamblador(Mpasmwin)"));
+    NombrarEnsamblador(Configuracion().NombreEnsamblador);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
 
     DriveComboBox1 = new QComboBox(this);
@@ -139,6 +140,10 @@ QString TForm3::ProgramaElegido() const {
     return elegidos.isEmpty()
                ? QString()
                : QDir::toNativeSeparators(directorio_.absoluteFilePath(elegidos.first()->text()));
+}
+
+void TForm3::NombrarEnsamblador(const QString& nombre) {
+    setWindowTitle(TituloRutaEnsamblador(nombre));
 }
 
 void TForm3::FileListBox1Click() {

@@ -1,5 +1,5 @@
 #pragma once
-// "Ruta Ensamblador(Mpasmwin)": the user picks the assembler's program file with a drive box,
+// "Ruta Ensamblador(Mpasmwin)" (on Linux naming the configured assembler): the user picks the assembler's program file with a drive box,
 // a directory list and a list of the directory's programs. Created once; its state carries over
 // from one showing to the next.
 
@@ -36,6 +36,8 @@ public:
     QString Directorio() const { return directorio_.absolutePath(); }
     // Full path of the file selected in the file list; empty when none is.
     QString ProgramaElegido() const;
+    // The caption names the assembler configured now.
+    void NombrarEnsamblador(const QString& nombre);
 
 signals:
     // Aceptar: the directory and the file name of the program picked.

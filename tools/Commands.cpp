@@ -7,6 +7,7 @@
 #include "link/VirtualBoardTransport.h"
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
+#include "memory/Verificacion.h"
 #include "sim/Pic16F877.h"
 
 #include <QCollator>
@@ -14,7 +15,6 @@
 #include <QSerialPortInfo>
 #include <algorithm>
 #include <array>
-#include <bitset>
 #include <functional>
 
 namespace vireo::ctl {
@@ -26,7 +26,6 @@ namespace {
 
 constexpr int kPrimeraPalabra = 0x0004;
 constexpr int kUltimaPalabra = 0x0FFF;
-constexpr int kBytesUsuario = 2 * (kUltimaPalabra - kPrimeraPalabra + 1); // 8184
 constexpr std::uint64_t kCiclosSimulacion = 1'000'000;
 
 // "AAAA: XX XX XX XX XX XX XX XX", eight bytes a row.
@@ -37,14 +36,6 @@ void imprimirFilas(const std::uint8_t* datos, int cuantos) {
             linea += QLatin1Char(' ') + TextoHex(datos[i], 2);
         printOut(linea);
     }
-}
-
-QString desensamblado(int palabra) {
-    char nemonico[16] = {};
-    char operandos[16] = {};
-    Desensamblar(std::uint8_t(palabra >> 8), std::uint8_t(palabra & 0xFF), nemonico, operandos);
-    return (QString::fromLatin1(nemonico) + QLatin1Char(' ') + QString::fromLatin1(operandos))
-        .trimmed();
 }
 
 // The serial ports the system knows, in numeric order (ttyS2 before ttyS10).
@@ -233,41 +224,20 @@ int Tool::writeProg(const QString& ruta) {
 int Tool::verify(const QString& ruta) {
     if (!cargarHex(ruta)) return kFallo;
     // What the file's records put where, the later record winning as in the image.
-    std::array<std::uint8_t, kBytesUsuario> esperado{};
-    std::bitset<kBytesUsuario> cubierto;
-    RecorrerTablaHex(*memoria_, [&](const LineaHex& registro, int i, std::uint8_t valor) {
-        if (registro[4] == 1) return; // the end record writes nothing on the board
-        if (i >= 0 && i < kBytesUsuario) {
-            esperado[i] = valor;
-            cubierto.set(i);
-        }
-    });
+    const ProgramaEsperado esperado = ProgramaDeTabla(memoria_->TablaHex);
     if (!abrirPlaca()) return kFallo;
     if (!volcarPrograma()) return kFallo;
-    int comparadas = 0;
-    int distintas = 0;
-    const auto& imagen = memoria_->ImagenPrograma;
-    for (int i = 0; i < kBytesUsuario; i += 2) {
-        if (!cubierto[i] && !cubierto[i + 1]) continue;
-        ++comparadas;
-        // A byte the file leaves out is an erased one; the PIC keeps 14 bits of a word.
-        const int archivo =
-            ((cubierto[i] ? esperado[i] : 0x3F) << 8 | (cubierto[i + 1] ? esperado[i + 1] : 0xFF)) &
-            0x3FFF;
-        const int placa = (imagen[i] << 8 | imagen[i + 1]) & 0x3FFF;
-        if (archivo == placa) continue;
-        ++distintas;
+    const ResultadoVerificacion resultado = Verificar(esperado, memoria_->ImagenPrograma);
+    for (const DiferenciaPalabra& d : resultado.diferencias)
         printOut(QStringLiteral("%1\tarchivo %2 %3\tplaca %4 %5")
-                     .arg(TextoHex(kPrimeraPalabra + i / 2, 4), TextoHex(archivo, 4),
-                          desensamblado(archivo), TextoHex(placa, 4), desensamblado(placa)));
-    }
-    if (distintas > 0) {
-        printErr(QStringLiteral("Verificación fallida: %1 de %2 palabras distintas")
-                     .arg(distintas)
-                     .arg(comparadas));
+                     .arg(TextoHex(d.direccion, 4), TextoHex(d.esperada, 4),
+                          TextoInstruccion(d.esperada), TextoHex(d.leida, 4),
+                          TextoInstruccion(d.leida)));
+    if (!resultado.correcta()) {
+        printErr(TextoResultado(resultado));
         return kFallo;
     }
-    printErr(QStringLiteral("Verificación correcta: %1 palabras").arg(comparadas));
+    printErr(QStringLiteral("%1: %2 palabras").arg(TextoResultado(resultado)).arg(resultado.comparadas));
     return kCorrecto;
 }
 

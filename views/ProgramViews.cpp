@@ -6,9 +6,11 @@
 #include "app/Marco.h"
 #include "base/Mensajes.h"
 #include "memory/IntelHex.h"
+#include "memory/Verificacion.h"
 #include "views/CeldaFijaDelegate.h"
 #include "views/ProgramGridModel.h"
 #include "views/Rejillas.h"
+#include "views/VentanaVerificacion.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -102,10 +104,16 @@ PaginaPrograma::PaginaPrograma(Contexto& contexto, Marco& marco, QWidget* padre)
     EProg = new QPushButton(QStringLiteral("ESCR PROG"));
     EProg->setObjectName(QStringLiteral("EProg"));
     connect(EProg, &QPushButton::clicked, this, &PaginaPrograma::EProgClick);
+    VerificarProg = new QPushButton(QStringLiteral("VERIFICAR"));
+    VerificarProg->setObjectName(QStringLiteral("VerificarProg"));
+    VerificarProg->setToolTip(QStringLiteral("Compara la memoria de programa de la placa con el "
+                                             "programa cargado (F7)"));
+    connect(VerificarProg, &QPushButton::clicked, this, &PaginaPrograma::VerificarClick);
 
     auto* botones = new QVBoxLayout;
     botones->addWidget(LUsu);
     botones->addWidget(EProg);
+    botones->addWidget(VerificarProg);
     botones->addStretch();
     auto* pagina = new QHBoxLayout(this);
     pagina->addWidget(PageControl2, 1);
@@ -115,6 +123,7 @@ PaginaPrograma::PaginaPrograma(Contexto& contexto, Marco& marco, QWidget* padre)
 void PaginaPrograma::HabilitarPlaca(bool on) {
     LUsu->setEnabled(on);
     EProg->setEnabled(on);
+    VerificarProg->setEnabled(on);
 }
 
 void PaginaPrograma::SGProg1DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila) {
@@ -171,22 +180,60 @@ void PaginaPrograma::Abrirhex1Click() {
     dialogo.filtro = QStringLiteral("Archivo hexadecimal|*.hex|Todos los archivos|*.*");
     dialogo.directorio = ctx.config.RutaHex;
     const std::optional<QString> ruta = ctx.dialogos.AbrirArchivo(dialogo);
-    if (!ruta) return;
+    if (ruta) AbrirHex(*ruta);
+}
+
+void PaginaPrograma::AbrirHex(const QString& ruta) {
     try {
-        ctx.config.RutaHex = *ruta;
+        ctx.config.RutaHex = ruta;
         marco_.GuardarConfiguracion();
-        marco_.MostrarTituloPrograma(*ruta);
+        marco_.MostrarTituloPrograma(ruta);
         marco_.AbrirPaginas();
         InicializarRejillas();
         ctx.memoria.BorrarImagenPrograma();
         marco_.MostrarHoja(Hoja::Programa);
-        if (!CargarHex(ctx.memoria, *ruta, ctx.dialogos))
+        if (!CargarHex(ctx.memoria, ruta, ctx.dialogos))
             ctx.dialogos.Mensaje(mensajes::kFalloCargaHex);
         ctx.memoria.TablaHexAImagen();
         MostrarPrograma();
     } catch (const std::exception&) {
         ctx.dialogos.Mensaje(QStringLiteral("No es posible cargar el archivo indicado"));
     }
+}
+
+void PaginaPrograma::VerificarClick() {
+    const ProgramaEsperado esperado = ProgramaDeTabla(ctx.memoria.TablaHex);
+    if (esperado.escrita.none()) {
+        ctx.dialogos.Mensaje(QStringLiteral("No hay ningún programa cargado que verificar"));
+        return;
+    }
+    marco_.MostrarHoja(Hoja::Programa);
+    // The read lands in the program image, which is what the page shows and what ESCR PROG
+    // sends: the program loaded is put back whatever the board answered.
+    const auto cargada = ctx.memoria.ImagenPrograma;
+    bool leido = false;
+    {
+        VentanaProgreso progreso(marco_, QStringLiteral("LEER MEMORIA PROG"), mensajes::kLeyendo,
+                                 kFinBarraVolcadoPrograma);
+        leido = ctx.protocolo.VolcarPrograma(marco_.ProgresoBarra());
+    }
+    const auto leida = ctx.memoria.ImagenPrograma;
+    ctx.memoria.ImagenPrograma = cargada;
+    if (!leido) {
+        ctx.dialogos.Caja(mensajes::kFalloVolcado, mensajes::kError);
+        return;
+    }
+    const ResultadoVerificacion resultado = Verificar(esperado, leida);
+    if (resultado.correcta()) {
+        ctx.dialogos.Mensaje(TextoResultado(resultado));
+        return;
+    }
+    if (!Diferencias) {
+        Diferencias = new VentanaVerificacion(window());
+        Diferencias->setObjectName(QStringLiteral("VentanaVerificacion"));
+    }
+    Diferencias->Mostrar(resultado);
+    ctx.dialogos.Modal(*Diferencias);
 }
 
 } // namespace vireo

@@ -15,6 +15,7 @@ namespace vireo {
 struct Contexto;
 class Marco;
 class ProgramGridModel;
+class VentanaVerificacion;
 
 class PaginaPrograma : public QWidget {
     Q_OBJECT
@@ -26,6 +27,8 @@ public:
     QTableView* SGProg2 = nullptr;
     QPushButton* LUsu = nullptr;
     QPushButton* EProg = nullptr;
+    QPushButton* VerificarProg = nullptr; // "VERIFICAR"
+    VentanaVerificacion* Diferencias = nullptr; // made the first time words differ
     ProgramGridModel* ModeloProg1 = nullptr; // what SGProg1 shows
     ProgramGridModel* ModeloProg2 = nullptr; // what SGProg2 shows
 
@@ -44,6 +47,10 @@ signals:
 
 public slots:
     void Abrirhex1Click();
+    // Loads the HEX file at ruta as "Abrir .hex" does once a file is chosen.
+    void AbrirHex(const QString& ruta);
+    // Reads the user area back from the board and compares it with the program loaded.
+    void VerificarClick();
     void LUsuClick();
     void EProgClick();
 

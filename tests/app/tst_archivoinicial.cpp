@@ -8,7 +8,7 @@
 
 #include <QProcess>
 #include <QTabWidget>
-#include <QTextEdit>
+#include "source/EditorCodigo.h"
 #include <QTimer>
 #include <QtTest>
 

@@ -12,7 +12,7 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextEdit>
+#include "source/EditorCodigo.h"
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -30,14 +30,15 @@ const QString kFallo = QStringLiteral("caja:ERROR:Sincronización fallida");
 QMap<QString, bool> estadoPlaca(TForm1& f) {
     QMap<QString, bool> e;
     e[QStringLiteral("LeerMemoria1")] = f.LeerMemoria1->menuAction()->isEnabled();
-    for (QAction* a :
-         {f.TestCARD1, f.CopiarPICTarjeta1, f.LeerTarjPIC1, f.Ejecucin2, f.Ejecucindesde1})
+    for (QAction* a : {f.TestCARD1, f.CopiarPICTarjeta1, f.LeerTarjPIC1, f.Ejecucin2,
+                       f.Ejecucindesde1, f.Verificar1})
         e[a->objectName()] = a->isEnabled();
     for (QToolButton* b :
          {f.ToolButton12, f.ToolButton13, f.ToolButton14, f.ToolButton16, f.ToolButton17})
         e[b->objectName()] = b->isEnabled();
     for (QPushButton* b : {f.TabSheet4->LRam, f.TabSheet3->LEprom, f.TabSheet2->LUsu,
-                           f.TabSheet4->ERam, f.TabSheet3->EsEprom, f.TabSheet2->EProg})
+                           f.TabSheet4->ERam, f.TabSheet3->EsEprom, f.TabSheet2->EProg,
+                           f.TabSheet2->VerificarProg})
         if (b) e[b->objectName()] = b->isEnabled();
     return e;
 }

@@ -16,7 +16,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBlock>
-#include <QTextEdit>
+#include "source/EditorCodigo.h"
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -74,6 +74,7 @@ void TestVentanas::menu_data() {
         {"EEPROM1", "EEPROM", "", true},
         {"RAM1", "RAM", "", true},
         {"EscrRangoMemo1", "Escribir Rango Memo", "", false},
+        {"Verificar1", "Verificar", "F7", true},
         {"Ensamblar1", "Ensamblar", "F8", false},
         {"TestCARD1", "Test_Tarj", "F3", true},
         {"CopiarPICTarjeta1", "Copiar PIC->Tarj", "F4", true},
@@ -127,7 +128,8 @@ void TestVentanas::ordenDeLosMenus() {
     QCOMPARE(nombres(f.Edicion1), (QStringList{"Copiar1", "Cortar1", "Pegar1", "SeleccionarTodo1",
                                                "-", "Buscar1", "Reemplazar1"}));
     QCOMPARE(nombres(f.Herramientas1),
-             (QStringList{"Sincronizar1", "LeerMemoria1", "EscrRangoMemo1", "Ensamblar1", "-",
+             (QStringList{"Sincronizar1", "LeerMemoria1", "EscrRangoMemo1", "Verificar1",
+                          "Ensamblar1", "-",
                           "TestCARD1", "CopiarPICTarjeta1", "LeerTarjPIC1", "-", "Opciones1"}));
     QCOMPARE(nombres(f.LeerMemoria1), (QStringList{"Programa1", "EEPROM1", "RAM1"}));
     QCOMPARE(nombres(f.Opciones1), (QStringList{"CambiarPuerto1", "RutaMpasm1"}));

@@ -6,7 +6,7 @@
 
 #include <QFile>
 #include <QTabWidget>
-#include <QTextEdit>
+#include "source/EditorCodigo.h"
 
 namespace vireo::test {
 

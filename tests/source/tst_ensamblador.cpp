@@ -20,7 +20,15 @@ using namespace vireo::test;
 
 namespace {
 
-const QString kNoSeEncuentra = QStringLiteral("mensaje:No se encuentra el fichero MpasmWin.exe");
+// What the message names: on Windows Microchip's assembler always, elsewhere the program
+// configured.
+QString NoSeEncuentra([[maybe_unused]] const QString& nombre) {
+#ifdef Q_OS_WIN
+    return QStringLiteral("mensaje:No se encuentra el fichero MpasmWin.exe");
+#else
+    return QStringLiteral("mensaje:No se encuentra el fichero ") + nombre;
+#endif
+}
 
 // A stand-in assembler that records its arguments and its current directory, one a line, and
 // leaves an error file beside the source it was given.
@@ -132,10 +140,14 @@ private slots:
 
     void ensambladorQueFalta_data() {
         QTest::addColumn<QString>("nombre");
-        QTest::newRow("vacio") << QString();
-        QTest::newRow("no existe") << QStringLiteral("no-existe-ensamblador-vireo");
-        QTest::newRow("valor de Windows") << QStringLiteral("//Mpasmwin.exe");
-        QTest::newRow("no ejecutable") << QStringLiteral("led.asm");
+        QTest::addColumn<QString>("nombrado"); // what the message calls it
+        QTest::newRow("vacio") << QString() << QStringLiteral("del ensamblador");
+        QTest::newRow("no existe") << QStringLiteral("no-existe-ensamblador-vireo")
+                                   << QStringLiteral("no-existe-ensamblador-vireo");
+        QTest::newRow("valor de Windows")
+            << QStringLiteral("//Mpasmwin.exe") << QStringLiteral("Mpasmwin.exe");
+        QTest::newRow("no ejecutable") << QStringLiteral("led.asm") << QStringLiteral("led.asm");
+        QTest::newRow("ruta") << QStringLiteral("/no/hay/gpasm") << QStringLiteral("gpasm");
     }
 
     void ensambladorQueFalta() {
@@ -146,7 +158,8 @@ private slots:
         QFETCH(QString, nombre);
         fx.ctx.config.NombreEnsamblador = nombre;
         fx.form().TabSheet1->EjecutarEnsamblador();
-        QCOMPARE(fx.dialogos.shown, QStringList{kNoSeEncuentra});
+        QFETCH(QString, nombrado);
+        QCOMPARE(fx.dialogos.shown, QStringList{NoSeEncuentra(nombrado)});
     }
 
     void sinFicheroDeErroresNoMuestraNada() {
@@ -199,7 +212,7 @@ private slots:
         fx.ctx.config.NombreEnsamblador = QStringLiteral("ensamblador-falso");
         const QString fuente = proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
         const QByteArray cfg = leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg")));
-        fx.form().TabSheet1->Texto->append(QStringLiteral("; nuevo"));
+        fx.form().TabSheet1->Texto->appendPlainText(QStringLiteral("; nuevo"));
         fx.dialogos.alMostrarModal = [](QDialog&) { return 0; };
         fx.form().TabSheet1->EnsamblarClick();
         QVERIFY(leerBytes(fuente).endsWith("\r\n; nuevo"));
@@ -241,7 +254,11 @@ private slots:
         escribirBytes(herramientas.filePath(QStringLiteral("notas.txt")), "x");
         QDir(herramientas.path()).mkdir(QStringLiteral("sub"));
         TForm3& d = *fx.form().Form3;
+#ifdef Q_OS_WIN
         QCOMPARE(d.windowTitle(), QStringLiteral("Ruta Ensamblador(Mpasmwin)"));
+#else
+        QCOMPARE(d.windowTitle(), QStringLiteral("Ruta Ensamblador(gpasm)"));
+#endif
         QVERIFY(!d.Button1->isEnabled());
 
         fx.form().RutaMpasm1Click();

@@ -26,7 +26,7 @@ QString proyectoConEdicion(FormFixture& fx) {
     const QString ruta = fx.dir.filePath(QStringLiteral("led.asm"));
     QFile::copy(datos(QStringLiteral("led.asm")), ruta);
     abrirFuente(fx, ruta);
-    fx.form().TabSheet1->Texto->append(QStringLiteral("; cambio"));
+    fx.form().TabSheet1->Texto->appendPlainText(QStringLiteral("; cambio"));
     fx.dialogos.shown.clear();
     return ruta;
 }
