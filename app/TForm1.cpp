@@ -334,9 +334,8 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     connect(EscrRangoMemo1, &QAction::triggered, this, &TForm1::EscrRangoMemo1Click);
     connect(Verificar1, &QAction::triggered, TabSheet2, &PaginaPrograma::VerificarClick);
     connect(TabSheet1, &PaginaEditor::ProgramaEnsamblado, TabSheet2, &PaginaPrograma::AbrirHex);
-    connect(TabSheet1->Texto, &EditorCodigo::posicionCambiada, this, [this](int fila, int col) {
-        PosicionCursor->setText(TextoPosicion(fila, col));
-    });
+    connect(TabSheet1->Texto, &EditorCodigo::posicionCambiada, this,
+            [this](int fila, int col) { PosicionCursor->setText(TextoPosicion(fila, col)); });
     connect(Ensamblar1, &QAction::triggered, TabSheet1, &PaginaEditor::Ensamblar1Click);
     connect(TestCARD1, &QAction::triggered, Ordenes, &OrdenesPlaca::TestCARD1Click);
     connect(CopiarPICTarjeta1, &QAction::triggered, Ordenes, &OrdenesPlaca::CopiarPICTarjeta1Click);

@@ -129,7 +129,7 @@ public:
     OrdenesPlaca* Ordenes = nullptr;     // card and run commands (operations/CardRunCommands.h)
 
     // ---- Status bar ------------------------------------------------------------------------
-    QLabel* EstadoPuerto = nullptr; // port, device, open or why not
+    QLabel* EstadoPuerto = nullptr;   // port, device, open or why not
     QLabel* PosicionCursor = nullptr; // "Línea 12, columna 5", while the editor is in front
     // Tells in the status bar which port is in use, its device, and whether it is open.
     void ActualizarEstadoPuerto();

@@ -1,9 +1,9 @@
 #include "source/Busqueda.h"
 
+#include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QPlainTextEdit>
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
-// "Ruta Ensamblador(Mpasmwin)" (on Linux naming the configured assembler): the user picks the assembler's program file with a drive box,
-// a directory list and a list of the directory's programs. Created once; its state carries over
-// from one showing to the next.
+// "Ruta Ensamblador(Mpasmwin)" (on Linux naming the configured assembler): the user picks the
+// assembler's program file with a drive box, a directory list and a list of the directory's
+// programs. Created once; its state carries over from one showing to the next.
 
 #include <QDialog>
 #include <QDir>

@@ -237,7 +237,8 @@ int Tool::verify(const QString& ruta) {
         printErr(TextoResultado(resultado));
         return kFallo;
     }
-    printErr(QStringLiteral("%1: %2 palabras").arg(TextoResultado(resultado)).arg(resultado.comparadas));
+    printErr(
+        QStringLiteral("%1: %2 palabras").arg(TextoResultado(resultado)).arg(resultado.comparadas));
     return kCorrecto;
 }
 

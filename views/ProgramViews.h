@@ -27,10 +27,10 @@ public:
     QTableView* SGProg2 = nullptr;
     QPushButton* LUsu = nullptr;
     QPushButton* EProg = nullptr;
-    QPushButton* VerificarProg = nullptr; // "VERIFICAR"
+    QPushButton* VerificarProg = nullptr;       // "VERIFICAR"
     VentanaVerificacion* Diferencias = nullptr; // made the first time words differ
-    ProgramGridModel* ModeloProg1 = nullptr; // what SGProg1 shows
-    ProgramGridModel* ModeloProg2 = nullptr; // what SGProg2 shows
+    ProgramGridModel* ModeloProg1 = nullptr;    // what SGProg1 shows
+    ProgramGridModel* ModeloProg2 = nullptr;    // what SGProg2 shows
 
     void HabilitarPlaca(bool on);
     // Both grids blank.

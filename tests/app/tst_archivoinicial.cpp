@@ -6,9 +6,9 @@
 #include "source/PaginaEditor.h"
 #include "support/gui/FormFixture.h"
 
+#include "source/EditorCodigo.h"
 #include <QProcess>
 #include <QTabWidget>
-#include "source/EditorCodigo.h"
 #include <QTimer>
 #include <QtTest>
 

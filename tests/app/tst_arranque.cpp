@@ -5,6 +5,7 @@
 #include "link/Ports.h"
 #include "support/gui/FormFixture.h"
 
+#include "source/EditorCodigo.h"
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTabWidget>
-#include "source/EditorCodigo.h"
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -36,9 +36,9 @@ QMap<QString, bool> estadoPlaca(TForm1& f) {
     for (QToolButton* b :
          {f.ToolButton12, f.ToolButton13, f.ToolButton14, f.ToolButton16, f.ToolButton17})
         e[b->objectName()] = b->isEnabled();
-    for (QPushButton* b : {f.TabSheet4->LRam, f.TabSheet3->LEprom, f.TabSheet2->LUsu,
-                           f.TabSheet4->ERam, f.TabSheet3->EsEprom, f.TabSheet2->EProg,
-                           f.TabSheet2->VerificarProg})
+    for (QPushButton* b :
+         {f.TabSheet4->LRam, f.TabSheet3->LEprom, f.TabSheet2->LUsu, f.TabSheet4->ERam,
+          f.TabSheet3->EsEprom, f.TabSheet2->EProg, f.TabSheet2->VerificarProg})
         if (b) e[b->objectName()] = b->isEnabled();
     return e;
 }

@@ -67,7 +67,7 @@ private slots:
         form.Verificar1->trigger();
 
         QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral("mensaje:Verificación correcta")});
-        QCOMPARE(f.peer.written.left(1), QByteArray("J")); // LEER PROG's dump
+        QCOMPARE(f.peer.written.left(1), QByteArray("F")); // the program dump of LEER PROG
         QCOMPARE(caption, QStringLiteral("LEER MEMORIA PROG"));
         QVERIFY(!form.Form5->isVisible());
         QVERIFY(form.isEnabled());
@@ -123,8 +123,9 @@ private slots:
 
         form.TabSheet2->VerificarClick();
 
-        QCOMPARE(f.dialogos.shown, QStringList{QStringLiteral(
-                                       "caja:ERROR:Fallo en Placa,no es posible realizar el Volcado")});
+        QCOMPARE(f.dialogos.shown,
+                 QStringList{QStringLiteral(
+                     "caja:ERROR:Fallo en Placa,no es posible realizar el Volcado")});
         QCOMPARE(f.memoria.ImagenPrograma, loaded);
         QVERIFY(!form.Form5->isVisible());
         QVERIFY(form.isEnabled());

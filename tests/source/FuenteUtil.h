@@ -4,9 +4,9 @@
 #include "app/TForm1.h"
 #include "support/gui/FormFixture.h"
 
+#include "source/EditorCodigo.h"
 #include <QFile>
 #include <QTabWidget>
-#include "source/EditorCodigo.h"
 
 namespace vireo::test {
 

@@ -2,6 +2,7 @@
 #include "FuenteUtil.h"
 #include "source/BuscarReemplazar.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -133,6 +134,37 @@ private slots:
         QCOMPARE(e.seleccion(), QStringLiteral("MOVWF"));
         e.reemplazar.BotonBuscar->click();
         QCOMPARE(e.mensajes().last(), QStringLiteral("mensaje:No se han encontrado más string"));
+    }
+
+    // A match found from either dialog is typed over at once: the main window is active again
+    // and the editor has the keyboard, with the match selected.
+    void coincidenciaConElTecladoEnElEditor_data() {
+        QTest::addColumn<bool>("desdeReemplazar");
+        QTest::newRow("Buscar siguiente") << false;
+        QTest::newRow("Reemplazar") << true;
+    }
+
+    void coincidenciaConElTecladoEnElEditor() {
+        QFETCH(bool, desdeReemplazar);
+        Editor e(kFuente);
+        e.f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&e.f));
+        DialogoBusqueda& dialogo = desdeReemplazar ? e.reemplazar : e.buscar;
+        if (desdeReemplazar)
+            e.prepararReemplazo(QStringLiteral("MOVWF"), QStringLiteral("movwf"));
+        else
+            e.f.TabSheet1->Buscar1Click();
+        // The user has been typing in the dialog.
+        QApplication::setActiveWindow(&dialogo);
+        QTRY_COMPARE(QApplication::activeWindow(), &dialogo);
+        dialogo.Buscado->setText(QStringLiteral("MOVWF"));
+        (desdeReemplazar ? e.reemplazar.BotonReemplazar : e.buscar.BotonBuscar)->click();
+        QTRY_COMPARE(QApplication::activeWindow(), &e.f);
+        QCOMPARE(QApplication::focusWidget(), e.f.TabSheet1->Texto);
+        QVERIFY(dialogo.isVisible()); // still there for the next one
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("xorwf"));
+        QCOMPARE(e.f.TabSheet1->Texto->toPlainText(),
+                 QString(kFuente).replace(QStringLiteral("MOVWF"), QStringLiteral("xorwf")));
     }
 
     void reemplazarPrimeroSoloSelecciona() {

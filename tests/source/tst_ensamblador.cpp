@@ -2,17 +2,22 @@
 // path dialog.
 #include "FuenteUtil.h"
 #include "memory/IntelHex.h"
+#include "source/ListaMensajes.h"
 #include "source/TForm3.h"
 #include "source/TForm6.h"
 #include "support/core/RecordingAvisos.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QListView>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace vireo;
@@ -96,6 +101,13 @@ private slots:
         const QString hex = QFileInfo(fuente).path() + u'/' + QFileInfo(fuente).completeBaseName() +
                             QStringLiteral(".hex");
         QVERIFY(leerBytes(hex).startsWith(":080008008316860183125530B6"));
+        // ... and what the program page now holds, as after "Abrir .hex", ready for ESCR PROG.
+        TForm1& f = fx.form();
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet2);
+        QCOMPARE(fx.ctx.config.RutaHex, hex);
+        QCOMPARE(f.TituloPrograma, TForm1::kPrefijoTitulo + hex);
+        QCOMPARE(fx.memoria.ImagenPrograma[0], std::uint8_t(0x16)); // 0x0004: BSF STATUS, RP0
+        QCOMPARE(fx.memoria.ImagenPrograma[1], std::uint8_t(0x83));
         RecordingAvisos avisos;
         Memoria memoria;
         QCOMPARE(CargarHex(memoria, hex, avisos), 1);
@@ -108,6 +120,16 @@ private slots:
         FormFixture fx;
         const QString fuente =
             proyectoEn(fx, QStringLiteral("errores.asm"), QStringLiteral("errores.asm"));
+        const QString rutaHex = fx.ctx.config.RutaHex;
+        QString recuento;
+        QStringList lineas;
+        fx.dialogos.alMostrarModal = [&](QDialog& v) {
+            auto& errores = static_cast<TForm6&>(v);
+            recuento = errores.Mensajes->Recuento->text();
+            for (int i = 0; i < errores.Mensajes->Modelo->rowCount(); ++i)
+                lineas << errores.Mensajes->Modelo->index(i).data().toString();
+            return 0;
+        };
         fx.form().TabSheet1->EnsamblarClick();
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
         const QString memo = fx.form().TabSheet1->Form6->Memo1->toPlainText();
@@ -115,6 +137,84 @@ private slots:
                                QStringLiteral(" 3 : Missing argument(s).")),
                  qPrintable(memo));
         QVERIFY(memo.contains(QStringLiteral("Unknown opcode: \"saltar\"")));
+        QCOMPARE(recuento, QStringLiteral("2 errores, 0 avisos, 0 mensajes"));
+        QCOMPARE(lineas.value(0), QStringLiteral("Línea 3: Error[128] Missing argument(s)."));
+        // Nothing is loaded into the program page when the source has errors.
+        QCOMPARE(fx.ctx.config.RutaHex, rutaHex);
+        QCOMPARE(fx.form().PageControl1->currentWidget(), fx.form().TabSheet1);
+    }
+
+    // A double click on a message (or Enter) closes the window and selects the line it names,
+    // with the keyboard in the editor, whichever page was in front.
+    void unMensajeLlevaASuLinea_data() {
+        QTest::addColumn<bool>("dobleClic");
+        QTest::newRow("doble clic") << true;
+        QTest::newRow("Intro") << false;
+    }
+
+    void unMensajeLlevaASuLinea() {
+        if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+            QSKIP("gpasm (gputils) is not installed");
+        QFETCH(bool, dobleClic);
+        FormFixture fx;
+        proyectoEn(fx, QStringLiteral("errores.asm"), QStringLiteral("errores.asm"));
+        TForm1& f = fx.form();
+        f.show();
+        f.PageControl1->setCurrentWidget(f.TabSheet3);
+        fx.dialogos.alMostrarModal = [&](QDialog& v) {
+            auto& errores = static_cast<TForm6&>(v);
+            errores.show();
+            QListView* lista = errores.Mensajes->Lista;
+            const QModelIndex segundo = errores.Mensajes->Modelo->index(1);
+            if (dobleClic) {
+                const QPoint centro = lista->visualRect(segundo).center();
+                QTest::mouseClick(lista->viewport(), Qt::LeftButton, {}, centro);
+                QTest::mouseDClick(lista->viewport(), Qt::LeftButton, {}, centro);
+            } else {
+                lista->setCurrentIndex(segundo);
+                QTest::keyClick(lista, Qt::Key_Return);
+            }
+            return errores.result();
+        };
+        f.TabSheet1->EnsamblarClick();
+        QVERIFY(!f.TabSheet1->Form6->isVisible());
+        QCOMPARE(f.PageControl1->currentWidget(), f.TabSheet1);
+        QCOMPARE(f.TabSheet1->Texto->lineaActual(), 4);
+        QCOMPARE(f.TabSheet1->Texto->textCursor().selectedText(), QStringLiteral("\tsaltar bucle"));
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.TabSheet1->Texto);
+        QCOMPARE(f.PosicionCursor->text(), QStringLiteral("Línea 4, columna 14"));
+    }
+
+    // An error in an included file beside the source: the include is found there (gpasm runs in
+    // the assembler's folder), and its message says whose it is and takes nobody anywhere.
+    void mensajeDeUnInclude() {
+        if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+            QSKIP("gpasm (gputils) is not installed");
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        fx.ctx.config.RutaEnsamblador = herramientas.path();
+        escribirBytes(fx.dir.filePath(QStringLiteral("mio.inc")), "X equ 3\n\tbogus 1\n");
+        escribirBytes(fx.dir.filePath(QStringLiteral("principal.asm")),
+                      "\tlist p=16f877\n\t#include \"mio.inc\"\n\torg 0x0004\n\tmovlw X\n\tend\n");
+        abrirFuente(fx, fx.dir.filePath(QStringLiteral("principal.asm")));
+        fx.dialogos.shown.clear();
+        TForm1& f = fx.form();
+        f.TabSheet1->Texto->IrALinea(1);
+        QStringList lineas;
+        fx.dialogos.alMostrarModal = [&](QDialog& v) {
+            auto& errores = static_cast<TForm6&>(v);
+            for (int i = 0; i < errores.Mensajes->Modelo->rowCount(); ++i)
+                lineas << errores.Mensajes->Modelo->index(i).data().toString();
+            emit errores.Mensajes->Lista->activated(errores.Mensajes->Modelo->index(0));
+            return errores.result();
+        };
+        f.TabSheet1->EnsamblarClick();
+        QCOMPARE(lineas, QStringList{QStringLiteral(
+                             "mio.inc, línea 2 (otro fichero): Error[181] Unknown opcode: "
+                             "\"bogus\"")});
+        QVERIFY(!f.TabSheet1->Form6->destino());
+        QCOMPARE(f.TabSheet1->Texto->lineaActual(), 1);
     }
 
     void programaYArgumentos() {
@@ -280,6 +380,9 @@ private slots:
         QVERIFY(fx.form().isEnabled());
         QCOMPARE(fx.ctx.config.NombreEnsamblador, QStringLiteral("ensamblador-falso"));
         QCOMPARE(fx.ctx.config.RutaEnsamblador, herramientas.path());
+#ifndef Q_OS_WIN
+        QCOMPARE(d.windowTitle(), QStringLiteral("Ruta Ensamblador(ensamblador-falso)"));
+#endif
         const QList<QByteArray> lineas =
             leerBytes(fx.dir.filePath(QStringLiteral("vireo.cfg"))).split('\n');
         QCOMPARE(lineas.value(1), herramientas.path().toUtf8());

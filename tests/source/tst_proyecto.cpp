@@ -247,6 +247,11 @@ private slots:
         QCOMPARE(leerBytes(destino), QByteArray("\tnop"));
         QVERIFY(f.TabSheet1->Ensamblar->isEnabled());
         QVERIFY(!f.TabSheet1->Texto->document()->isModified());
+
+        // Saved once, the source has a name: the next save proposes it, not the bare mask.
+        f.TabSheet1->Texto->appendPlainText(QStringLiteral("\tnop"));
+        f.Guardar1Click(); // cancelled
+        QCOMPARE(fx.dialogos.dialogosArchivo.last().nombre, destino);
     }
 
     void guardarFuenteFallido() {

@@ -105,6 +105,7 @@ private slots:
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
     void verifyComparesTheFourteenBitsThePicKeeps();
+    void verifyFindsAWordStoredWrongly();
     void faults_data();
     void faults();
     void failedReadLeavesTheFileAlone_data();
@@ -365,6 +366,17 @@ void TestVireoctl::verifyListsEveryDifferingWord() {
     QCOMPARE(r.lines(), (QStringList{"0005\tarchivo 301C MOVLW 0x1c\tplaca 301B MOVLW 0x1b",
                                      "0FFF\tarchivo 3401 RETLW 0x1\tplaca 3400 RETLW 0x0"}));
     QCOMPARE(r.err, QStringLiteral("Verificación fallida: 2 de 5 palabras distintas\n"));
+}
+
+// A board that stores a word wrongly acknowledges the write all the same: only verify tells.
+void TestVireoctl::verifyFindsAWordStoredWrongly() {
+    Tool tool;
+    const QString program = kData + "programa.hex";
+    QCOMPARE(tool.board({"write-prog", program}, QStringLiteral("wrong-word")).exitCode, 0);
+    const Result r = tool.board({"verify", program});
+    QCOMPARE(r.lines(), QStringList{"0004\tarchivo 3006 MOVLW 0x6\tplaca 3007 MOVLW 0x7"});
+    QCOMPARE(r.err, QStringLiteral("Verificación fallida: 1 de 5 palabras distintas\n"));
+    QCOMPARE(r.exitCode, 1);
 }
 
 void TestVireoctl::verifyComparesTheFourteenBitsThePicKeeps() {
