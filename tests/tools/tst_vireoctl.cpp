@@ -311,22 +311,31 @@ void TestVireoctl::simulate() {
 void TestVireoctl::simulatePins_data() {
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<int>("portB"); // what the program copies from PORTA
+    QTest::addColumn<bool>("intf");
 
     // patillas.hex: PORTA digital, copied to PORTB; PORTD counts.
-    QTest::newRow("no level set") << QStringList{"--pins"} << 0x00;
-    QTest::newRow("RA0") << QStringList{"--pin", "RA0=1", "--pins"} << 0x01;
+    QTest::newRow("no level set") << QStringList{"--pins"} << 0x00 << false;
+    // RB0 is an output the program raises: its INT input sees the edge.
+    QTest::newRow("RA0") << QStringList{"--pin", "RA0=1", "--pins"} << 0x01 << true;
     QTest::newRow("several, lower case, joined")
-        << QStringList{"--pin=ra5=1", "--pins", "--pin", "RA2=1", "--pin", "RA3=1"} << 0x2C;
+        << QStringList{"--pin=ra5=1", "--pins", "--pin", "RA2=1", "--pin", "RA3=1"} << 0x2C
+        << false;
     QTest::newRow("the last level wins")
-        << QStringList{"--pin", "RA1=1", "--pin", "RA1=0", "--pin", "RA4=1", "--pins"} << 0x10;
+        << QStringList{"--pin", "RA1=1", "--pin", "RA1=0", "--pin", "RA4=1", "--pins"} << 0x10
+        << false;
     // An output's level stays its latch; the level set shows once it is an input.
-    QTest::newRow("a level on an output pin") << QStringList{"--pin", "RB3=1", "--pins"} << 0x00;
+    QTest::newRow("a level on an output pin")
+        << QStringList{"--pin", "RB3=1", "--pins"} << 0x00 << false;
+    // A level set is there from power-up: no edge on RB0 for the program.
+    QTest::newRow("RB0 at 1 from power-up")
+        << QStringList{"--pins", "--pin", "RB0=1"} << 0x00 << false;
 }
 
 // One line a pin, port by port: name, direction and level; inputs show the levels set.
 void TestVireoctl::simulatePins() {
     QFETCH(QStringList, options);
     QFETCH(int, portB);
+    QFETCH(bool, intf);
     Tool tool;
     const Result r =
         tool.run(QStringList{"simulate", kData + "patillas.hex", "--cycles", "3000000"} + options);
@@ -338,6 +347,7 @@ void TestVireoctl::simulatePins() {
     const QStringList pins = all.mid(2 + 64 + 1, 33);
     // PORTD counts a step about every 655 000 cycles: 4 after three million.
     QCOMPARE(all[2 + 1].left(11), QStringLiteral("0008: 04 00"));
+    QCOMPARE(bool(all[2 + 1].mid(15, 2).toInt(nullptr, 16) & 0x02), intf); // INTCON
     const int portD = 0x04;
     QStringList expected;
     const auto add = [&](QChar port, int bits, bool output, int levels) {
