@@ -225,7 +225,7 @@ void VentanaPlacaVirtual::Actualizar() {
         const sim::PinState s = sim::pinState(pic, p->pin());
         p->Mostrar(s.output, s.level);
     }
-    pulsador_->setEnabled(!patillas_[sim::pinsOfPort(sim::Port::A)]->salida());
+    pulsador_->setEnabled(!patilla({sim::Port::B, 0})->salida());
 
     const bool enMarcha = placa.running();
     estado_->setText(enMarcha ? QStringLiteral("en marcha") : QStringLiteral("detenido"));
