@@ -5,6 +5,7 @@
 #include "app/TSplashScreen1.h"
 #include "base/Mensajes.h"
 #include "link/Ports.h"
+#include "link/VirtualBoardTransport.h"
 #include "operations/CardRunCommands.h"
 #include "operations/TForm2.h"
 #include "operations/TForm5.h"
@@ -14,6 +15,7 @@
 #include "views/CellEditing.h"
 #include "views/DataViews.h"
 #include "views/ProgramViews.h"
+#include "views/VentanaPlacaVirtual.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -191,6 +193,8 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
         accion(Ejecucin1, "Ejecucin2", QStringLiteral("Ejecución"), QKeySequence(Qt::Key_F9));
     Ejecucindesde1 = accion(Ejecucin1, "Ejecucindesde1", QStringLiteral("Ejecución desde"),
                             QKeySequence(Qt::CTRL | Qt::Key_F9));
+    PlacaVirtual1 = accion(Ejecucin1, "PlacaVirtual1", QStringLiteral("Placa virtual"));
+    PlacaVirtual1->setEnabled(false);
     barraMenu->addMenu(Ejecucin1);
 
     Ayuda1 = submenu(this, "Ayuda1", QStringLiteral("Ay&uda"));
@@ -345,6 +349,7 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     connect(RutaMpasm1, &QAction::triggered, this, &TForm1::RutaMpasm1Click);
     connect(Ejecucin2, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucin2Click);
     connect(Ejecucindesde1, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucindesde1Click);
+    connect(PlacaVirtual1, &QAction::triggered, this, &TForm1::PlacaVirtual1Click);
     connect(ManualdeUsuario1, &QAction::triggered, this, &TForm1::ManualdeUsuario1Click);
     connect(AcercadeVireo1, &QAction::triggered, this, &TForm1::AcercadeVireo1Click);
     connect(Leerbyte1, &QAction::triggered, this, &TForm1::Leerbyte1Click);
@@ -428,6 +433,21 @@ void TForm1::ActualizarEstadoPuerto() {
         if (!porque.isEmpty()) texto += QStringLiteral(". ") + porque;
     }
     EstadoPuerto->setText(texto);
+    PlacaVirtual1->setEnabled(dynamic_cast<const VirtualBoardTransport*>(transporte) &&
+                              transporte->isOpen());
+}
+
+void TForm1::PlacaVirtual1Click() {
+    if (!PlacaVirtual)
+        PlacaVirtual = new VentanaPlacaVirtual(
+            [this] {
+                auto* placa = dynamic_cast<VirtualBoardTransport*>(ctx.canal.transporte());
+                return placa && placa->isOpen() ? placa : nullptr;
+            },
+            this);
+    PlacaVirtual->show();
+    PlacaVirtual->raise();
+    PlacaVirtual->activateWindow();
 }
 
 void TForm1::FormCreate() {

@@ -28,6 +28,7 @@ class TForm5;
 class TAboutBox;
 class TManualUsuario;
 class TSplashScreen1;
+class VentanaPlacaVirtual;
 class EdicionCeldas;
 class OrdenesPlaca;
 class PaginaEditor;
@@ -51,6 +52,7 @@ public:
     TForm5* Form5 = nullptr; // progress of a transfer
     TAboutBox* AboutBox = nullptr;
     TManualUsuario* ManualUsuario = nullptr;
+    VentanaPlacaVirtual* PlacaVirtual = nullptr; // the pins panel, made when first opened
 
     // ---- Titles and the start directory ---------------------------------------------------
     QString TituloEditor;
@@ -93,6 +95,7 @@ public:
     QMenu* Ejecucin1 = nullptr;
     QAction* Ejecucin2 = nullptr;
     QAction* Ejecucindesde1 = nullptr;
+    QAction* PlacaVirtual1 = nullptr; // enabled while the open port is the virtual board
     QMenu* Ayuda1 = nullptr;
     QAction* ManualdeUsuario1 = nullptr;
     QAction* AcercadeVireo1 = nullptr;
@@ -165,6 +168,7 @@ public slots:
     void Leerbyte1Click();
     void EscrRangoMemo1Click();
     void RutaMpasm1Click();
+    void PlacaVirtual1Click();
 
 public:
     // ---- What the pages may ask (Marco) ----------------------------------------------------

@@ -83,6 +83,9 @@ public:
     // The instruction cycles the running program has been given since it started, including
     // time skipped beyond kMaxBacklog; 0 when no program runs.
     std::uint64_t programCycles() const { return board_.running() ? runCycles_ : 0; }
+    // Brings a running program up to the wall clock now, so that whoever looks at the board or
+    // changes its inputs between the slices does so at the present moment of the program.
+    void runToNow() { catchUp(Clock::now()); }
 
 private:
     struct InFlight {

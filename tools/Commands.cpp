@@ -9,6 +9,7 @@
 #include "memory/IntelHex.h"
 #include "memory/Verificacion.h"
 #include "sim/Pic16F877.h"
+#include "sim/Pins.h"
 
 #include <QCollator>
 #include <QDir>
@@ -16,6 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
+#include <optional>
+#include <vector>
 
 namespace vireo::ctl {
 
@@ -133,7 +137,7 @@ int Tool::run(const QString& orden, const QStringList& args) {
         {"ports", 0, 0, [&] { return ports(); }},
         {"disasm", 1, 1, [&] { return disasm(arg(0)); }},
         {"hex-check", 1, 2, [&] { return hexCheck(arg(0), arg(1)); }},
-        {"simulate", 1, 6, [&] { return simulate(args); }},
+        {"simulate", 1, std::numeric_limits<qsizetype>::max(), [&] { return simulate(args); }},
     };
     for (const Orden& o : ordenes) {
         if (orden != QLatin1String(o.nombre)) continue;
@@ -427,6 +431,8 @@ int Tool::simulate(const QStringList& args) {
     std::uint64_t ciclos = kCiclosSimulacion;
     int desde = kPrimeraPalabra;
     bool conEeprom = false;
+    bool conPatillas = false;
+    std::vector<std::pair<sim::Pin, bool>> niveles;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& arg = args[i];
         const QString opcion = arg.section(QLatin1Char('='), 0, 0);
@@ -452,6 +458,19 @@ int Tool::simulate(const QStringList& args) {
         } else if (opcion == QLatin1String("--from")) {
             desde = parseHex(valor(), 0x7FFFFFFF, QStringLiteral("Dirección"));
             if (desde < kPrimeraPalabra || desde > kUltimaPalabra) throw UsageError{kRangoUsuario};
+        } else if (opcion == QLatin1String("--pin")) {
+            const QString texto = valor();
+            const QString nombre = texto.section(QLatin1Char('='), 0, 0);
+            const QString nivel = texto.section(QLatin1Char('='), 1);
+            const std::optional<sim::Pin> pin = sim::pinNamed(nombre);
+            if (!pin || (nivel != QLatin1String("0") && nivel != QLatin1String("1")))
+                throw UsageError{
+                    QStringLiteral("--pin necesita PATILLA=0 o PATILLA=1 (RA0-RA5, RB0-RB7, "
+                                   "RC0-RC7, RD0-RD7, RE0-RE2): %1")
+                        .arg(texto)};
+            niveles.emplace_back(*pin, nivel == QLatin1String("1"));
+        } else if (arg == QLatin1String("--pins")) {
+            conPatillas = true;
         } else if (arg == QLatin1String("--eeprom")) {
             conEeprom = true;
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
@@ -477,6 +496,9 @@ int Tool::simulate(const QStringList& args) {
         const int i = 2 * w - 8;
         pic.setProgramWord(w, std::uint16_t((imagen[i] << 8 | imagen[i + 1]) & 0x3FFF));
     }
+    // The levels are there from power-up on: no edge for the program to see.
+    for (const auto& [pin, nivel] : niveles)
+        pic.setInputLevel(pin.port, pin.bit, nivel);
     pic.powerOnReset();
     pic.setPc(std::uint16_t(desde));
     pic.run(ciclos);
@@ -493,6 +515,16 @@ int Tool::simulate(const QStringList& args) {
             eeprom[a] = pic.eeprom(a);
         printOut(QString());
         imprimirFilas(eeprom.data(), sim::Pic16F877::kEepromSize);
+    }
+    if (conPatillas) {
+        printOut(QString());
+        for (const sim::Pin& pin : sim::allPins()) {
+            const sim::PinState estado = sim::pinState(pic, pin);
+            printOut(QStringLiteral("%1 %2 %3")
+                         .arg(sim::pinName(pin),
+                              estado.output ? QStringLiteral("salida") : QStringLiteral("entrada"))
+                         .arg(estado.level ? 1 : 0));
+        }
     }
     return kCorrecto;
 }

@@ -101,6 +101,8 @@ private slots:
     void simulate_data();
     void simulate();
     void simulateNeverTouchesTheBoard();
+    void simulatePins_data();
+    void simulatePins();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -305,6 +307,65 @@ void TestVireoctl::simulate() {
         QCOMPARE(lines[2 + 64 + 1], eepromRow0);
         QCOMPARE(lines[2 + 64 + 32].left(6), QStringLiteral("00F8: "));
     }
+}
+
+void TestVireoctl::simulatePins_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("portB"); // what the program copies from PORTA
+    QTest::addColumn<bool>("intf");
+
+    // patillas.hex: PORTA digital, copied to PORTB; PORTD counts.
+    QTest::newRow("no level set") << QStringList{"--pins"} << 0x00 << false;
+    // RB0 is an output the program raises: its INT input sees the edge.
+    QTest::newRow("RA0") << QStringList{"--pin", "RA0=1", "--pins"} << 0x01 << true;
+    QTest::newRow("several, lower case, joined")
+        << QStringList{"--pin=ra5=1", "--pins", "--pin", "RA2=1", "--pin", "RA3=1"} << 0x2C
+        << false;
+    QTest::newRow("the last level wins")
+        << QStringList{"--pin", "RA1=1", "--pin", "RA1=0", "--pin", "RA4=1", "--pins"} << 0x10
+        << false;
+    // An output's level stays its latch; the level set shows once it is an input.
+    QTest::newRow("a level on an output pin")
+        << QStringList{"--pin", "RB3=1", "--pins"} << 0x00 << false;
+    // A level set is there from power-up: no edge on RB0 for the program.
+    QTest::newRow("RB0 at 1 from power-up")
+        << QStringList{"--pins", "--pin", "RB0=1"} << 0x00 << false;
+}
+
+// One line a pin, port by port: name, direction and level; inputs show the levels set.
+void TestVireoctl::simulatePins() {
+    QFETCH(QStringList, options);
+    QFETCH(int, portB);
+    QFETCH(bool, intf);
+    Tool tool;
+    const Result r =
+        tool.run(QStringList{"simulate", kData + "patillas.hex", "--cycles", "3000000"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList all = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(all.size(), 2 + 64 + 1 + 33 + 1);
+    QCOMPARE(all[2 + 64], QString()); // a blank line before the pins
+    const QStringList pins = all.mid(2 + 64 + 1, 33);
+    // PORTD counts a step about every 655 000 cycles: 4 after three million.
+    QCOMPARE(all[2 + 1].left(11), QStringLiteral("0008: 04 00"));
+    QCOMPARE(bool(all[2 + 1].mid(15, 2).toInt(nullptr, 16) & 0x02), intf); // INTCON
+    const int portD = 0x04;
+    QStringList expected;
+    const auto add = [&](QChar port, int bits, bool output, int levels) {
+        for (int bit = 0; bit < bits; ++bit)
+            expected << QStringLiteral("R%1%2 %3 %4")
+                            .arg(port)
+                            .arg(bit)
+                            .arg(output ? "salida" : "entrada")
+                            .arg((levels >> bit) & 1);
+    };
+    add('A', 6, false, portB);
+    add('B', 8, true, portB);
+    add('C', 8, false, 0);
+    add('D', 8, true, portD);
+    add('E', 3, false, 0);
+    QCOMPARE(pins, expected);
+    QCOMPARE(all.last(), QString());
 }
 
 void TestVireoctl::simulateNeverTouchesTheBoard() {
@@ -698,6 +759,18 @@ void TestVireoctl::usageErrors_data() {
         << QStringList{"simulate", "a.hex", "--cycles"} << "falta el valor de --cycles";
     QTest::newRow("simulate from 0003") << QStringList{"simulate", "a.hex", "--from", "3"}
                                         << "Dirección fuera de rango de usuario(0004-0FFF)";
+    const QString pinUse = QStringLiteral(
+        "--pin necesita PATILLA=0 o PATILLA=1 (RA0-RA5, RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2): ");
+    QTest::newRow("simulate, no such pin")
+        << QStringList{"simulate", "a.hex", "--pin", "RA6=1"} << pinUse + "RA6=1";
+    QTest::newRow("simulate, RE3")
+        << QStringList{"simulate", "a.hex", "--pin=RE3=0"} << pinUse + "RE3=0";
+    QTest::newRow("simulate, level 2")
+        << QStringList{"simulate", "a.hex", "--pin", "RB0=2"} << pinUse + "RB0=2";
+    QTest::newRow("simulate, pin without level")
+        << QStringList{"simulate", "a.hex", "--pin", "RB0"} << pinUse + "RB0";
+    QTest::newRow("simulate, pin without value")
+        << QStringList{"simulate", "a.hex", "--pin"} << "falta el valor de --pin";
     QTest::newRow("simulate, unknown option")
         << QStringList{"simulate", "a.hex", "--ram"} << "opción desconocida: --ram";
 }
