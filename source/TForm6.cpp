@@ -43,7 +43,7 @@ TForm6::TForm6() {
     connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
 
     auto* columna = new QVBoxLayout(this);
-    columna->setContentsMargins(0, 0, 0, 8);
+    columna->setContentsMargins(6, 6, 6, 8);
     columna->addWidget(division, 1);
     columna->addWidget(Button1, 0, Qt::AlignHCenter);
 }
