@@ -1,7 +1,9 @@
 #pragma once
-// Timing helpers shared by the editor benchmarks: each figure is the median of a few runs.
+// Helpers shared by the editor benchmarks: each figure is the median of a few runs, and the
+// large source they edit is the same text.
 
 #include <QElapsedTimer>
+#include <QString>
 
 #include <algorithm>
 #include <functional>
@@ -27,6 +29,25 @@ inline double Medir(const std::function<void()>& preparar, const std::function<v
         tiempos.push_back(double(reloj.nsecsElapsed()) / 1e6);
     }
     return Mediana(tiempos);
+}
+
+// The replacements of the replace-all benchmarks: one per group of four lines.
+constexpr int kCoincidencias = 10000;
+
+// About 1 MB of assembly, one line in four holding "movwf": kCoincidencias groups after
+// cabecera.
+inline QString FuenteGrande(const QString& cabecera = {}) {
+    QString texto = cabecera;
+    int linea = 0;
+    for (int n = 0; n < kCoincidencias; ++n) {
+        for (int k = 0; k < 3; ++k)
+            texto += QStringLiteral("\tmovlw 0x%1\t; linea %2\n")
+                         .arg(linea % 256, 2, 16, QLatin1Char('0'))
+                         .arg(linea),
+                ++linea;
+        texto += QStringLiteral("\tmovwf 0x20\t; linea %1\n").arg(linea++);
+    }
+    return texto;
 }
 
 } // namespace vireo::bench

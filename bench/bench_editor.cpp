@@ -24,30 +24,13 @@
 #include <vector>
 
 using namespace vireo;
-using bench::kRepeticiones;
+using bench::FuenteGrande;
 using bench::Mediana;
 using bench::Medir;
 
 namespace {
 
-constexpr int kCoincidencias = 10000;
 constexpr int kTeclas = 400;
-
-// bench_source's 1 MB text, one line in four holding "movwf", after an include of the
-// processor file so that register names are looked up as in a real source.
-QString FuenteGrande(int grupos) {
-    QString texto = QStringLiteral("\tlist p=16f877\n\t#include <p16f877.inc>\n");
-    int linea = 0;
-    for (int n = 0; n < grupos; ++n) {
-        for (int k = 0; k < 3; ++k)
-            texto += QStringLiteral("\tmovlw 0x%1\t; linea %2\n")
-                         .arg(linea % 256, 2, 16, QLatin1Char('0'))
-                         .arg(linea),
-                ++linea;
-        texto += QStringLiteral("\tmovwf 0x20\t; linea %1\n").arg(linea++);
-    }
-    return texto;
-}
 
 // A 20 000-line program of the usual kinds of line.
 QString Fuente20000() {
@@ -121,7 +104,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
 
-    const QString grande = FuenteGrande(kCoincidencias);
+    // The processor file included, so that register names are looked up as in a real source.
+    const QString grande =
+        FuenteGrande(QStringLiteral("\tlist p=16f877\n\t#include <p16f877.inc>\n"));
     const QString mediana = Fuente20000();
 
     QTextEdit textEdit;

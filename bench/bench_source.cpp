@@ -18,30 +18,8 @@
 #include <vector>
 
 using namespace vireo;
-using bench::kRepeticiones;
-using bench::Mediana;
+using bench::FuenteGrande;
 using bench::Medir;
-
-namespace {
-
-constexpr int kCoincidencias = 10000;
-
-// About 1 MB of assembly, one line in four holding "movwf".
-QString FuenteGrande() {
-    QString texto;
-    int linea = 0;
-    for (int n = 0; n < kCoincidencias; ++n) {
-        for (int k = 0; k < 3; ++k)
-            texto += QStringLiteral("\tmovlw 0x%1\t; linea %2\n")
-                         .arg(linea % 256, 2, 16, QLatin1Char('0'))
-                         .arg(linea),
-                ++linea;
-        texto += QStringLiteral("\tmovwf 0x20\t; linea %1\n").arg(linea++);
-    }
-    return texto;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
