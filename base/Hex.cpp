@@ -1,5 +1,8 @@
 #include "base/Hex.h"
 
+#include <QRegularExpression>
+#include <algorithm>
+
 namespace vireo {
 
 char* EscribirHex(char* destino, unsigned valor, int digitos, Letras letras) {
@@ -23,6 +26,20 @@ QString TextoHex(unsigned valor, int digitos) {
     char texto[2 * sizeof(unsigned)];
     const char* fin = EscribirHex(texto, valor, digitos, Letras::Mayusculas);
     return QString::fromLatin1(texto, fin - texto);
+}
+
+std::optional<QByteArray> LeerBytesHex(const QString& texto) {
+    static const QRegularExpression separadores(QStringLiteral("[\\s,]+"));
+    QByteArray bytes;
+    for (QString pieza : texto.split(separadores, Qt::SkipEmptyParts)) {
+        if (pieza.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) pieza = pieza.mid(2);
+        if (pieza.isEmpty() || pieza.size() > 2 ||
+            !std::all_of(pieza.begin(), pieza.end(), [](QChar c) { return EsDigitoHex(c); }))
+            return std::nullopt;
+        bytes += char(pieza.toInt(nullptr, 16));
+    }
+    if (bytes.isEmpty()) return std::nullopt;
+    return bytes;
 }
 
 } // namespace vireo

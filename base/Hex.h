@@ -1,8 +1,10 @@
 #pragma once
 // Hexadecimal digits and numbers: the one digit test and the one formatter of the program.
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
+#include <optional>
 
 namespace vireo {
 
@@ -38,5 +40,8 @@ QString TextoHex(unsigned valor, int digitos);
 inline QString TextoByte(int valor) {
     return TextoHex(unsigned(valor) & 0xFF, 2);
 }
+// Bytes typed in hexadecimal, one or two digits each, separated by spaces or commas, each with
+// or without 0x ("72 0D", "0x72,0x0d"); nothing when a piece is no byte or there is none.
+std::optional<QByteArray> LeerBytesHex(const QString& texto);
 
 } // namespace vireo

@@ -48,4 +48,13 @@ inline const QString kRangoUsuario =
     QStringLiteral("Dirección fuera de rango de usuario(0004-0FFF)");
 inline const QString kComunicacionFallida = QStringLiteral("Comunicación con placa fallida");
 
+// The running program's line.
+inline const QString kLineaDelMonitor = QStringLiteral(
+    "La línea es del monitor de la placa: se podrá hablar con el programa cuando se ejecute "
+    "(F9 o Ejecución desde).");
+inline const QString kLineaPerdida = QStringLiteral(
+    "Se ha perdido la conexión con el puerto: compruebe el cable y sincronice (F2).");
+inline const QString kAjustesLinea =
+    QStringLiteral("38400 baudios, 8 bits, sin paridad, 1 bit de parada (8N1)");
+
 } // namespace vireo::mensajes

@@ -2,8 +2,10 @@
 // The byte level under the board protocol: a real serial port, the virtual board, or a
 // scripted peer in tests. The escape rule and the protocol sit above it, once.
 
+#include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <functional>
 
 namespace vireo {
 
@@ -29,6 +31,13 @@ public:
     // Returns as soon as a byte is there, or after timeoutMs without one.
     virtual ReadResult readByte(std::uint8_t& b, int timeoutMs) = 0;
     virtual bool setRts(bool high) = 0;
+    // Appends every byte that has arrived, without waiting: Byte when some came, Timeout when
+    // none has yet, Lost when the port is gone. The running program's terminal reads this way,
+    // from the event loop, so that no window waits for the line.
+    virtual ReadResult readArrived(QByteArray& bytes);
+    // Called from the event loop when bytes may have arrived or the port may be gone, for a
+    // transport that can tell; one that cannot is polled instead. Empty to stop.
+    virtual void setArrivalNotifier(std::function<void()> notifier) { (void)notifier; }
     // Discards every byte waiting in the receive buffer.
     virtual void purgeInput() = 0;
 

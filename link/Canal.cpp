@@ -12,6 +12,7 @@ Canal::~Canal() {
 }
 
 int Canal::AbrirPuerto(int n) {
+    RecuperarLinea();
     // The old port goes first: the new one may be the same device, which opens only once.
     CerrarPuerto();
     transporte_.reset();
@@ -23,6 +24,7 @@ int Canal::AbrirPuerto(int n) {
 }
 
 void Canal::CerrarPuerto() {
+    RecuperarLinea();
     if (!transporte_) return;
     transporte_->close();
     avisarProblemas();
@@ -43,6 +45,7 @@ bool Canal::nadaPorLlegar() const {
 }
 
 int Canal::EnviarByte(std::uint8_t b) {
+    RecuperarLinea();
     if (transporte_ && transporte_->isOpen() && transporte_->writeByte(b)) {
         avisarProblemas();
         return 1;
@@ -77,6 +80,7 @@ void Canal::marcarPerdido() {
 }
 
 int Canal::RecibirByte(std::uint8_t& b) {
+    RecuperarLinea();
     EscapeRecibido = false;
     std::uint8_t leido = 0;
     if (!leer(leido)) return 0;
@@ -89,6 +93,7 @@ int Canal::RecibirByte(std::uint8_t& b) {
 }
 
 int Canal::PulsoRts() {
+    RecuperarLinea();
     if (!transporte_ || !transporte_->isOpen() || !transporte_->setRts(true)) return 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(kPulsoRtsMs));
     const bool bajado = transporte_->setRts(false);
@@ -97,7 +102,47 @@ int Canal::PulsoRts() {
 }
 
 void Canal::VaciarRecepcion() {
+    RecuperarLinea();
     if (transporte_ && transporte_->isOpen()) transporte_->purgeInput();
+}
+
+void Canal::PrestarLinea() {
+    if (prestada_ || !transporte_ || !transporte_->isOpen()) return;
+    prestada_ = true;
+    if (alPrestarLinea) alPrestarLinea();
+}
+
+void Canal::RecuperarLinea() {
+    if (!prestada_) return;
+    // The listener still reads what is left: the line is lent until it has let go.
+    if (alRecuperarLinea) alRecuperarLinea();
+    prestada_ = false;
+}
+
+int Canal::RecibirLlegados(QByteArray& bytes) {
+    if (!prestada_) return 0;
+    if (!transporte_ || !transporte_->isOpen()) {
+        marcarPerdido();
+        return 0;
+    }
+    if (transporte_->readArrived(bytes) == ReadResult::Lost) {
+        marcarPerdido();
+        return 0;
+    }
+    avisarProblemas();
+    return 1;
+}
+
+int Canal::EnviarAlPrograma(const QByteArray& bytes) {
+    if (!prestada_) return 0;
+    for (char c : bytes) {
+        if (!transporte_ || !transporte_->isOpen() || !transporte_->writeByte(std::uint8_t(c))) {
+            marcarPerdido();
+            return 0;
+        }
+    }
+    avisarProblemas();
+    return 1;
 }
 
 } // namespace vireo

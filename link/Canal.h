@@ -41,6 +41,22 @@ public:
     // The transport of the port opened last (open or not); null before the first AbrirPuerto.
     ByteTransport* transporte() const { return transporte_.get(); }
 
+    // ---- The line lent to the running program ----
+    // Once a run command has started the user's program, the port carries what the program
+    // says and reads, until the monitor takes the line back: every operation above does so
+    // first, telling alRecuperarLinea, so that whoever listened (the terminal) takes what is
+    // left and lets go before the monitor's bytes flow.
+    void PrestarLinea();
+    void RecuperarLinea();
+    bool lineaPrestada() const { return prestada_; }
+    std::function<void()> alPrestarLinea;
+    std::function<void()> alRecuperarLinea;
+    // While the line is lent: appends what has arrived, without waiting. 1 when the line is
+    // still there (bytes or none), 0 when it is not lent or the port is gone.
+    int RecibirLlegados(QByteArray& bytes);
+    // While the line is lent: the bytes to the program, as they are (no escapes).
+    int EnviarAlPrograma(const QByteArray& bytes);
+
     static constexpr int kTiempoLecturaMs = 100;
     static constexpr int kPulsoRtsMs = 100;
 
@@ -53,6 +69,7 @@ private:
     TransportFactory factory_;
     std::unique_ptr<ByteTransport> transporte_;
     bool perdido_ = false;
+    bool prestada_ = false;
 };
 
 } // namespace vireo

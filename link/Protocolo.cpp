@@ -163,11 +163,16 @@ int Protocolo::CopiarTarjetaAPic(bool& error) {
 }
 
 int Protocolo::EjecutarPrograma() {
-    return canal_.EnviarByte('G');
+    if (!canal_.EnviarByte('G')) return 0;
+    // The monitor has jumped to the program: the line is the program's now.
+    canal_.PrestarLinea();
+    return 1;
 }
 
 int Protocolo::EjecutarDesde(int direccion) {
-    return Enviar({'H', alto(direccion), bajo(direccion)});
+    if (!Enviar({'H', alto(direccion), bajo(direccion)})) return 0;
+    canal_.PrestarLinea();
+    return 1;
 }
 
 void Protocolo::ComprobacionPrograma(std::uint8_t& x1, std::uint8_t& x2) {

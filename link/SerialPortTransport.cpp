@@ -56,6 +56,7 @@ OpenError SerialPortTransport::classifyOpenFailure() const {
 }
 
 void SerialPortTransport::close() {
+    setArrivalNotifier({});
     if (port_.isOpen()) port_.close();
 }
 
@@ -100,6 +101,47 @@ ReadResult SerialPortTransport::readByte(std::uint8_t& b, int timeoutMs) {
     }
     b = std::uint8_t(c);
     return ReadResult::Byte;
+}
+
+ReadResult SerialPortTransport::readArrived(QByteArray& bytes) {
+    if (!port_.isOpen() || lost_) return ReadResult::Lost;
+    // A hang-up seen by the event loop is kept in error() until someone looks.
+    const QSerialPort::SerialPortError seen = port_.error();
+    if (seen != QSerialPort::NoError && seen != QSerialPort::TimeoutError) {
+        lost_ = true;
+        return ReadResult::Lost;
+    }
+    if (port_.bytesAvailable() == 0) {
+        // Without an event loop (vireoctl between two polls) the driver's bytes reach Qt's
+        // buffer only through a wait; a wait of 0 ms looks without blocking.
+        port_.clearError();
+        if (!port_.waitForReadyRead(0)) {
+            if (port_.error() != QSerialPort::TimeoutError) {
+                lost_ = true;
+                return ReadResult::Lost;
+            }
+            port_.clearError();
+            if (port_.bytesAvailable() == 0) return ReadResult::Timeout;
+        }
+    }
+    const QByteArray got = port_.readAll();
+    if (got.isEmpty()) return ReadResult::Timeout;
+    bytes += got;
+    return ReadResult::Byte;
+}
+
+// Qt also signals from inside its own waits, readArrived's included: the notifier must not
+// read again while it reads.
+void SerialPortTransport::setArrivalNotifier(std::function<void()> notifier) {
+    QObject::disconnect(arrival_);
+    QObject::disconnect(failure_);
+    if (!notifier) return;
+    arrival_ = QObject::connect(&port_, &QSerialPort::readyRead, notifier);
+    failure_ = QObject::connect(&port_, &QSerialPort::errorOccurred,
+                                [notifier](QSerialPort::SerialPortError e) {
+                                    if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
+                                        notifier();
+                                });
 }
 
 bool SerialPortTransport::setRts(bool high) {

@@ -19,6 +19,8 @@ public:
     ReadResult readByte(std::uint8_t& b, int timeoutMs) override;
     bool setRts(bool high) override;
     void purgeInput() override;
+    ReadResult readArrived(QByteArray& bytes) override;
+    void setArrivalNotifier(std::function<void()> notifier) override;
     OpenError lastOpenError() const override { return lastOpenError_; }
     QString deviceName() const override { return device_; }
 
@@ -30,6 +32,8 @@ private:
     OpenError lastOpenError_ = OpenError::None;
     // Set once a hang-up or I/O error is seen: every later read or write fails at once.
     bool lost_ = false;
+    QMetaObject::Connection arrival_;
+    QMetaObject::Connection failure_;
 };
 
 } // namespace vireo

@@ -106,6 +106,17 @@ QByteArray VirtualBoard::takeOutput() {
     return out;
 }
 
+QByteArray VirtualBoard::takeProgramInput() {
+    QByteArray in;
+    in.swap(programInput_);
+    return in;
+}
+
+void VirtualBoard::programSend(std::uint8_t b) {
+    // The program's bytes are raw: the escape rule is the monitor's, not the line's.
+    if (state_ == State::Running) send(b);
+}
+
 void VirtualBoard::send(std::uint8_t b) {
     if (silenced_) return;
     if (faults_.silenceAfter == 0) {
@@ -135,6 +146,8 @@ void VirtualBoard::setRts(bool high) {
     if (high) {
         state_ = State::InReset;
         silenced_ = false;
+        // A PIC held in reset receives nothing more.
+        programInput_.clear();
     } else if (state_ == State::InReset) {
         restartMonitor();
     }
@@ -208,8 +221,10 @@ void VirtualBoard::receive(std::uint8_t b) {
             }
         }
         break;
-    case State::Unsynced:
     case State::Running:
+        programInput_ += char(b);
+        break;
+    case State::Unsynced:
     case State::InReset:
         break;
     }

@@ -68,6 +68,15 @@ public:
     // holds the board decides how many cycles pass and when: the board has no clock.
     std::uint64_t runProgram(std::uint64_t cycles);
 
+    // ---- The running program's serial line ----
+    // While the user's program runs, the line that carried the monitor is the program's: what
+    // the PC sends is for the program's USART to receive, and what that USART sends reaches
+    // the PC exactly as the monitor's answers do (takeOutput). The USART of the simulated PIC
+    // is joined here, and only here: it takes its input with takeProgramInput and hands each
+    // byte it sends to programSend. A reset (RTS) ends it: the monitor has the line again.
+    QByteArray takeProgramInput();
+    void programSend(std::uint8_t b);
+
     // The PIC on the board: its program memory, EEPROM, register file and W are the board's.
     sim::Pic16F877& pic() { return pic_; }
     const sim::Pic16F877& pic() const { return pic_; }
@@ -154,6 +163,7 @@ private:
     bool silenced_ = false;
     bool nvChanged_ = false;
     QByteArray output_;
+    QByteArray programInput_; // what the PC sent the running program, not yet taken
 };
 
 std::unique_ptr<ByteTransport> makeVirtualBoardTransport();

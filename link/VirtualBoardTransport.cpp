@@ -238,6 +238,8 @@ void VirtualBoardTransport::catchUp(Clock::time_point t) {
         backlog = most;
     }
     runCycles_ += board_.runProgram(backlog);
+    // What the program sent meanwhile goes on the line from now on.
+    collectOutput(t);
 }
 
 void VirtualBoardTransport::stopSlices() {
@@ -332,6 +334,22 @@ ReadResult VirtualBoardTransport::readByte(std::uint8_t& b, int timeoutMs) {
     b = toPc_.front().byte;
     toPc_.pop_front();
     return ReadResult::Byte;
+}
+
+ReadResult VirtualBoardTransport::readArrived(QByteArray& bytes) {
+    if (!open_) return ReadResult::Lost;
+    catchUp(Clock::now());
+    const Clock::time_point t = now();
+    // Unpaced, nothing runs the program here: whatever it was made to send is taken now.
+    collectOutput(t);
+    const qsizetype before = bytes.size();
+    while (!toPc_.empty() && (!options_.paced || toPc_.front().arrives <= t)) {
+        bytes += char(toPc_.front().byte);
+        lastDelivered_ = toPc_.front().arrives;
+        delivered_ = options_.paced;
+        toPc_.pop_front();
+    }
+    return bytes.size() > before ? ReadResult::Byte : ReadResult::Timeout;
 }
 
 bool VirtualBoardTransport::setRts(bool high) {

@@ -70,6 +70,9 @@ public:
     ReadResult readByte(std::uint8_t& b, int timeoutMs) override;
     bool setRts(bool high) override;
     void purgeInput() override;
+    // What the line has carried to the PC by now; a running program is first brought up to
+    // the wall clock, so that what it has sent is there.
+    ReadResult readArrived(QByteArray& bytes) override;
     OpenError lastOpenError() const override { return openError_; }
     QString openErrorText() const override { return openErrorText_; }
     QString deviceName() const override { return QStringLiteral("virtual"); }

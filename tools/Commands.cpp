@@ -3,6 +3,7 @@
 #include "base/Configuracion.h"
 #include "base/Hex.h"
 #include "base/Mensajes.h"
+#include "link/LineaPrograma.h"
 #include "link/Ports.h"
 #include "link/VirtualBoardTransport.h"
 #include "memory/Desensamblador.h"
@@ -13,9 +14,14 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QEventLoop>
 #include <QSerialPortInfo>
+#include <QTimer>
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <csignal>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -138,6 +144,8 @@ int Tool::run(const QString& orden, const QStringList& args) {
         {"disasm", 1, 1, [&] { return disasm(arg(0)); }},
         {"hex-check", 1, 2, [&] { return hexCheck(arg(0), arg(1)); }},
         {"simulate", 1, std::numeric_limits<qsizetype>::max(), [&] { return simulate(args); }},
+        {"monitor", 0, 3, [&] { return monitor(args); }},
+        {"send", 1, 4, [&] { return send(args); }},
     };
     for (const Orden& o : ordenes) {
         if (orden != QLatin1String(o.nombre)) continue;
@@ -525,6 +533,185 @@ int Tool::simulate(const QStringList& args) {
                               estado.output ? QStringLiteral("salida") : QStringLiteral("entrada"))
                          .arg(estado.level ? 1 : 0));
         }
+    }
+    return kCorrecto;
+}
+
+namespace {
+
+std::atomic<bool> interrumpido{false};
+
+void alInterrumpir(int) {
+    interrumpido = true;
+}
+
+// Ctrl+C ends the monitor as its time would: the handler only sets a flag that the event loop
+// looks at, as nothing else may be done inside a signal handler.
+class CapturaInterrupcion {
+public:
+    CapturaInterrupcion() {
+        interrumpido = false;
+        anterior_ = std::signal(SIGINT, alInterrumpir);
+    }
+    ~CapturaInterrupcion() { std::signal(SIGINT, anterior_); }
+    CapturaInterrupcion(const CapturaInterrupcion&) = delete;
+    CapturaInterrupcion& operator=(const CapturaInterrupcion&) = delete;
+
+private:
+    void (*anterior_)(int) = SIG_DFL;
+};
+
+// The received bytes in hexadecimal, 16 to a line, however the reads cut them.
+class VolcadoHex {
+public:
+    void Escribir(const QByteArray& bytes) {
+        for (char c : bytes) {
+            linea_ += (linea_.isEmpty() ? QString() : QStringLiteral(" ")) + TextoByte(c);
+            if (++enLinea_ == 16) Terminar();
+        }
+    }
+    void Terminar() {
+        if (enLinea_ > 0) printOut(linea_);
+        linea_.clear();
+        enLinea_ = 0;
+    }
+
+private:
+    QString linea_;
+    int enLinea_ = 0;
+};
+
+} // namespace
+
+int Tool::monitor(const QStringList& args) {
+    int segundos = 0; // 0: until Ctrl+C
+    bool hex = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const QString opcion = arg.section(QLatin1Char('='), 0, 0);
+        if (opcion == QLatin1String("--seconds")) {
+            QString texto;
+            if (arg.contains(QLatin1Char('=')))
+                texto = arg.section(QLatin1Char('='), 1);
+            else if (++i < args.size())
+                texto = args[i];
+            else
+                throw UsageError{QStringLiteral("falta el valor de --seconds")};
+            bool ok = false;
+            segundos = texto.toInt(&ok, 10);
+            if (!ok || segundos <= 0 || segundos > 24 * 3600)
+                throw UsageError{QStringLiteral("--seconds necesita un número de segundos entre "
+                                                "1 y 86400: %1")
+                                     .arg(texto)};
+        } else if (arg == QLatin1String("--hex")) {
+            hex = true;
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(arg)};
+        }
+    }
+    if (!abrirPlaca()) return kFallo;
+
+    CapturaInterrupcion captura;
+    LineaPrograma linea(canal_);
+    QEventLoop bucle;
+    VolcadoHex volcado;
+    int salida = kCorrecto;
+    QObject::connect(&linea, &LineaPrograma::recibidos, [&](const QByteArray& bytes) {
+        if (hex) {
+            volcado.Escribir(bytes);
+        } else {
+            // The program's bytes exactly as they came, for scripts to compare.
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        }
+        std::fflush(stdout);
+    });
+    QObject::connect(&linea, &LineaPrograma::perdida, [&] {
+        salida = kFallo;
+        bucle.quit();
+    });
+    QTimer vigia;
+    vigia.setInterval(50);
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        if (interrumpido) bucle.quit();
+    });
+    vigia.start();
+    QTimer fin;
+    fin.setSingleShot(true);
+    QObject::connect(&fin, &QTimer::timeout, &bucle, &QEventLoop::quit);
+    if (segundos > 0) fin.start(segundos * 1000);
+
+    // The program is taken to run: the line is its own from now on.
+    canal_.PrestarLinea();
+    if (linea.activa()) bucle.exec();
+    // The last bytes before the end are still shown.
+    linea.Leer();
+    if (hex) volcado.Terminar();
+    std::fflush(stdout);
+    if (salida != kCorrecto || !linea.activa()) {
+        avisos_.Caja(mensajes::kLineaPerdida, kError);
+        return kFallo;
+    }
+    return kCorrecto;
+}
+
+int Tool::send(const QStringList& args) {
+    bool hex = false;
+    QByteArray fin;
+    QString texto;
+    bool hayTexto = false;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const QString opcion = arg.section(QLatin1Char('='), 0, 0);
+        if (arg == QLatin1String("--hex")) {
+            hex = true;
+        } else if (opcion == QLatin1String("--end")) {
+            QString valor;
+            if (arg.contains(QLatin1Char('=')))
+                valor = arg.section(QLatin1Char('='), 1);
+            else if (++i < args.size())
+                valor = args[i];
+            else
+                throw UsageError{QStringLiteral("falta el valor de --end")};
+            if (valor == QLatin1String("none"))
+                fin.clear();
+            else if (valor == QLatin1String("cr"))
+                fin = "\r";
+            else if (valor == QLatin1String("lf"))
+                fin = "\n";
+            else if (valor == QLatin1String("crlf"))
+                fin = "\r\n";
+            else
+                throw UsageError{
+                    QStringLiteral("--end admite none, cr, lf o crlf, no %1").arg(valor)};
+        } else if (!hayTexto && !(arg.startsWith(QLatin1String("--")) && arg.size() > 2)) {
+            texto = arg;
+            hayTexto = true;
+        } else if (hayTexto) {
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para send")};
+        } else {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(arg)};
+        }
+    }
+    if (!hayTexto) throw UsageError{QStringLiteral("número de argumentos incorrecto para send")};
+    QByteArray bytes;
+    if (hex) {
+        const std::optional<QByteArray> leidos = LeerBytesHex(texto);
+        if (!leidos)
+            throw UsageError{
+                QStringLiteral("--hex necesita bytes en hexadecimal separados por espacios: %1")
+                    .arg(texto)};
+        bytes = *leidos;
+    } else {
+        bytes = texto.toUtf8();
+    }
+    bytes += fin;
+    if (!abrirPlaca()) return kFallo;
+    LineaPrograma linea(canal_);
+    canal_.PrestarLinea();
+    QString porque;
+    if (!linea.Enviar(bytes, &porque)) {
+        avisos_.Caja(porque, kError);
+        return kFallo;
     }
     return kCorrecto;
 }

@@ -52,6 +52,8 @@ private:
     int disasm(const QString& ruta);
     int hexCheck(const QString& ruta, const QString& salida);
     int simulate(const QStringList& args);
+    int monitor(const QStringList& args);
+    int send(const QStringList& args);
 
     Destino destino_;
     ConsoleAvisos avisos_;
