@@ -1,6 +1,7 @@
 #include "base/Hex.h"
 
-#include <QRegularExpression>
+#include <QStringList>
+
 #include <algorithm>
 
 namespace vireo {
@@ -29,9 +30,9 @@ QString TextoHex(unsigned valor, int digitos) {
 }
 
 std::optional<QByteArray> LeerBytesHex(const QString& texto) {
-    static const QRegularExpression separadores(QStringLiteral("[\\s,]+"));
+    const QString limpio = QString(texto).replace(u',', u' ').simplified();
     QByteArray bytes;
-    for (QString pieza : texto.split(separadores, Qt::SkipEmptyParts)) {
+    for (QString pieza : limpio.split(u' ', Qt::SkipEmptyParts)) {
         if (pieza.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) pieza = pieza.mid(2);
         if (pieza.isEmpty() || pieza.size() > 2 ||
             !std::all_of(pieza.begin(), pieza.end(), [](QChar c) { return EsDigitoHex(c); }))

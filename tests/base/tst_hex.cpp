@@ -62,6 +62,30 @@ private slots:
         QCOMPARE(QString::fromLatin1(texto, fin - texto), mayusculas.toLower());
         QCOMPARE(texto[fin - texto], '\0'); // nothing written past the end it returns
     }
+
+    // Bytes typed for the running program: what the terminal's Hex box and vireoctl send take.
+    void leerBytesHex_data() {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<bool>("valido");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("spaces") << "72 0D" << true << QByteArray("\x72\x0d");
+        QTest::newRow("commas and 0x") << "0x72,0X0d" << true << QByteArray("\x72\x0d");
+        QTest::newRow("one digit, tabs, extra spaces")
+            << " 1\t 2 ,, ff " << true << QByteArray("\x01\x02\xff");
+        QTest::newRow("zero") << "00" << true << QByteArray(1, '\0');
+        QTest::newRow("three digits") << "720" << false << QByteArray();
+        QTest::newRow("not a digit") << "7g" << false << QByteArray();
+        QTest::newRow("0x alone") << "0x" << false << QByteArray();
+        QTest::newRow("empty") << "  " << false << QByteArray();
+    }
+    void leerBytesHex() {
+        QFETCH(QString, texto);
+        QFETCH(bool, valido);
+        QFETCH(QByteArray, bytes);
+        const std::optional<QByteArray> leidos = LeerBytesHex(texto);
+        QCOMPARE(leidos.has_value(), valido);
+        if (valido) QCOMPARE(*leidos, bytes);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstHex)

@@ -16,6 +16,8 @@ class PtyPair {
 public:
     PtyPair() {
         master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        // A program the test starts must not hold the board's side open after the test closes it.
+        if (master_ >= 0) ::fcntl(master_, F_SETFD, FD_CLOEXEC);
         if (master_ >= 0 && ::grantpt(master_) == 0 && ::unlockpt(master_) == 0)
             slave_ = QString::fromLocal8Bit(::ptsname(master_));
     }
