@@ -124,11 +124,12 @@ QByteArray Grafica::Csv() const {
 }
 
 QImage Grafica::Imagen() {
-    QImage imagen(size().expandedTo(sizeHint()), QImage::Format_ARGB32_Premultiplied);
-    const QSize antes = size();
-    if (antes.isEmpty()) resize(imagen.size());
+    // Hidden, the widget has no size of its own yet: the picture gets the one it asks for,
+    // which its layout changes again when it is shown.
+    if (!isVisible()) resize(size().expandedTo(sizeHint()));
+    QImage imagen(size(), QImage::Format_ARGB32_Premultiplied);
+    imagen.fill(Qt::white);
     render(&imagen);
-    if (antes.isEmpty()) resize(antes);
     return imagen;
 }
 

@@ -13,6 +13,8 @@ QStringDecoder Decodificador(Codificacion c) {
 
 } // namespace
 
+TextoTerminal::TextoTerminal() : TextoTerminal(Opciones{}) {}
+
 TextoTerminal::TextoTerminal(Opciones opciones)
     : opciones_(opciones), decodificador_(Decodificador(opciones.codificacion)) {}
 

@@ -24,7 +24,8 @@ public:
         bool marcaTiempo = false;
     };
 
-    explicit TextoTerminal(Opciones opciones = {});
+    TextoTerminal();
+    explicit TextoTerminal(Opciones opciones);
 
     // Takes effect from the next line on: returns the end of the half-done line ("" or "\n").
     QString Cambiar(Opciones opciones);
