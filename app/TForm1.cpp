@@ -12,6 +12,7 @@
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "source/TForm3.h"
+#include "terminal/VentanaTerminal.h"
 #include "views/CellEditing.h"
 #include "views/DataViews.h"
 #include "views/ProgramViews.h"
@@ -195,6 +196,8 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
                             QKeySequence(Qt::CTRL | Qt::Key_F9));
     PlacaVirtual1 = accion(Ejecucin1, "PlacaVirtual1", QStringLiteral("Placa virtual"));
     PlacaVirtual1->setEnabled(false);
+    Terminal1 = accion(Ejecucin1, "Terminal1", QStringLiteral("Terminal"),
+                       QKeySequence(QStringLiteral("Ctrl+T")));
     barraMenu->addMenu(Ejecucin1);
 
     Ayuda1 = submenu(this, "Ayuda1", QStringLiteral("Ay&uda"));
@@ -350,6 +353,7 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     connect(Ejecucin2, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucin2Click);
     connect(Ejecucindesde1, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucindesde1Click);
     connect(PlacaVirtual1, &QAction::triggered, this, &TForm1::PlacaVirtual1Click);
+    connect(Terminal1, &QAction::triggered, this, &TForm1::Terminal1Click);
     connect(ManualdeUsuario1, &QAction::triggered, this, &TForm1::ManualdeUsuario1Click);
     connect(AcercadeVireo1, &QAction::triggered, this, &TForm1::AcercadeVireo1Click);
     connect(Leerbyte1, &QAction::triggered, this, &TForm1::Leerbyte1Click);
@@ -389,6 +393,9 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     ctx.canal.alFallarTransporte = [this](const QString& texto) {
         ctx.dialogos.Caja(texto, QStringLiteral("ERROR"));
     };
+    // Every board command takes the line back through the channel, which asks the terminal to
+    // let go first: the frame only opens the window.
+    Terminal = new VentanaTerminal(ctx.canal, ctx.dialogos, this);
     FormCreate();
 }
 
@@ -449,6 +456,12 @@ void TForm1::PlacaVirtual1Click() {
     PlacaVirtual->show();
     PlacaVirtual->raise();
     PlacaVirtual->activateWindow();
+}
+
+void TForm1::Terminal1Click() {
+    Terminal->show();
+    Terminal->raise();
+    Terminal->activateWindow();
 }
 
 void TForm1::FormCreate() {

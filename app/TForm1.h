@@ -29,6 +29,7 @@ class TAboutBox;
 class TManualUsuario;
 class TSplashScreen1;
 class VentanaPlacaVirtual;
+class VentanaTerminal;
 class EdicionCeldas;
 class OrdenesPlaca;
 class PaginaEditor;
@@ -53,6 +54,8 @@ public:
     TAboutBox* AboutBox = nullptr;
     TManualUsuario* ManualUsuario = nullptr;
     VentanaPlacaVirtual* PlacaVirtual = nullptr; // the pins panel, made when first opened
+    // The running program's serial line; made at once, as it listens from the first run on.
+    VentanaTerminal* Terminal = nullptr;
 
     // ---- Titles and the start directory ---------------------------------------------------
     QString TituloEditor;
@@ -96,6 +99,7 @@ public:
     QAction* Ejecucin2 = nullptr;
     QAction* Ejecucindesde1 = nullptr;
     QAction* PlacaVirtual1 = nullptr; // enabled while the open port is the virtual board
+    QAction* Terminal1 = nullptr;
     QMenu* Ayuda1 = nullptr;
     QAction* ManualdeUsuario1 = nullptr;
     QAction* AcercadeVireo1 = nullptr;
@@ -169,6 +173,7 @@ public slots:
     void EscrRangoMemo1Click();
     void RutaMpasm1Click();
     void PlacaVirtual1Click();
+    void Terminal1Click();
 
 public:
     // ---- What the pages may ask (Marco) ----------------------------------------------------

@@ -85,6 +85,7 @@ void TestVentanas::menu_data() {
         {"Ejecucin2", "Ejecución", "F9", true},
         {"Ejecucindesde1", "Ejecución desde", "Ctrl+F9", true},
         {"PlacaVirtual1", "Placa virtual", "", false}, // the scripted port is no virtual board
+        {"Terminal1", "Terminal", "Ctrl+T", true},
         {"ManualdeUsuario1", "Manual de Usuario", "F1", true},
         {"AcercadeVireo1", "Acerca de Vireo", "F12", true},
         {"Leerbyte1", "Leer byte", "", true},
@@ -135,7 +136,8 @@ void TestVentanas::ordenDeLosMenus() {
     QCOMPARE(nombres(f.LeerMemoria1), (QStringList{"Programa1", "EEPROM1", "RAM1"}));
     QCOMPARE(nombres(f.Opciones1), (QStringList{"CambiarPuerto1", "RutaMpasm1"}));
     QCOMPARE(nombres(f.CambiarPuerto1), (QStringList{"COMM11", "COMM21"}));
-    QCOMPARE(nombres(f.Ejecucin1), (QStringList{"Ejecucin2", "Ejecucindesde1", "PlacaVirtual1"}));
+    QCOMPARE(nombres(f.Ejecucin1),
+             (QStringList{"Ejecucin2", "Ejecucindesde1", "PlacaVirtual1", "Terminal1"}));
     QCOMPARE(nombres(f.Ayuda1), (QStringList{"ManualdeUsuario1", "AcercadeVireo1"}));
     QCOMPARE(f.LeerMemoria1->title(), QStringLiteral("Leer Memoria"));
     QVERIFY(!f.LeerMemoria1->menuAction()->isEnabled());
