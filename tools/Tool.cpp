@@ -1,4 +1,4 @@
-#include "tools/Commands.h"
+#include "tools/Tool.h"
 
 #include "base/Configuracion.h"
 #include "base/Hex.h"
@@ -10,6 +10,8 @@
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
 #include "memory/Verificacion.h"
+#include "tools/Console.h"
+#include "tools/ProgressBar.h"
 #include "tools/Simulation.h"
 
 #include <QCollator>
@@ -109,7 +111,8 @@ int Tool::run(const QString& command, const QStringList& args) {
     for (const Entry& o : commands) {
         if (command != QLatin1String(o.name)) continue;
         if (args.size() < o.least || args.size() > o.most)
-            throw UsageError{QStringLiteral("número de argumentos incorrecto para %1").arg(command)};
+            throw UsageError{
+                QStringLiteral("número de argumentos incorrecto para %1").arg(command)};
         const int result = o.execute();
         // The board keeps what the command did only once its state is saved, at the latest
         // when it is closed: a change that was not kept is a failed command.
@@ -249,8 +252,8 @@ int Tool::readCell(const QString& memoria, const QString& direccion) {
     const int a = parseHex(direccion, ram ? 0x1FF : 0xFF, QStringLiteral("Dirección"));
     if (!openBoard()) return kFailure;
     std::uint8_t valor = 0;
-    const int ok = ram ? protocol_.LeerCeldaRam(a, valor)
-                       : protocol_.LeerCeldaEeprom(std::uint8_t(a), valor);
+    const int ok =
+        ram ? protocol_.LeerCeldaRam(a, valor) : protocol_.LeerCeldaEeprom(std::uint8_t(a), valor);
     if (!ok) {
         avisos_.Mensaje(kFalloLecturaCelda);
         return kFailure;
