@@ -491,10 +491,11 @@ unsigned Pic16F877::indirectAddress() const {
     return file_[entry];
 }
 
-[[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value) {
+[[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value,
+                                                        std::uint8_t statusKeeps) {
     const std::uint16_t entry = kTables.map[address];
     if (entry & kSpecial) [[unlikely]]
-        writeSpecial(entry & 0x1FF, value);
+        writeSpecial(entry & 0x1FF, value, statusKeeps);
     else
         file_[entry] = value;
 }
@@ -564,11 +565,11 @@ void Pic16F877::storeWritable(unsigned canonical, std::uint8_t value) {
     file_[canonical] = std::uint8_t((file_[canonical] & ~mask) | (value & mask));
 }
 
-void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
+void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t statusKeeps) {
     switch (c) {
     case INDF: {
         const unsigned target = indirectAddress();
-        if ((kTables.map[target] & 0x1FF) != INDF) writeFile(target, value);
+        if ((kTables.map[target] & 0x1FF) != INDF) writeFile(target, value, statusKeeps);
         return;
     }
     case TMR0:
@@ -583,7 +584,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
         ++cycles_;
         return;
     case STATUS:
-        file_[STATUS] = std::uint8_t((file_[STATUS] & (kTO | kPD)) | (value & 0xE7));
+        file_[STATUS] = std::uint8_t((file_[STATUS] & statusKeeps) | (value & ~statusKeeps));
         return;
     case PORTA:
     case PORTB:
@@ -959,11 +960,11 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         setStatusFlags(kZ, kZ);
         break;
     case K_CLRF:
-        writeFile(address, 0);
+        writeFile(address, 0, kStatusFlagsKept);
         setStatusFlags(kZ, kZ);
         break;
 
-#define VIREO_DEST(kindW, expr, flagsStmt)                                                         \
+#define VIREO_DEST(kindW, keeps, expr, flagsStmt)                                                  \
     case kindW: {                                                                                  \
         const std::uint8_t f = readFile(address);                                                  \
         const std::uint8_t wv = w_;                                                                \
@@ -978,41 +979,51 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         const std::uint8_t wv = w_;                                                                \
         (void)wv;                                                                                  \
         expr;                                                                                      \
-        writeFile(address, result);                                                                \
+        writeFile(address, result, keeps);                                                         \
         flagsStmt;                                                                                 \
         break;                                                                                     \
     }
 
-        VIREO_DEST(K_SUBWF_W, (wide = unsigned(f) - unsigned(wv), result = std::uint8_t(wide)),
+        VIREO_DEST(K_SUBWF_W, kStatusFlagsKept,
+                   (wide = unsigned(f) - unsigned(wv), result = std::uint8_t(wide)),
                    setStatusFlags(kC | kDC | kZ, std::uint8_t((f >= wv ? kC : 0) |
                                                               ((f & 0xF) >= (wv & 0xF) ? kDC : 0) |
                                                               (result ? 0 : kZ))))
         VIREO_DEST(
-            K_ADDWF_W, (wide = unsigned(f) + unsigned(wv), result = std::uint8_t(wide)),
+            K_ADDWF_W, kStatusFlagsKept,
+            (wide = unsigned(f) + unsigned(wv), result = std::uint8_t(wide)),
             setStatusFlags(kC | kDC | kZ, std::uint8_t((wide > 0xFF ? kC : 0) |
                                                        ((f & 0xF) + (wv & 0xF) > 0xF ? kDC : 0) |
                                                        (result ? 0 : kZ))))
-        VIREO_DEST(K_DECF_W, result = std::uint8_t(f - 1), setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_INCF_W, result = std::uint8_t(f + 1), setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_IORWF_W, result = f | wv, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_ANDWF_W, result = f & wv, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_XORWF_W, result = f ^ wv, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_MOVF_W, result = f, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_COMF_W, result = std::uint8_t(~f), setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_SWAPF_W, result = std::uint8_t((f << 4) | (f >> 4)), (void)0)
-        // The carry is read before the result is written: the result may be STATUS itself.
-        VIREO_DEST(K_RRF_W,
+        VIREO_DEST(K_DECF_W, kStatusFlagsKept, result = std::uint8_t(f - 1),
+                   setStatusFlags(kZ, result ? 0 : kZ))
+        VIREO_DEST(K_INCF_W, kStatusFlagsKept, result = std::uint8_t(f + 1),
+                   setStatusFlags(kZ, result ? 0 : kZ))
+        VIREO_DEST(K_IORWF_W, kStatusFlagsKept, result = f | wv,
+                   setStatusFlags(kZ, result ? 0 : kZ))
+        VIREO_DEST(K_ANDWF_W, kStatusFlagsKept, result = f & wv,
+                   setStatusFlags(kZ, result ? 0 : kZ))
+        VIREO_DEST(K_XORWF_W, kStatusFlagsKept, result = f ^ wv,
+                   setStatusFlags(kZ, result ? 0 : kZ))
+        VIREO_DEST(K_MOVF_W, kStatusFlagsKept, result = f, setStatusFlags(kZ, result ? 0 : kZ))
+        VIREO_DEST(K_COMF_W, kStatusFlagsKept, result = std::uint8_t(~f),
+                   setStatusFlags(kZ, result ? 0 : kZ))
+        VIREO_DEST(K_SWAPF_W, kStatusReadOnly, result = std::uint8_t((f << 4) | (f >> 4)), (void)0)
+        // With STATUS as destination, an operation that sets flags writes it without C, DC
+        // and Z. The carry is read before the result is written: the result may be STATUS itself.
+        VIREO_DEST(K_RRF_W, kStatusFlagsKept,
                    (wide = f & 1u, result = std::uint8_t((f >> 1) | ((file_[STATUS] & kC) << 7))),
                    setStatusFlags(kC, std::uint8_t(wide)))
-        VIREO_DEST(K_RLF_W, (wide = f >> 7, result = std::uint8_t((f << 1) | (file_[STATUS] & kC))),
+        VIREO_DEST(K_RLF_W, kStatusFlagsKept,
+                   (wide = f >> 7, result = std::uint8_t((f << 1) | (file_[STATUS] & kC))),
                    setStatusFlags(kC, std::uint8_t(wide)))
         VIREO_DEST(
-            K_DECFSZ_W, result = std::uint8_t(f - 1), if (!result) {
+            K_DECFSZ_W, kStatusReadOnly, result = std::uint8_t(f - 1), if (!result) {
                 pc_ = (pc_ + 1) & (kProgramWords - 1);
                 cycles = 2;
             })
         VIREO_DEST(
-            K_INCFSZ_W, result = std::uint8_t(f + 1), if (!result) {
+            K_INCFSZ_W, kStatusReadOnly, result = std::uint8_t(f + 1), if (!result) {
                 pc_ = (pc_ + 1) & (kProgramWords - 1);
                 cycles = 2;
             })

@@ -97,9 +97,15 @@ private:
     bool interruptRequested() const;
 
     std::uint8_t readFile(unsigned address);
-    void writeFile(unsigned address, std::uint8_t value);
+    // STATUS bits a write leaves alone: TO and PD always; C, DC and Z too when the instruction
+    // sets flags of its own (the data sheet disables their write then).
+    static constexpr std::uint8_t kStatusReadOnly = 0x18;
+    static constexpr std::uint8_t kStatusFlagsKept = 0x1F;
+    void writeFile(unsigned address, std::uint8_t value,
+                   std::uint8_t statusKeeps = kStatusReadOnly);
     std::uint8_t readSpecial(unsigned address, unsigned canonical);
-    void writeSpecial(unsigned canonical, std::uint8_t value);
+    void writeSpecial(unsigned canonical, std::uint8_t value,
+                      std::uint8_t statusKeeps = kStatusReadOnly);
     // Only the bits the device lets a write change.
     void storeWritable(unsigned canonical, std::uint8_t value);
     std::uint8_t peek(unsigned canonical) const;
