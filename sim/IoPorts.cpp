@@ -62,7 +62,7 @@ std::uint8_t IoPorts::outsideLevels(int port) const {
 std::uint8_t IoPorts::portValue(int port) const {
     const std::uint8_t tris = this->tris(port);
     const std::uint8_t outside = outsideLevels(port);
-    const std::uint8_t latch = latch_[std::size_t(port)];
+    const std::uint8_t latch = outputs(port);
     std::uint8_t pins = std::uint8_t((outside & tris) | (latch & ~tris));
     // RA4 is open drain: a 1 in its latch lets the pin float to what the outside drives.
     if (port == 0 && !(tris & 0x10)) pins = std::uint8_t((pins & ~0x10) | (latch & outside & 0x10));
@@ -75,10 +75,21 @@ bool IoPorts::pinLevel(Pin pin) const {
         return false;
     const bool input = (tris(int(p)) >> pin.bit) & 1;
     const bool outside = (outsideLevels(int(p)) >> pin.bit) & 1;
-    const bool latched = (latch_[p] >> pin.bit) & 1;
+    const bool latched = (outputs(int(p)) >> pin.bit) & 1;
     if (input) return outside;
     if (pin.port == Port::A && pin.bit == 4) return latched && outside; // open drain
     return latched;
+}
+
+void IoPorts::setPeripheralOutput(Pin pin, bool active, bool level) {
+    const auto p = std::size_t(pin.port);
+    const auto bit = std::uint8_t(1u << pin.bit);
+    const std::uint8_t mask = active ? (takenOver_[p] | bit) : (takenOver_[p] & ~bit);
+    const std::uint8_t levels = level ? (takenLevel_[p] | bit) : (takenLevel_[p] & ~bit);
+    if (mask == takenOver_[p] && (levels & mask) == (takenLevel_[p] & mask)) return;
+    takenOver_[p] = mask;
+    takenLevel_[p] = levels & mask;
+    pinsChanged(true);
 }
 
 void IoPorts::watchPin(Pin pin, Peripheral& watcher) {
@@ -111,7 +122,7 @@ void IoPorts::tellBus() {
         std::uint8_t driving = std::uint8_t(~tris & kPortPins[i]);
         // RA4's open drain only ever drives low.
         if (p == 0 && (latch_[0] & 0x10)) driving &= std::uint8_t(~0x10);
-        const std::uint8_t level = latch_[i] & driving;
+        const std::uint8_t level = outputs(p) & driving;
         const std::uint8_t changed =
             std::uint8_t((driving ^ toldDriving_[i]) | (level ^ toldLevel_[i]));
         toldDriving_[i] = driving;
@@ -170,6 +181,8 @@ void IoPorts::watched(unsigned address, bool fromProgram) {
 
 void IoPorts::reset(bool powerOn) {
     if (powerOn) latch_.fill(0);
+    takenOver_.fill(0);
+    takenLevel_.fill(0);
     portBAtRead_ = 0;
     pinsChanged(false);
 }
@@ -183,6 +196,10 @@ void IoPorts::save(StateWriter& out) const {
         out.u8(v);
     for (std::uint8_t v : driven)
         out.u8(v);
+    for (std::size_t p = 0; p < latch_.size(); ++p) {
+        out.u8(takenOver_[p]);
+        out.u8(takenLevel_[p]);
+    }
     out.u8(portBAtRead_);
     out.flag(rb0Level_);
     for (const PinWatch& w : pinWatches_)
@@ -197,14 +214,22 @@ bool IoPorts::load(StateReader& in) {
         v = in.u8();
     for (auto& v : driven)
         v = in.u8();
+    std::array<std::uint8_t, kPortCount> over{}, overLevel{};
+    for (std::size_t p = 0; p < latch_.size(); ++p) {
+        over[p] = in.u8();
+        overLevel[p] = in.u8();
+    }
     const std::uint8_t atRead = in.u8();
     const bool rb0 = in.flag();
     std::vector<bool> levels;
     for (std::size_t i = 0; i < pinWatches_.size(); ++i)
         levels.push_back(in.flag());
     if (!in.ok()) return false;
-    for (std::size_t p = 0; p < latch_.size(); ++p)
+    for (std::size_t p = 0; p < latch_.size(); ++p) {
         latch_[p] = latch[p] & kPortPins[p];
+        takenOver_[p] = over[p] & kPortPins[p];
+        takenLevel_[p] = overLevel[p] & takenOver_[p];
+    }
     bus_.setFixed(high, driven);
     portBAtRead_ = atRead & 0xF0;
     rb0Level_ = rb0;

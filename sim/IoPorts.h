@@ -27,6 +27,10 @@ public:
     // The port as the program reads it.
     std::uint8_t portValue(int port) const;
 
+    // A peripheral takes an output pin over (CCP's compare and PWM output, the USART's TX,
+    // the MSSP's clock and data): while `active`, the pin shows `level` where it would
+    // show its latch. Whether the pin is an output still follows TRIS.
+    void setPeripheralOutput(Pin pin, bool active, bool level);
     // `watcher` hears pinChanged() when the pin's level changes (a timer's clock input, a
     // capture input), at the instruction boundary where the change happens.
     void watchPin(Pin pin, Peripheral& watcher);
@@ -45,6 +49,11 @@ public:
 
 private:
     std::uint8_t outsideLevels(int port) const;
+    // What the output drivers show: the latch, or a peripheral's level where it took over.
+    std::uint8_t outputs(int port) const {
+        const auto p = std::size_t(port);
+        return std::uint8_t((latch_[p] & ~takenOver_[p]) | takenLevel_[p]);
+    }
     std::uint8_t analogMask(int port) const;
     void checkPortBMismatch();
     void tellBus();
@@ -58,7 +67,9 @@ private:
     Pic16F877& pic_;
     PinBus& bus_;
     std::array<std::uint8_t, kPortCount> latch_{};
-    std::uint8_t portBAtRead_ = 0; // RB7:RB4 as the program last read them
+    std::array<std::uint8_t, kPortCount> takenOver_{};  // pins a peripheral drives
+    std::array<std::uint8_t, kPortCount> takenLevel_{}; // and the levels it drives
+    std::uint8_t portBAtRead_ = 0;                      // RB7:RB4 as the program last read them
     bool rb0Level_ = false;
     std::vector<PinWatch> pinWatches_;
     // What the pins drive, as the bus's listeners last heard it.

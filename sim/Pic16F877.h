@@ -6,12 +6,15 @@
 // (the virtual board, vireoctl simulate, the tests) decides how many cycles pass and when.
 // The oscillator frequency is only needed to turn the EEPROM's write time into cycles.
 
+#include "sim/Ccp.h"
 #include "sim/DataEeprom.h"
 #include "sim/IoPorts.h"
 #include "sim/Peripheral.h"
 #include "sim/Pin.h"
 #include "sim/PinBus.h"
 #include "sim/Timer0.h"
+#include "sim/Timer1.h"
+#include "sim/Timer2.h"
 
 #include <QByteArray>
 #include <array>
@@ -127,6 +130,8 @@ public:
     int addEvent(Peripheral& owner, int tag);
     // The slot's event becomes due at `cycle` (kNever: not at all).
     void schedule(int slot, std::uint64_t cycle);
+    // When the slot's event is due (kNever: not scheduled).
+    std::uint64_t scheduled(int slot) const { return events_[std::size_t(slot)].due; }
     // The byte of a special function register in the register file, by canonical address.
     std::uint8_t& sfr(unsigned address) { return file_[address & 0x1FF]; }
     std::uint8_t sfr(unsigned address) const { return file_[address & 0x1FF]; }
@@ -143,6 +148,10 @@ public:
         limit_ = 0;
     }
     Timer0& timer0() { return timer0_; }
+    Timer1& timer1() { return timer1_; }
+    Timer2& timer2() { return timer2_; }
+    Ccp& ccp1() { return ccp1_; }
+    Ccp& ccp2() { return ccp2_; }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -255,6 +264,10 @@ private:
     IoPorts ports_;
     Timer0 timer0_;
     DataEeprom eeprom_;
+    Timer1 timer1_;
+    Timer2 timer2_;
+    Ccp ccp1_;
+    Ccp ccp2_;
 };
 
 } // namespace vireo::sim

@@ -152,6 +152,33 @@ const std::vector<KnownDifference>& knownDifferences() {
          "escribe en ellos el resultado; las secuencias aleatorias evitan el caso y "
          "tst_pic16f877 lo comprueba contra la regla",
          {}},
+        {"TMR2 por encima de PR2",
+         "TMR2 es un contador de 8 bits que solo coincide con PR2 por igualdad: escrito por encima "
+         "de PR2 cuenta hasta 0xFF, pasa a 0 sin coincidencia y sigue hasta PR2 (DS30292, Timer2); "
+         "gpsim lo recalcula desde la última coincidencia y lee otro valor",
+         {QStringLiteral("timer2write.asm T2=0x04")},
+         nullptr,
+         32,
+         {{0x21, 0x09},
+          {0x22, 0x03},
+          {0x23, 0xFE},
+          {0x24, 0x04},
+          {0x25, 0x00},
+          {0x26, 0x01},
+          {0x27, 0x02}}},
+        {"escritura de T2CON",
+         "una escritura de T2CON borra los contadores del divisor previo y del posterior, y TMR2 "
+         "sigue con su valor (DS30292, Timer2); gpsim no borra el divisor previo",
+         {QStringLiteral("timer2write.asm T2=0x05")},
+         nullptr,
+         23,
+         {{0x21, 0x04},
+          {0x22, 0x05},
+          {0x23, 0xFD},
+          {0x24, 0xFE},
+          {0x25, 0x00},
+          {0x26, 0x0B},
+          {0x27, 0x00}}},
         {"palabras sin programar",
          "una palabra borrada (0x3FFF) es ADDLW 0xFF y se ejecuta como tal; gpsim ejecuta como NOP "
          "las direcciones que el programa no carga, por lo que se le da la memoria entera, con "
