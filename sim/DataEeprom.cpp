@@ -14,6 +14,8 @@ namespace {
 
 // EECON1
 constexpr std::uint8_t kRD = 0x01, kWR = 0x02, kWREN = 0x04, kWRERR = 0x08, kEEPGD = 0x80;
+// The configuration word's WRT: unprotected program memory may be written by EECON.
+constexpr std::uint16_t kWRT = 0x0200;
 
 } // namespace
 
@@ -68,6 +70,8 @@ void DataEeprom::writeEecon1(std::uint8_t value, bool fromProgram) {
             writeData_ = pic_.sfr(EEDATA);
             done_ = pic_.cycles() + 1 + writeCycles();
             pic_.schedule(slot_, done_);
+        } else if (unlocked && (reg & kWREN) && (pic_.configWord() & kWRT)) {
+            writeProgram();
         }
     }
     if (value & kRD) {
@@ -83,6 +87,19 @@ void DataEeprom::writeEecon1(std::uint8_t value, bool fromProgram) {
             pic_.sfr(EEDATA) = data_[pic_.sfr(EEADR)];
         }
     }
+}
+
+// A program memory word (EEDATH:EEDATA to EEADRH:EEADR): the two instructions after the one
+// that set WR are fetched but not executed, and the processor halts until the write is done
+// (the data EEPROM's typical time); the peripherals go on meanwhile.
+void DataEeprom::writeProgram() {
+    const int address = (pic_.sfr(EEADRH) & 0x1F) << 8 | pic_.sfr(EEADR);
+    const auto word = std::uint16_t((pic_.sfr(EEDATH) & 0x3F) << 8 | pic_.sfr(EEDATA));
+    pic_.skipInstructions(2);
+    pic_.stall(writeCycles());
+    pic_.setProgramWord(address, word);
+    pic_.raiseFlag(PIR2, kEEIF, pic_.cycles());
+    written_ = true;
 }
 
 void DataEeprom::reset(bool powerOn) {

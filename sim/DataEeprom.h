@@ -1,6 +1,6 @@
 #pragma once
 // The 256-byte data EEPROM and EECON1/EECON2: reads, the unlock sequence, the write with its
-// time and EEIF, and reads of program memory (EEPGD).
+// time and EEIF, and reads and writes of program memory (EEPGD).
 
 #include "sim/Peripheral.h"
 
@@ -32,6 +32,7 @@ public:
 
 private:
     void writeEecon1(std::uint8_t value, bool fromProgram);
+    void writeProgram();
     std::uint64_t writeCycles() const;
 
     Pic16F877& pic_;

@@ -306,7 +306,7 @@ Pic16F877::Pic16F877(std::uint32_t clockHz)
     : clockHz_(clockHz ? clockHz : kDefaultClockHz), map_(kTables.map), ports_(*this, pinBus_),
       timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
       ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
-      ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2) {
+      ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this) {
     program_.fill(0x3FFF);
     ops_.fill(decode(0x3FFF));
     powerOnReset();
@@ -331,11 +331,15 @@ void Pic16F877::markSpecial(unsigned canonical, bool on) {
     }
 }
 
+void Pic16F877::enlist(Peripheral& p) {
+    if (std::find(peripherals_.begin(), peripherals_.end(), &p) == peripherals_.end())
+        peripherals_.push_back(&p);
+}
+
 void Pic16F877::claim(unsigned address, Peripheral& owner) {
     address &= 0x1FF;
     owner_[address] = &owner;
-    if (std::find(peripherals_.begin(), peripherals_.end(), &owner) == peripherals_.end())
-        peripherals_.push_back(&owner);
+    enlist(owner);
     markSpecial(address, true);
 }
 
@@ -343,16 +347,24 @@ void Pic16F877::watch(unsigned address, Peripheral& watcher) {
     address &= 0x1FF;
     watchers_.emplace_back(address, &watcher);
     watched_[address] = true;
+    enlist(watcher);
     markSpecial(address, true);
 }
 
 int Pic16F877::addEvent(Peripheral& owner, int tag) {
+    enlist(owner);
     events_.push_back({kNever, &owner, tag});
     return int(events_.size()) - 1;
 }
 
 void Pic16F877::schedule(int slot, std::uint64_t cycle) {
-    events_[std::size_t(slot)].due = cycle;
+    std::uint64_t& due = events_[std::size_t(slot)].due;
+    const std::uint64_t before = due;
+    due = cycle;
+    if (cycle < earliest_)
+        earliest_ = cycle;
+    else if (before == earliest_ && cycle > before)
+        findEarliest();
     if (cycle < nextEvent_) {
         nextEvent_ = cycle;
         limit_ = std::min(limit_, cycle);
@@ -384,6 +396,7 @@ void Pic16F877::resetRegisters(bool powerOn) {
     pc_ = 0;
     sp_ = 0;
     sleeping_ = false;
+    halted_ = false;
     wakeAt_ = kNever;
     irqSample_ = kNever;
     flagSetAt_ = kNever;
@@ -399,6 +412,38 @@ void Pic16F877::resetRegisters(bool powerOn) {
 
 void Pic16F877::powerOnReset() {
     resetRegisters(true);
+    // PWRTE clear: the power-up timer holds the device in reset for 72 ms (nominal).
+    if (!(configWord_ & 0x0008)) halt(std::uint64_t(clockHz_) * 72 / 4000);
+}
+
+void Pic16F877::halt(std::uint64_t until) {
+    sleeping_ = true;
+    halted_ = true;
+    wakeAt_ = until;
+    requestService();
+}
+
+void Pic16F877::setConfigWord(std::uint16_t word) {
+    configWord_ = word & 0x3FFF;
+    watchdog_.clear();
+}
+
+void Pic16F877::watchdogTimeOut() {
+    if (halted_) {
+        watchdog_.clear(); // it counts from the end of the power-up time
+        return;
+    }
+    if (sleeping_) {
+        // A wake-up: TO and PD clear, the instruction after SLEEP next, once the oscillator
+        // has started again.
+        file_[STATUS] &= std::uint8_t(~(kTO | kPD));
+        if (wakeAt_ == kNever) wakeAt_ = cycles_ + kOscillatorStartCycles;
+        watchdog_.clear(); // it overflowed: it counts again from 0
+        requestService();
+        return;
+    }
+    resetRegisters(false);
+    file_[STATUS] = std::uint8_t((file_[STATUS] & ~(kTO | kPD)) | kPD); // 0000 1uuu
 }
 
 void Pic16F877::reset() {
@@ -439,7 +484,7 @@ void Pic16F877::setPc(std::uint16_t address) {
     pc_ = address & (kProgramWords - 1);
 }
 bool Pic16F877::sleeping() const {
-    return sleeping_;
+    return sleeping_ && !halted_;
 }
 std::uint64_t Pic16F877::cycles() const {
     return cycles_;
@@ -664,6 +709,10 @@ void Pic16F877::enterSleep() {
 void Pic16F877::wake() {
     sleeping_ = false;
     wakeAt_ = kNever;
+    if (halted_) {
+        halted_ = false;
+        return;
+    }
     for (Peripheral* p : peripherals_)
         p->sleepChanged(false);
 }
@@ -672,14 +721,20 @@ void Pic16F877::wake() {
 // interrupt changed. Returns true when it used the boundary (an interrupt, or time asleep).
 // Timed events that are due take effect, earliest first; the interrupt decision is left to
 // the next boundary.
+void Pic16F877::findEarliest() {
+    earliest_ = kNever;
+    for (const Event& e : events_)
+        earliest_ = std::min(earliest_, e.due);
+}
+
 void Pic16F877::settleEvents() {
-    for (;;) {
-        Event* due = nullptr;
+    while (earliest_ <= cycles_) {
+        Event* due = &events_.front();
         for (Event& e : events_)
-            if (e.due <= cycles_ && (!due || e.due < due->due)) due = &e;
-        if (!due) return;
+            if (e.due < due->due) due = &e;
         const std::uint64_t at = due->due;
         due->due = kNever;
+        findEarliest();
         eventCycle_ = at;
         due->owner->event(due->tag, at);
         eventCycle_ = kNever;
@@ -689,9 +744,7 @@ void Pic16F877::settleEvents() {
 
 bool Pic16F877::serviceEvents(std::uint64_t end) {
     settleEvents();
-    nextEvent_ = kNever;
-    for (const Event& e : events_)
-        nextEvent_ = std::min(nextEvent_, e.due);
+    nextEvent_ = earliest_;
 
     if (sleeping_) {
         // An enabled interrupt flag wakes the device (whatever GIE says) once its oscillator
@@ -873,11 +926,12 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         w_ = std::uint8_t(op.arg + w_);
         break;
     case K_CLRWDT:
-        // The watchdog is off in the board's configuration; the status bits still follow.
         file_[STATUS] |= kTO | kPD;
+        watchdog_.clear();
         break;
     case K_SLEEP:
         file_[STATUS] = std::uint8_t((file_[STATUS] | kTO) & ~kPD);
+        watchdog_.clear();
         // With an enabled interrupt already flagged, SLEEP completes as a NOP.
         if (!interruptRequested()) enterSleep();
         break;
@@ -943,6 +997,8 @@ QByteArray Pic16F877::saveState() const {
     s.u8(sp_);
     s.u64(cycles_);
     s.flag(sleeping_);
+    s.flag(halted_);
+    s.u16(configWord_);
     s.u64(wakeAt_);
     s.u64(irqSample_);
     s.u64(flagSetAt_);
@@ -972,6 +1028,8 @@ bool Pic16F877::loadState(const QByteArray& data) {
     const std::uint8_t sp = in.u8();
     const std::uint64_t cycles = in.u64();
     const bool sleeping = in.flag();
+    const bool poweringUp = in.flag();
+    const std::uint16_t config = in.u16();
     const std::uint64_t wakeAt = in.u64();
     const std::uint64_t irqSample = in.u64();
     const std::uint64_t flagSetAt = in.u64();
@@ -989,11 +1047,14 @@ bool Pic16F877::loadState(const QByteArray& data) {
     sp_ = sp & (kStackDepth - 1);
     cycles_ = cycles;
     sleeping_ = sleeping;
+    halted_ = sleeping && poweringUp;
+    configWord_ = config & 0x3FFF;
     wakeAt_ = sleeping ? wakeAt : kNever;
     irqSample_ = irqSample;
     flagSetAt_ = flagSetAt;
     for (Event& e : events_)
         e.due = kNever;
+    earliest_ = kNever;
     requestService();
     bool ok = true;
     for (Peripheral* p : peripherals_)

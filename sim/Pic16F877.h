@@ -15,6 +15,7 @@
 #include "sim/Timer0.h"
 #include "sim/Timer1.h"
 #include "sim/Timer2.h"
+#include "sim/Watchdog.h"
 
 #include <QByteArray>
 #include <array>
@@ -48,9 +49,17 @@ public:
     std::uint32_t clockHz() const;
     void setClockHz(std::uint32_t hz);
 
+    // The configuration word (0x2007): FOSC, WDTE, PWRTE, BOREN, LVP, CPD, WRT, DEBUG, CP.
+    // The board's: HS oscillator, watchdog off, power-up timer off, program memory writable.
+    // The watchdog follows WDTE at once; the power-up timer acts at the next power-on reset.
+    static constexpr std::uint16_t kBoardConfigWord = 0x3F7A;
+    std::uint16_t configWord() const { return configWord_; }
+    void setConfigWord(std::uint16_t word);
+
     // Power-on reset: special function registers to their power-on values, general purpose
     // registers to 0, W 0, PC 0, the stack and timers cleared, no EEPROM write pending, awake.
-    // Program memory, EEPROM and input levels are kept.
+    // Program memory, EEPROM and input levels are kept. With the power-up timer enabled
+    // (PWRTE clear) the first instruction runs 72 ms (nominal) later; cycles() counts them.
     void powerOnReset();
     // A reset of the running device (MCLR): special function registers to their reset values,
     // general purpose registers kept, PC 0, awake. What the board's RTS pulse does.
@@ -140,8 +149,13 @@ public:
     std::uint64_t now() const { return eventCycle_ != kNever ? eventCycle_ : cycles_; }
     // Sets interrupt flag bits (INTCON, PIR1, PIR2); `at` is the cycle a timed event set them.
     void raiseFlag(unsigned address, std::uint8_t mask, std::uint64_t at = kNever);
-    // The next two instruction words are fetched but not executed (a program memory read).
+    // The next `count` instruction words are fetched but not executed (a program memory read).
     void skipInstructions(int count);
+    // After the instruction under way, the processor halts for `count` cycles (a program
+    // memory write); the peripherals go on, nothing wakes it earlier.
+    void stall(std::uint64_t count) { halt(cycles_ + 1 + count); }
+    // The watchdog timed out: a reset with TO clear, or a wake-up from SLEEP.
+    void watchdogTimeOut();
     // Something that decides on an interrupt or a wake-up changed: look at the next boundary.
     void requestService() {
         nextEvent_ = 0;
@@ -152,6 +166,7 @@ public:
     Timer2& timer2() { return timer2_; }
     Ccp& ccp1() { return ccp1_; }
     Ccp& ccp2() { return ccp2_; }
+    Watchdog& watchdog() { return watchdog_; }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -170,6 +185,7 @@ private:
     void stopRun(StopReason reason);
     bool serviceEvents(std::uint64_t end);
     void settleEvents();
+    void findEarliest();
     void vectorInterrupt(std::uint64_t dummyCycles);
     bool interruptRequested() const;
     void enterSleep();
@@ -191,6 +207,8 @@ private:
     std::uint8_t peek(unsigned canonical) const;
     unsigned indirectAddress() const;
     void markSpecial(unsigned canonical, bool on);
+    void enlist(Peripheral& p);
+    void halt(std::uint64_t until);
 
     void resetRegisters(bool powerOn);
 
@@ -237,6 +255,7 @@ private:
     // The one event schedule: every peripheral's timed events, looked at when the earliest
     // is due.
     std::vector<Event> events_;
+    std::uint64_t earliest_ = kNever; // the earliest due cycle in events_
 
     std::uint8_t w_ = 0;
     std::uint16_t pc_ = 0;
@@ -246,6 +265,10 @@ private:
     std::uint64_t nextEvent_ = 0; // a boundary at or after this cycle needs serviceEvents()
     std::uint64_t limit_ = 0;     // where run()'s current burst of instructions stops
     bool sleeping_ = false;
+    // Held (the power-up timer, a program memory write): as if asleep until wakeAt_, but
+    // nothing else wakes it and the peripherals do not stop.
+    bool halted_ = false;
+    std::uint16_t configWord_ = kBoardConfigWord;
     std::uint64_t wakeAt_ = kNever;     // asleep, waking at this cycle
     std::uint64_t irqSample_ = kNever;  // cycle an interrupt request was sampled
     std::uint64_t flagSetAt_ = kNever;  // cycle a timed event set its flag
@@ -268,6 +291,7 @@ private:
     Timer2 timer2_;
     Ccp ccp1_;
     Ccp ccp2_;
+    Watchdog watchdog_;
 };
 
 } // namespace vireo::sim
