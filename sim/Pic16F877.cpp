@@ -495,7 +495,7 @@ std::uint64_t Pic16F877::cycles() const {
 // enable registers; a register a peripheral claimed goes to it; the rest are plain bytes,
 // with the bits the table lets a write change.
 
-unsigned Pic16F877::indirectAddress() const {
+[[gnu::always_inline]] inline unsigned Pic16F877::indirectAddress() const {
     return unsigned((file_[STATUS] & kIRP) << 1) | file_[FSR];
 }
 
@@ -669,6 +669,11 @@ void Pic16F877::stopRun(StopReason reason) {
     limit_ = 0;
 }
 
+// The operation at a marked address, when it runs after all.
+Pic16F877::Op Pic16F877::resumedOp() const {
+    return decode(program_[pc_]);
+}
+
 // At a marked address: true when run() stops here; false when the instruction runs (the one
 // a run or step starts from).
 bool Pic16F877::breakHere() {
@@ -791,7 +796,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
     Op op = ops_[pc_];
     if (op.kind == K_BREAK) [[unlikely]] {
         if (breakHere()) return 0;
-        op = decode(program_[pc_]);
+        op = resumedOp();
     }
     pc_ = (pc_ + 1) & (kProgramWords - 1);
     const unsigned address = ((file_[STATUS] & 0x60u) << 2) | op.file;

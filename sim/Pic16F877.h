@@ -181,7 +181,8 @@ private:
 
     static Op decode(std::uint16_t word);
     int execute();
-    bool breakHere();
+    [[gnu::noinline]] bool breakHere();
+    [[gnu::noinline]] Op resumedOp() const;
     void stopRun(StopReason reason);
     bool serviceEvents(std::uint64_t end);
     void settleEvents();

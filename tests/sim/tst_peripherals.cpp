@@ -251,6 +251,7 @@ private slots:
 
         Pic16F877 second;
         QVERIFY(second.loadState(state));
+        QCOMPARE(second.saveState(), state);
         Analyzer a, b;
         first.pinBus().attach(a, kRc2, PinBus::Listens);
         second.pinBus().attach(b, kRc2, PinBus::Listens);
