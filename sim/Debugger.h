@@ -113,9 +113,9 @@ struct Stop {
 
 class Debugger {
 public:
-    static constexpr std::uint64_t kSnapshotCycles = 1'000'000;
+    static constexpr std::uint64_t kSnapshotCycles = 100'000;
     // Snapshots kept: how far back a step back or a reverse run can go (128 M cycles).
-    static constexpr std::size_t kMaxSnapshots = 128;
+    static constexpr std::size_t kMaxSnapshots = 1280;
 
     explicit Debugger(Pic16F877& pic,
                       std::size_t historyCapacity = ExecutionHistory::kDefaultCapacity);
