@@ -1,6 +1,7 @@
 #include "sim/Pic16F877.h"
 
-#include <QCryptographicHash>
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 
 #include <algorithm>
 #include <limits>
@@ -240,46 +241,9 @@ enum Kind : std::uint8_t {
     K_TRIS,
 };
 
-// State format: magic, version, body, SHA-256 of all before it.
+// The state's magic and version (the frame is EscritorEstado's).
 constexpr char kStateMagic[] = "VIREOPIC";
-constexpr int kStateMagicSize = 8;
-constexpr char kStateVersion = 1;
-constexpr int kDigestSize = 32;
-
-void put8(QByteArray& out, std::uint8_t v) {
-    out += char(v);
-}
-void put16(QByteArray& out, std::uint16_t v) {
-    put8(out, std::uint8_t(v));
-    put8(out, std::uint8_t(v >> 8));
-}
-void put64(QByteArray& out, std::uint64_t v) {
-    for (int i = 0; i < 8; ++i)
-        put8(out, std::uint8_t(v >> (8 * i)));
-}
-
-struct Reader {
-    const char* p;
-    const char* end;
-    bool ok = true;
-    std::uint8_t u8() {
-        if (p >= end) {
-            ok = false;
-            return 0;
-        }
-        return std::uint8_t(*p++);
-    }
-    std::uint16_t u16() {
-        const std::uint16_t lo = u8();
-        return std::uint16_t(lo | u8() << 8);
-    }
-    std::uint64_t u64() {
-        std::uint64_t v = 0;
-        for (int i = 0; i < 8; ++i)
-            v |= std::uint64_t(u8()) << (8 * i);
-        return v;
-    }
-};
+constexpr std::uint8_t kStateVersion = 1;
 
 } // namespace
 
@@ -1146,47 +1110,39 @@ std::uint64_t Pic16F877::run(std::uint64_t budget) {
 // State
 
 QByteArray Pic16F877::saveState() const {
-    QByteArray out(kStateMagic, kStateMagicSize);
-    out += kStateVersion;
-    out.append(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize);
-    put8(out, w_);
-    put16(out, pc_);
+    EscritorEstado out(kStateMagic, kStateVersion);
+    out.bytes(QByteArray(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize));
+    out.u8(w_);
+    out.u16(pc_);
     for (std::uint16_t v : stack_)
-        put16(out, v);
-    put8(out, sp_);
-    put64(out, cycles_);
-    put8(out, sleeping_ ? 1 : 0);
-    put64(out, wakeAt_);
-    put64(out, irqSample_);
-    put64(out, flagSetAt_);
-    put64(out, tmr0AnchorTicks_);
-    put64(out, tmr0AnchorCycle_);
-    put64(out, eeDone_);
-    put8(out, eeWriteAddress_);
-    put8(out, eeWriteData_);
-    put8(out, eecon2State_);
-    put8(out, eepromWritten_ ? 1 : 0);
+        out.u16(v);
+    out.u8(sp_);
+    out.u64(cycles_);
+    out.u8(sleeping_ ? 1 : 0);
+    out.u64(wakeAt_);
+    out.u64(irqSample_);
+    out.u64(flagSetAt_);
+    out.u64(tmr0AnchorTicks_);
+    out.u64(tmr0AnchorCycle_);
+    out.u64(eeDone_);
+    out.u8(eeWriteAddress_);
+    out.u8(eeWriteData_);
+    out.u8(eecon2State_);
+    out.u8(eepromWritten_ ? 1 : 0);
     for (std::uint8_t v : latch_)
-        put8(out, v);
+        out.u8(v);
     for (std::uint8_t v : input_)
-        put8(out, v);
+        out.u8(v);
     for (std::uint8_t v : driven_)
-        put8(out, v);
-    put8(out, portBAtRead_);
-    put8(out, std::uint8_t((rb0Level_ ? 1 : 0) | (ra4Level_ ? 2 : 0)));
-    out += QCryptographicHash::hash(out, QCryptographicHash::Sha256);
-    return out;
+        out.u8(v);
+    out.u8(portBAtRead_);
+    out.u8(std::uint8_t((rb0Level_ ? 1 : 0) | (ra4Level_ ? 2 : 0)));
+    return out.terminar();
 }
 
 bool Pic16F877::loadState(const QByteArray& data) {
-    if (data.size() < kStateMagicSize + 1 + kDigestSize) return false;
-    const QByteArray body = data.left(data.size() - kDigestSize);
-    if (!body.startsWith(QByteArray(kStateMagic, kStateMagicSize)) ||
-        body[kStateMagicSize] != kStateVersion)
-        return false;
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != data.right(kDigestSize))
-        return false;
-    Reader in{body.constData() + kStateMagicSize + 1, body.constData() + body.size()};
+    LectorEstado in(data, kStateMagic);
+    if (in.version() != kStateVersion) return false;
     std::array<std::uint8_t, kRegisterFileSize> file{};
     for (auto& v : file)
         v = in.u8();
@@ -1217,7 +1173,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
         v = in.u8();
     const std::uint8_t atRead = in.u8();
     const std::uint8_t levels = in.u8();
-    if (!in.ok || in.p != in.end || sleeping > 1 || eecon2 > 2 || written > 1 || levels > 3)
+    if (!in.completo() || sleeping > 1 || eecon2 > 2 || written > 1 || levels > 3)
         return false;
 
     for (unsigned a = 0; a < 512; ++a)
