@@ -375,6 +375,7 @@ int Tool::hexCheck(const QString& path, const QString& output) {
 int Tool::simulate(const QStringList& args) {
     Simulation simulation(Simulation::parseOptions(args));
     if (!loadHex(simulation.options().hexPath)) return kFailure;
+    if (!simulation.loadSymbols(*memory_)) return kFailure;
     simulation.setUp(*memory_);
     simulation.run();
     simulation.print();
