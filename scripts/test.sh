@@ -63,8 +63,9 @@ echo "paquete correcto: $deb"
 
 echo "== fuzz"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_hex fuzz_sim
-mkdir -p build/fuzz/corpus build/fuzz/corpus-sim
+cmake --build --preset fuzz --target fuzz_hex fuzz_sim fuzz_cod
+mkdir -p build/fuzz/corpus build/fuzz/corpus-sim build/fuzz/corpus-cod
+raiz_cod="$PWD/build/fuzz/corpus-cod"
 build/fuzz/tests/fuzz_hex -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
   build/fuzz/corpus tests/data/hex >/dev/null 2>build/fuzz/fuzz.log \
   || { tail -n 40 build/fuzz/fuzz.log; exit 1; }
@@ -74,4 +75,14 @@ build/fuzz/tests/fuzz_sim -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit
   -max_len=4096 build/fuzz/corpus-sim >/dev/null 2>build/fuzz/fuzz-sim.log \
   || { tail -n 40 build/fuzz/fuzz-sim.log; exit 1; }
 tail -n 1 build/fuzz/fuzz-sim.log
+# .cod files start from what gpasm writes for the examples.
+for fuente in tests/data/cod/*.asm; do
+  (cd tests/data/cod && gpasm -p p16f877 -w 2 -o "$raiz_cod/$(basename "$fuente" .asm).hex" \
+    "$(basename "$fuente")" >/dev/null)
+done
+rm -f "$raiz_cod"/*.hex "$raiz_cod"/*.lst
+build/fuzz/tests/fuzz_cod -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+  -max_len=16384 build/fuzz/corpus-cod >/dev/null 2>build/fuzz/fuzz-cod.log \
+  || { tail -n 40 build/fuzz/fuzz-cod.log; exit 1; }
+tail -n 1 build/fuzz/fuzz-cod.log
 echo "$passed passed, $failed failed"

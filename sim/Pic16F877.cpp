@@ -2,59 +2,20 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "sim/Registers.h"
+#include "sim/StateStream.h"
 
 #include <algorithm>
-#include <limits>
 
 namespace vireo::sim {
 
+using namespace reg;
+
 namespace {
 
-constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
+constexpr std::uint64_t kNever = Pic16F877::kNever;
 // The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles.
 constexpr std::uint64_t kOscillatorStartCycles = 1024 / 4;
-
-// STATUS
-constexpr std::uint8_t kC = 0x01, kDC = 0x02, kZ = 0x04, kPD = 0x08, kTO = 0x10;
-constexpr std::uint8_t kIRP = 0x80;
-// INTCON
-constexpr std::uint8_t kRBIF = 0x01, kINTF = 0x02, kT0IF = 0x04;
-constexpr std::uint8_t kPEIE = 0x40, kGIE = 0x80;
-// OPTION_REG
-constexpr std::uint8_t kPSA = 0x08, kT0SE = 0x10, kT0CS = 0x20, kINTEDG = 0x40, kRBPU = 0x80;
-// EECON1
-constexpr std::uint8_t kRD = 0x01, kWR = 0x02, kWREN = 0x04, kWRERR = 0x08, kEEPGD = 0x80;
-// PIR2
-constexpr std::uint8_t kEEIF = 0x10;
-
-// Canonical addresses of the registers with behaviour of their own.
-enum : unsigned {
-    INDF = 0x000,
-    TMR0 = 0x001,
-    PCL = 0x002,
-    STATUS = 0x003,
-    FSR = 0x004,
-    PORTA = 0x005,
-    PORTB = 0x006,
-    PORTE = 0x009,
-    PCLATH = 0x00A,
-    INTCON = 0x00B,
-    PIR1 = 0x00C,
-    PIR2 = 0x00D,
-    OPTION_REG = 0x081,
-    TRISA = 0x085,
-    TRISB = 0x086,
-    TRISE = 0x089,
-    PIE1 = 0x08C,
-    PIE2 = 0x08D,
-    ADCON1 = 0x09F,
-    EEDATA = 0x10C,
-    EEADR = 0x10D,
-    EEDATH = 0x10E,
-    EEADRH = 0x10F,
-    EECON1 = 0x18C,
-    EECON2 = 0x18D,
-};
 
 constexpr std::uint16_t kSpecial = 0x8000;
 
@@ -179,13 +140,6 @@ constexpr Tables buildTables() {
 
 constexpr Tables kTables = buildTables();
 
-constexpr std::array<std::uint8_t, 5> kPortMask = {0x3F, 0xFF, 0xFF, 0xFF, 0x07};
-
-// ADCON1's PCFG3:PCFG0: which of AN7..AN0 are analog (an analog pin reads 0).
-// AN0-AN3 are RA0-RA3, AN4 is RA5, AN5-AN7 are RE0-RE2.
-constexpr std::uint8_t kAnalogChannels[16] = {0xFF, 0xFF, 0x1F, 0x1F, 0x0B, 0x0B, 0x00, 0x00,
-                                              0xFF, 0x3F, 0x3F, 0x3F, 0x1F, 0x0F, 0x01, 0x0D};
-
 // The operations, each with its destination folded in so that execution needs no test of d.
 enum Kind : std::uint8_t {
     K_NOP,
@@ -239,11 +193,13 @@ enum Kind : std::uint8_t {
     K_CLRWDT,
     K_OPTION,
     K_TRIS,
+    K_BREAK, // a marked address: the word's own operation is decoded again when it runs
 };
 
-// The state's magic and version (the frame is EscritorEstado's).
+// The state's magic and version (the frame is EscritorEstado's). Version 2: the peripherals'
+// states follow the core's, each in its own record.
 constexpr char kStateMagic[] = "VIREOPIC";
-constexpr std::uint8_t kStateVersion = 1;
+constexpr std::uint8_t kStateVersion = 2;
 
 } // namespace
 
@@ -342,10 +298,15 @@ Pic16F877::Op Pic16F877::decode(std::uint16_t word) {
 
 // ---------------------------------------------------------------------------------------------
 
-Pic16F877::Pic16F877(std::uint32_t clockHz) : clockHz_(clockHz ? clockHz : kDefaultClockHz) {
+// ---------------------------------------------------------------------------------------------
+
+Pic16F877::Pic16F877(std::uint32_t clockHz)
+    : clockHz_(clockHz ? clockHz : kDefaultClockHz), map_(kTables.map), ports_(*this, pinBus_),
+      timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
+      ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
+      ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this) {
     program_.fill(0x3FFF);
     ops_.fill(decode(0x3FFF));
-    eeprom_.fill(0xFF);
     powerOnReset();
 }
 
@@ -355,6 +316,72 @@ std::uint32_t Pic16F877::clockHz() const {
 void Pic16F877::setClockHz(std::uint32_t hz) {
     if (hz) clockHz_ = hz;
 }
+
+// ---------------------------------------------------------------------------------------------
+// The peripherals' side
+
+void Pic16F877::markSpecial(unsigned canonical, bool on) {
+    for (unsigned a = 0; a < unsigned(kRegisterFileSize); ++a) {
+        if ((map_[a] & 0x1FF) != canonical) continue;
+        const bool special = on || (kTables.map[a] & kSpecial) || owner_[canonical] ||
+                             watched_[canonical] || dataBreakpoints_[canonical];
+        map_[a] = std::uint16_t(canonical | (special ? kSpecial : 0));
+    }
+}
+
+void Pic16F877::enlist(Peripheral& p) {
+    if (std::find(peripherals_.begin(), peripherals_.end(), &p) == peripherals_.end())
+        peripherals_.push_back(&p);
+}
+
+void Pic16F877::claim(unsigned address, Peripheral& owner) {
+    address &= 0x1FF;
+    owner_[address] = &owner;
+    enlist(owner);
+    markSpecial(address, true);
+}
+
+void Pic16F877::watch(unsigned address, Peripheral& watcher) {
+    address &= 0x1FF;
+    watchers_.emplace_back(address, &watcher);
+    watched_[address] = true;
+    enlist(watcher);
+    markSpecial(address, true);
+}
+
+int Pic16F877::addEvent(Peripheral& owner, int tag) {
+    enlist(owner);
+    events_.push_back({kNever, &owner, tag});
+    return int(events_.size()) - 1;
+}
+
+void Pic16F877::schedule(int slot, std::uint64_t cycle) {
+    std::uint64_t& due = events_[std::size_t(slot)].due;
+    const std::uint64_t before = due;
+    due = cycle;
+    if (cycle < earliest_)
+        earliest_ = cycle;
+    else if (before == earliest_ && cycle > before)
+        findEarliest();
+    if (cycle < nextEvent_) {
+        nextEvent_ = cycle;
+        limit_ = std::min(limit_, cycle);
+    }
+}
+
+void Pic16F877::raiseFlag(unsigned address, std::uint8_t mask, std::uint64_t at) {
+    file_[address] |= mask;
+    if (at != kNever) flagSetAt_ = std::min(flagSetAt_, at);
+    requestService();
+}
+
+void Pic16F877::skipInstructions(int count) {
+    pc_ = std::uint16_t((pc_ + count) & (kProgramWords - 1));
+    cycles_ += std::uint64_t(count);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Resets
 
 void Pic16F877::resetRegisters(bool powerOn) {
     for (unsigned a = 0; a < 512; ++a) {
@@ -367,35 +394,57 @@ void Pic16F877::resetRegisters(bool powerOn) {
     pc_ = 0;
     sp_ = 0;
     sleeping_ = false;
+    halted_ = false;
     wakeAt_ = kNever;
     irqSample_ = kNever;
     flagSetAt_ = kNever;
-    eecon2State_ = 0;
     if (powerOn) {
         w_ = 0;
         stack_.fill(0);
-        latch_.fill(0);
         cycles_ = 0;
-        eeDone_ = kNever;
-    } else if (eeDone_ != kNever) {
-        // A reset during a data EEPROM write aborts it and says so.
-        eeDone_ = kNever;
-        file_[EECON1] |= kWRERR;
     }
-    portBAtRead_ = 0;
-    tmr0AnchorTicks_ = powerOn ? 0 : file_[TMR0];
-    tmr0Rebase(powerOn ? 0 : tmr0AnchorTicks_, cycles_);
-    pinsChanged(false);
     requestService();
+    for (Peripheral* p : peripherals_)
+        p->reset(powerOn);
 }
 
 void Pic16F877::powerOnReset() {
     resetRegisters(true);
+    // PWRTE clear: the power-up timer holds the device in reset for 72 ms (nominal).
+    if (!(configWord_ & 0x0008)) halt(std::uint64_t(clockHz_) * 72 / 4000);
+}
+
+void Pic16F877::halt(std::uint64_t until) {
+    sleeping_ = true;
+    halted_ = true;
+    wakeAt_ = until;
+    requestService();
+}
+
+void Pic16F877::setConfigWord(std::uint16_t word) {
+    configWord_ = word & 0x3FFF;
+    watchdog_.clear();
+}
+
+void Pic16F877::watchdogTimeOut() {
+    if (halted_) {
+        watchdog_.clear(); // it counts from the end of the power-up time
+        return;
+    }
+    if (sleeping_) {
+        // A wake-up: TO and PD clear, the instruction after SLEEP next, once the oscillator
+        // has started again.
+        file_[STATUS] &= std::uint8_t(~(kTO | kPD));
+        if (wakeAt_ == kNever) wakeAt_ = cycles_ + kOscillatorStartCycles;
+        watchdog_.clear(); // it overflowed: it counts again from 0
+        requestService();
+        return;
+    }
+    resetRegisters(false);
+    file_[STATUS] = std::uint8_t((file_[STATUS] & ~(kTO | kPD)) | kPD); // 0000 1uuu
 }
 
 void Pic16F877::reset() {
-    const std::uint8_t timer = std::uint8_t(tmr0Ticks() / std::uint64_t(tmr0Scale()));
-    file_[TMR0] = timer; // kept through the reset
     resetRegisters(false);
 }
 
@@ -406,20 +455,18 @@ std::uint16_t Pic16F877::programWord(int address) const {
 void Pic16F877::setProgramWord(int address, std::uint16_t word) {
     const unsigned a = unsigned(address) & (kProgramWords - 1);
     program_[a] = word & 0x3FFF;
-    ops_[a] = decode(word);
+    ops_[a] = breakpoints_[a] ? Op{K_BREAK, 0, 0} : decode(word);
 }
 
 std::uint8_t Pic16F877::eeprom(int address) const {
-    return eeprom_[unsigned(address) & 0xFF];
+    return eeprom_.byte(address);
 }
 void Pic16F877::setEeprom(int address, std::uint8_t value) {
-    eeprom_[unsigned(address) & 0xFF] = value;
+    eeprom_.setByte(address, value);
 }
 
 bool Pic16F877::takeEepromWritten() {
-    const bool written = eepromWritten_;
-    eepromWritten_ = false;
-    return written;
+    return eeprom_.takeWritten();
 }
 
 std::uint8_t Pic16F877::w() const {
@@ -435,91 +482,51 @@ void Pic16F877::setPc(std::uint16_t address) {
     pc_ = address & (kProgramWords - 1);
 }
 bool Pic16F877::sleeping() const {
-    return sleeping_;
+    return sleeping_ && !halted_;
 }
 std::uint64_t Pic16F877::cycles() const {
     return cycles_;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Register file
+// Register file. The core answers for INDF, PCL, STATUS, INTCON and the interrupt flag and
+// enable registers; a register a peripheral claimed goes to it; the rest are plain bytes,
+// with the bits the table lets a write change.
 
-unsigned Pic16F877::indirectAddress() const {
+[[gnu::always_inline]] inline unsigned Pic16F877::indirectAddress() const {
     return unsigned((file_[STATUS] & kIRP) << 1) | file_[FSR];
 }
 
 [[gnu::always_inline]] inline std::uint8_t Pic16F877::readFile(unsigned address) {
-    const std::uint16_t entry = kTables.map[address];
+    const std::uint16_t entry = map_[address];
     if (entry & kSpecial) [[unlikely]]
-        return readSpecial(address, entry & 0x1FF);
+        return readSpecial(entry & 0x1FF);
     return file_[entry];
 }
 
-[[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value) {
-    const std::uint16_t entry = kTables.map[address];
+[[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value,
+                                                        std::uint8_t statusKeeps) {
+    const std::uint16_t entry = map_[address];
     if (entry & kSpecial) [[unlikely]]
-        writeSpecial(entry & 0x1FF, value);
+        writeSpecial(entry & 0x1FF, value, statusKeeps);
     else
         file_[entry] = value;
 }
 
-std::uint8_t Pic16F877::analogMask(int port) const {
-    const std::uint8_t channels = kAnalogChannels[file_[ADCON1] & 0x0F];
-    if (port == 0) return std::uint8_t((channels & 0x0F) | ((channels & 0x10) << 1));
-    if (port == 4) return std::uint8_t(channels >> 5);
-    return 0;
-}
-
-// What the outside presents on the pins: the levels set, and on PORTB's pins that nothing
-// drives, the weak pull-ups when RBPU is clear (they only act on inputs).
-std::uint8_t Pic16F877::outsideLevels(int port) const {
-    std::uint8_t levels = input_[std::size_t(port)];
-    if (port == 1 && !(file_[OPTION_REG] & kRBPU)) levels |= std::uint8_t(~driven_[1]);
-    return levels;
-}
-
-std::uint8_t Pic16F877::portValue(int port) const {
-    const std::uint8_t tris = file_[TRISA + unsigned(port)];
-    const std::uint8_t outside = outsideLevels(port);
-    std::uint8_t pins = std::uint8_t((outside & tris) | (latch_[port] & ~tris));
-    // RA4 is open drain: a 1 in its latch lets the pin float to what the outside drives.
-    if (port == 0 && !(tris & 0x10))
-        pins = std::uint8_t((pins & ~0x10) | (latch_[0] & outside & 0x10));
-    return std::uint8_t(pins & ~analogMask(port) & kPortMask[port]);
-}
-
 std::uint8_t Pic16F877::peek(unsigned c) const {
-    switch (c) {
-    case INDF:
-        return 0;
-    case TMR0:
-        return std::uint8_t(tmr0Ticks() / std::uint64_t(tmr0Scale()));
-    case PCL:
-        return std::uint8_t(pc_);
-    case PORTA:
-    case PORTB:
-    case PORTB + 1:
-    case PORTB + 2:
-    case PORTE:
-        return portValue(int(c - PORTA));
-    default:
-        return file_[c] & kTables.readMask[c];
-    }
+    if (c == INDF) return 0;
+    if (c == PCL) return std::uint8_t(pc_);
+    if (const Peripheral* owner = owner_[c]) return owner->peek(c);
+    return file_[c] & kTables.readMask[c];
 }
 
-std::uint8_t Pic16F877::readSpecial(unsigned address, unsigned c) {
-    (void)address;
+std::uint8_t Pic16F877::readSpecial(unsigned c) {
     if (c == INDF) {
         const unsigned target = indirectAddress();
-        const std::uint16_t entry = kTables.map[target];
-        if ((entry & 0x1FF) == INDF) return 0;
+        if ((map_[target] & 0x1FF) == INDF) return 0;
         return readFile(target);
     }
-    if (c == PORTB) {
-        const std::uint8_t value = portValue(1);
-        portBAtRead_ = value & 0xF0;
-        return value;
-    }
+    if (Peripheral* owner = owner_[c]) return owner->read(c);
     return peek(c);
 }
 
@@ -528,297 +535,152 @@ void Pic16F877::storeWritable(unsigned canonical, std::uint8_t value) {
     file_[canonical] = std::uint8_t((file_[canonical] & ~mask) | (value & mask));
 }
 
-void Pic16F877::writeSpecial(unsigned c, std::uint8_t value) {
+void Pic16F877::notifyWatchers(unsigned c, bool fromProgram) {
+    for (const auto& [address, watcher] : watchers_)
+        if (address == c) watcher->watched(c, fromProgram);
+}
+
+void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t statusKeeps) {
     switch (c) {
     case INDF: {
         const unsigned target = indirectAddress();
-        if ((kTables.map[target] & 0x1FF) != INDF) writeFile(target, value);
+        if ((map_[target] & 0x1FF) != INDF) writeFile(target, value, statusKeeps);
         return;
     }
-    case TMR0:
-        // The prescaler (when TMR0 has it) is cleared, and the timer does not count in the two
-        // cycles after the write: the three instructions after it read the written value (the
-        // data sheet's timing figure for TMR0 with the internal clock), the fourth one more.
-        tmr0Rebase(std::uint64_t(value) * std::uint64_t(tmr0Scale()), cycles_ + 3);
-        return;
     case PCL:
         // A computed GOTO: PCLATH<4:0> above the written byte, and a second cycle.
         pc_ = std::uint16_t(((file_[PCLATH] & 0x1F) << 8) | value);
         ++cycles_;
-        return;
+        break;
     case STATUS:
-        file_[STATUS] = std::uint8_t((file_[STATUS] & (kTO | kPD)) | (value & 0xE7));
-        return;
-    case PORTA:
-    case PORTB:
-    case PORTB + 1:
-    case PORTB + 2:
-    case PORTE:
-        latch_[c - PORTA] = value & kPortMask[c - PORTA];
-        pinsChanged(true);
-        return;
+        file_[STATUS] = std::uint8_t((file_[STATUS] & statusKeeps) | (value & ~statusKeeps));
+        break;
     case INTCON:
         file_[INTCON] = value;
-        checkPortBMismatch();
         requestService();
-        return;
+        break;
     case PIR1:
     case PIR2:
     case PIE1:
     case PIE2:
         storeWritable(c, value);
         requestService();
-        return;
-    case OPTION_REG: {
-        const std::uint8_t before = file_[OPTION_REG];
-        file_[OPTION_REG] = value;
-        optionChanged(before);
-        pinsChanged(true); // RBPU
-        return;
-    }
-    case TRISA:
-    case TRISB:
-    case TRISB + 1:
-    case TRISB + 2:
-    case TRISE:
-        storeWritable(c, value);
-        pinsChanged(true);
-        return;
-    case EECON1:
-        writeEecon1(value, true);
-        return;
-    case EECON2:
-        if (value == 0x55)
-            eecon2State_ = 1;
-        else if (value == 0xAA && eecon2State_ == 1)
-            eecon2State_ = 2;
-        else
-            eecon2State_ = 0;
-        return;
+        break;
     default:
-        storeWritable(c, value);
-        return;
+        if (Peripheral* owner = owner_[c])
+            owner->write(c, value);
+        else
+            storeWritable(c, value);
+        break;
+    }
+    if (watched_[c]) notifyWatchers(c, true);
+    if (dataBreakpoints_[c] && executing_) {
+        stopRegister_ = int(c);
+        stopRun(StopReason::DataBreakpoint);
     }
 }
 
 std::uint8_t Pic16F877::readRegister(int address) const {
-    const std::uint16_t entry = kTables.map[unsigned(address) & 0x1FF];
+    const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
     const unsigned c = entry & 0x1FF;
     if (!(entry & kSpecial)) return file_[c];
     return peek(c);
 }
 
 void Pic16F877::writeRegister(int address, std::uint8_t value) {
-    const std::uint16_t entry = kTables.map[unsigned(address) & 0x1FF];
+    const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
     const unsigned c = entry & 0x1FF;
     if (!(entry & kSpecial)) {
         file_[c] = value;
         return;
     }
-    switch (c) {
-    case INDF:
-    case PCL:
-    case EECON2:
-        return;
-    case TMR0: {
-        // The value changes, the prescaler count and the timing do not.
-        const std::uint64_t scale = std::uint64_t(tmr0Scale());
-        const std::uint64_t ticks = tmr0Ticks();
-        tmr0Rebase(std::uint64_t(value) * scale + ticks % scale,
-                   std::max(cycles_, tmr0AnchorCycle_));
+    if (c == INDF || c == PCL) return;
+    if (Peripheral* owner = owner_[c]) {
+        owner->poke(c, value);
+        if (watched_[c]) notifyWatchers(c, false);
         return;
     }
-    case PORTA:
-    case PORTB:
-    case PORTB + 1:
-    case PORTB + 2:
-    case PORTE:
-        latch_[c - PORTA] = value & kPortMask[c - PORTA];
-        pinsChanged(false);
-        return;
-    case TRISA:
-    case TRISB:
-    case TRISB + 1:
-    case TRISB + 2:
-    case TRISE:
-        storeWritable(c, value);
-        pinsChanged(false);
-        return;
-    case EECON1:
-        writeEecon1(value, false);
-        return;
-    default:
-        writeSpecial(c, value);
-        return;
-    }
+    const bool wasExecuting = executing_;
+    executing_ = false;
+    writeSpecial(c, value);
+    executing_ = wasExecuting;
 }
 
 // ---------------------------------------------------------------------------------------------
-// Ports and pins
-
-void Pic16F877::pinsChanged(bool raiseFlags) {
-    const bool rb0 = pinLevel(Port::B, 0);
-    const bool ra4 = pinLevel(Port::A, 4);
-    if (raiseFlags) {
-        const bool rising = file_[OPTION_REG] & kINTEDG;
-        if (rb0 != rb0Level_ && rb0 == rising) {
-            file_[INTCON] |= kINTF;
-            requestService();
-        }
-        // T0SE clear counts rising edges on T0CKI, set counts falling ones.
-        const bool t0Rising = !(file_[OPTION_REG] & kT0SE);
-        if (ra4 != ra4Level_ && ra4 == t0Rising && (file_[OPTION_REG] & kT0CS)) tmr0ExternalTick();
-        checkPortBMismatch();
-    }
-    rb0Level_ = rb0;
-    ra4Level_ = ra4;
-}
-
-void Pic16F877::checkPortBMismatch() {
-    // Only RB7:RB4 pins that are inputs take part in the comparison.
-    const std::uint8_t pins = portValue(1);
-    if ((pins ^ portBAtRead_) & file_[TRISB] & 0xF0) {
-        if (!(file_[INTCON] & kRBIF)) requestService();
-        file_[INTCON] |= kRBIF;
-    }
-}
+// The pins
 
 void Pic16F877::setInputLevel(Port port, int bit, bool level) {
-    const auto p = std::size_t(port);
-    if (p >= input_.size() || bit < 0 || bit > 7) return;
-    const auto mask = std::uint8_t(1u << bit);
-    input_[p] = std::uint8_t(level ? (input_[p] | mask) : (input_[p] & ~mask));
-    driven_[p] |= mask;
-    pinsChanged(true);
+    pinBus_.setLevel({port, bit}, level);
 }
 
 bool Pic16F877::inputLevel(Port port, int bit) const {
-    const auto p = std::size_t(port);
-    if (p >= input_.size() || bit < 0 || bit > 7) return false;
-    return (input_[p] >> bit) & 1;
+    return pinBus_.fixedLevel({port, bit});
 }
 
 std::uint8_t Pic16F877::latch(Port port) const {
     const auto p = std::size_t(port);
-    return p < latch_.size() ? latch_[p] : 0;
+    return p < kPortPins.size() ? ports_.latch(int(p)) : 0;
 }
 
 std::uint8_t Pic16F877::tris(Port port) const {
     const auto p = std::size_t(port);
-    return p < latch_.size() ? file_[TRISA + p] : 0;
+    return p < kPortPins.size() ? ports_.tris(int(p)) : 0;
 }
 
 bool Pic16F877::pinLevel(Port port, int bit) const {
-    const auto p = std::size_t(port);
-    if (p >= latch_.size() || bit < 0 || bit > 7 || !((kPortMask[p] >> bit) & 1)) return false;
-    const bool input = (file_[TRISA + p] >> bit) & 1;
-    const bool outside = (outsideLevels(int(p)) >> bit) & 1;
-    const bool latched = (latch_[p] >> bit) & 1;
-    if (input) return outside;
-    if (port == Port::A && bit == 4) return latched && outside; // open drain
-    return latched;
+    return ports_.pinLevel({port, bit});
 }
 
 // ---------------------------------------------------------------------------------------------
-// TMR0: counted lazily. The timer's prescaler input pulses ("ticks") grow by one per cycle from
-// the anchor cycle on, so its value and the cycle of its next overflow are arithmetic.
+// Breakpoints
 
-int Pic16F877::tmr0Scale() const {
-    const std::uint8_t option = file_[OPTION_REG];
-    return (option & kPSA) ? 1 : 2 << (option & 7);
+void Pic16F877::setBreakpoint(int address, bool on) {
+    const unsigned a = unsigned(address) & (kProgramWords - 1);
+    breakpoints_[a] = on;
+    ops_[a] = on ? Op{K_BREAK, 0, 0} : decode(program_[a]);
 }
 
-bool Pic16F877::tmr0Internal() const {
-    return !(file_[OPTION_REG] & kT0CS) && !sleeping_;
+bool Pic16F877::breakpoint(int address) const {
+    return breakpoints_[unsigned(address) & (kProgramWords - 1)];
 }
 
-std::uint64_t Pic16F877::tmr0Ticks() const {
-    if (!tmr0Internal() || cycles_ <= tmr0AnchorCycle_) return tmr0AnchorTicks_;
-    return tmr0AnchorTicks_ + (cycles_ - tmr0AnchorCycle_);
+void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
+    const unsigned c = map_[unsigned(fileAddress) & 0x1FF] & 0x1FF;
+    dataBreakpoints_[c] = on;
+    markSpecial(c, on);
 }
 
-void Pic16F877::tmr0Rebase(std::uint64_t ticks, std::uint64_t fromCycle) {
-    const std::uint64_t period = 256 * std::uint64_t(tmr0Scale());
-    tmr0AnchorTicks_ = ticks % period;
-    tmr0AnchorCycle_ = fromCycle;
-    tmr0Next_ = tmr0Internal() ? fromCycle + (period - tmr0AnchorTicks_) : kNever;
-    updateNextEvent();
+bool Pic16F877::dataBreakpoint(int fileAddress) const {
+    return dataBreakpoints_[map_[unsigned(fileAddress) & 0x1FF] & 0x1FF];
 }
 
-void Pic16F877::tmr0ExternalTick() {
-    const std::uint64_t period = 256 * std::uint64_t(tmr0Scale());
-    if (++tmr0AnchorTicks_ >= period) {
-        tmr0AnchorTicks_ = 0;
-        file_[INTCON] |= kT0IF;
-        requestService();
+void Pic16F877::clearBreakpoints() {
+    for (int a = 0; a < kProgramWords; ++a)
+        if (breakpoints_[std::size_t(a)]) setBreakpoint(a, false);
+    for (unsigned c = 0; c < unsigned(kRegisterFileSize); ++c)
+        if (dataBreakpoints_[c]) setDataBreakpoint(int(c), false);
+}
+
+void Pic16F877::stopRun(StopReason reason) {
+    stopReason_ = reason;
+    stopped_ = true;
+    limit_ = 0;
+}
+
+// The operation at a marked address, when it runs after all.
+Pic16F877::Op Pic16F877::resumedOp() const {
+    return decode(program_[pc_]);
+}
+
+// At a marked address: true when run() stops here; false when the instruction runs (the one
+// a run or step starts from).
+bool Pic16F877::breakHere() {
+    if (pc_ == resumeAt_) {
+        resumeAt_ = -1;
+        return false;
     }
-}
-
-void Pic16F877::optionChanged(std::uint8_t before) {
-    // Recount what the timer holds under the new setting: its value is kept, a changed
-    // prescaler assignment or rate starts the prescaler from zero.
-    const std::uint8_t now = file_[OPTION_REG];
-    file_[OPTION_REG] = before;
-    const std::uint64_t oldScale = std::uint64_t(tmr0Scale());
-    const std::uint64_t ticks = tmr0Ticks();
-    file_[OPTION_REG] = now;
-    const std::uint64_t newScale = std::uint64_t(tmr0Scale());
-    const std::uint64_t value = (ticks / oldScale) & 0xFF;
-    const std::uint64_t kept = newScale == oldScale ? ticks : value * newScale;
-    tmr0Rebase(kept, std::max(cycles_, tmr0AnchorCycle_));
-}
-
-void Pic16F877::updateNextEvent() {
-    nextEvent_ = std::min({nextEvent_, tmr0Next_, eeDone_});
-    limit_ = std::min(limit_, nextEvent_);
-}
-
-// ---------------------------------------------------------------------------------------------
-// Data EEPROM and program memory reads
-
-std::uint64_t Pic16F877::eepromWriteCycles() const {
-    // 4 ms, the data sheet's typical write time, in instruction cycles (Fosc/4).
-    return std::max<std::uint64_t>(1, std::uint64_t(clockHz_) / 1000);
-}
-
-void Pic16F877::writeEecon1(std::uint8_t value, bool fromProgram) {
-    std::uint8_t& reg = file_[EECON1];
-    // RD and WR can only be set; the hardware clears them.
-    reg = std::uint8_t((reg & (kRD | kWR)) | (value & (kEEPGD | kWRERR | kWREN)));
-    if (!fromProgram) return;
-    if ((value & kWR) && !(reg & kWR)) {
-        const bool unlocked = eecon2State_ == 2;
-        eecon2State_ = 0;
-        if (unlocked && (reg & kWREN) && !(reg & kEEPGD)) {
-            reg |= kWR;
-            eeWriteAddress_ = file_[EEADR];
-            eeWriteData_ = file_[EEDATA];
-            eeDone_ = cycles_ + 1 + eepromWriteCycles();
-            updateNextEvent();
-        }
-    }
-    if (value & kRD) {
-        if (reg & kEEPGD) {
-            const std::uint16_t word =
-                program_[((file_[EEADRH] & 0x1F) << 8 | file_[EEADR]) & (kProgramWords - 1)];
-            file_[EEDATA] = std::uint8_t(word);
-            file_[EEDATH] = std::uint8_t(word >> 8);
-            // The read takes the next two cycles: the two instructions after BSF EECON1,RD
-            // are fetched but not executed.
-            pc_ = (pc_ + 2) & (kProgramWords - 1);
-            cycles_ += 2;
-        } else {
-            file_[EEDATA] = eeprom_[file_[EEADR]];
-        }
-    }
-}
-
-void Pic16F877::completeEepromWrite() {
-    eeprom_[eeWriteAddress_] = eeWriteData_;
-    eeDone_ = kNever;
-    file_[EECON1] &= std::uint8_t(~kWR);
-    file_[PIR2] |= kEEIF;
-    eepromWritten_ = true;
+    stopRun(StopReason::Breakpoint);
+    return true;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -836,31 +698,56 @@ void Pic16F877::vectorInterrupt(std::uint64_t dummyCycles) {
     sp_ = (sp_ + 1) & (kStackDepth - 1);
     file_[INTCON] &= std::uint8_t(~kGIE);
     pc_ = 0x0004;
+    resumeAt_ = -1;
     cycles_ += dummyCycles;
+}
+
+void Pic16F877::enterSleep() {
+    sleeping_ = true;
+    for (Peripheral* p : peripherals_)
+        p->sleepChanged(true);
+    requestService();
+}
+
+void Pic16F877::wake() {
+    sleeping_ = false;
+    wakeAt_ = kNever;
+    if (halted_) {
+        halted_ = false;
+        return;
+    }
+    for (Peripheral* p : peripherals_)
+        p->sleepChanged(false);
 }
 
 // Runs at an instruction boundary when a timed event is due or something that decides on an
 // interrupt changed. Returns true when it used the boundary (an interrupt, or time asleep).
-// Timed events that are due take effect; the interrupt decision is left to the next boundary.
+// Timed events that are due take effect, earliest first; the interrupt decision is left to
+// the next boundary.
+void Pic16F877::findEarliest() {
+    earliest_ = kNever;
+    for (const Event& e : events_)
+        earliest_ = std::min(earliest_, e.due);
+}
+
 void Pic16F877::settleEvents() {
-    if (cycles_ >= tmr0Next_) {
-        const std::uint64_t period = 256 * std::uint64_t(tmr0Scale());
-        flagSetAt_ = std::min(flagSetAt_, tmr0Next_);
-        while (tmr0Next_ <= cycles_)
-            tmr0Next_ += period;
-        file_[INTCON] |= kT0IF;
-        requestService();
-    }
-    if (cycles_ >= eeDone_) {
-        flagSetAt_ = std::min(flagSetAt_, eeDone_);
-        completeEepromWrite();
+    while (earliest_ <= cycles_) {
+        Event* due = &events_.front();
+        for (Event& e : events_)
+            if (e.due < due->due) due = &e;
+        const std::uint64_t at = due->due;
+        due->due = kNever;
+        findEarliest();
+        eventCycle_ = at;
+        due->owner->event(due->tag, at);
+        eventCycle_ = kNever;
         requestService();
     }
 }
 
 bool Pic16F877::serviceEvents(std::uint64_t end) {
     settleEvents();
-    nextEvent_ = std::min(tmr0Next_, eeDone_);
+    nextEvent_ = earliest_;
 
     if (sleeping_) {
         // An enabled interrupt flag wakes the device (whatever GIE says) once its oscillator
@@ -868,14 +755,12 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         // SLEEP runs, and only after it the interrupt is taken (with GIE set).
         if (wakeAt_ == kNever && interruptRequested()) wakeAt_ = cycles_ + kOscillatorStartCycles;
         if (cycles_ >= wakeAt_) {
-            sleeping_ = false;
-            wakeAt_ = kNever;
-            tmr0Rebase(tmr0AnchorTicks_, cycles_);
+            wake();
             irqSample_ = cycles_;
             nextEvent_ = cycles_;
             return false;
         }
-        // Nothing but the EEPROM write (or a pin, from outside) can wake the device.
+        // Nothing but a timed event (or a pin, from outside) can wake the device.
         cycles_ = std::max(cycles_ + 1, std::min({end, nextEvent_, wakeAt_}));
         requestService(); // asleep, every boundary is looked at
         return true;
@@ -906,12 +791,15 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
 // Execution
 
 [[gnu::always_inline]] inline int Pic16F877::execute() {
-    const Op op = ops_[pc_];
+    Op op = ops_[pc_];
+    if (op.kind == K_BREAK) [[unlikely]] {
+        if (breakHere()) return 0;
+        op = resumedOp();
+    }
     pc_ = (pc_ + 1) & (kProgramWords - 1);
     const unsigned address = ((file_[STATUS] & 0x60u) << 2) | op.file;
     int cycles = 1;
     std::uint8_t result;
-    unsigned wide;
     switch (op.kind) {
     case K_NOP:
         break;
@@ -920,14 +808,16 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         break;
     case K_CLRW:
         w_ = 0;
-        setStatusFlags(kZ, kZ);
+        setZ(0);
         break;
     case K_CLRF:
-        writeFile(address, 0);
-        setStatusFlags(kZ, kZ);
+        writeFile(address, 0, kStatusFlagsKept);
+        setZ(0);
         break;
 
-#define VIREO_DEST(kindW, expr, flagsStmt)                                                         \
+        // Each byte operation twice, to W and to the file, with what it does to the flags. An
+        // operation that sets flags of its own writes STATUS without C, DC and Z.
+#define VIREO_DEST(kindW, keeps, expr, flagsStmt)                                                  \
     case kindW: {                                                                                  \
         const std::uint8_t f = readFile(address);                                                  \
         const std::uint8_t wv = w_;                                                                \
@@ -942,41 +832,33 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         const std::uint8_t wv = w_;                                                                \
         (void)wv;                                                                                  \
         expr;                                                                                      \
-        writeFile(address, result);                                                                \
+        writeFile(address, result, keeps);                                                         \
         flagsStmt;                                                                                 \
         break;                                                                                     \
     }
 
-        VIREO_DEST(K_SUBWF_W, (wide = unsigned(f) - unsigned(wv), result = std::uint8_t(wide)),
-                   setStatusFlags(kC | kDC | kZ, std::uint8_t((f >= wv ? kC : 0) |
-                                                              ((f & 0xF) >= (wv & 0xF) ? kDC : 0) |
-                                                              (result ? 0 : kZ))))
-        VIREO_DEST(
-            K_ADDWF_W, (wide = unsigned(f) + unsigned(wv), result = std::uint8_t(wide)),
-            setStatusFlags(kC | kDC | kZ, std::uint8_t((wide > 0xFF ? kC : 0) |
-                                                       ((f & 0xF) + (wv & 0xF) > 0xF ? kDC : 0) |
-                                                       (result ? 0 : kZ))))
-        VIREO_DEST(K_DECF_W, result = std::uint8_t(f - 1), setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_INCF_W, result = std::uint8_t(f + 1), setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_IORWF_W, result = f | wv, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_ANDWF_W, result = f & wv, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_XORWF_W, result = f ^ wv, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_MOVF_W, result = f, setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_COMF_W, result = std::uint8_t(~f), setStatusFlags(kZ, result ? 0 : kZ))
-        VIREO_DEST(K_SWAPF_W, result = std::uint8_t((f << 4) | (f >> 4)), (void)0)
+        VIREO_DEST(K_SUBWF_W, kStatusFlagsKept, result = std::uint8_t(f - wv), setCDcZForSub(f, wv))
+        VIREO_DEST(K_ADDWF_W, kStatusFlagsKept, result = std::uint8_t(f + wv), setCDcZForAdd(f, wv))
+        VIREO_DEST(K_DECF_W, kStatusFlagsKept, result = std::uint8_t(f - 1), setZ(result))
+        VIREO_DEST(K_INCF_W, kStatusFlagsKept, result = std::uint8_t(f + 1), setZ(result))
+        VIREO_DEST(K_IORWF_W, kStatusFlagsKept, result = f | wv, setZ(result))
+        VIREO_DEST(K_ANDWF_W, kStatusFlagsKept, result = f & wv, setZ(result))
+        VIREO_DEST(K_XORWF_W, kStatusFlagsKept, result = f ^ wv, setZ(result))
+        VIREO_DEST(K_MOVF_W, kStatusFlagsKept, result = f, setZ(result))
+        VIREO_DEST(K_COMF_W, kStatusFlagsKept, result = std::uint8_t(~f), setZ(result))
+        VIREO_DEST(K_SWAPF_W, kStatusReadOnly, result = std::uint8_t((f << 4) | (f >> 4)), (void)0)
         // The carry is read before the result is written: the result may be STATUS itself.
-        VIREO_DEST(K_RRF_W,
-                   (wide = f & 1u, result = std::uint8_t((f >> 1) | ((file_[STATUS] & kC) << 7))),
-                   setStatusFlags(kC, std::uint8_t(wide)))
-        VIREO_DEST(K_RLF_W, (wide = f >> 7, result = std::uint8_t((f << 1) | (file_[STATUS] & kC))),
-                   setStatusFlags(kC, std::uint8_t(wide)))
+        VIREO_DEST(K_RRF_W, kStatusFlagsKept,
+                   result = std::uint8_t((f >> 1) | ((file_[STATUS] & kC) << 7)), setC(f))
+        VIREO_DEST(K_RLF_W, kStatusFlagsKept,
+                   result = std::uint8_t((f << 1) | (file_[STATUS] & kC)), setC(f >> 7))
         VIREO_DEST(
-            K_DECFSZ_W, result = std::uint8_t(f - 1), if (!result) {
+            K_DECFSZ_W, kStatusReadOnly, result = std::uint8_t(f - 1), if (!result) {
                 pc_ = (pc_ + 1) & (kProgramWords - 1);
                 cycles = 2;
             })
         VIREO_DEST(
-            K_INCFSZ_W, result = std::uint8_t(f + 1), if (!result) {
+            K_INCFSZ_W, kStatusReadOnly, result = std::uint8_t(f + 1), if (!result) {
                 pc_ = (pc_ + 1) & (kProgramWords - 1);
                 cycles = 2;
             })
@@ -1028,48 +910,33 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         break;
     case K_IORLW:
         w_ = std::uint8_t(w_ | op.arg);
-        setStatusFlags(kZ, w_ ? 0 : kZ);
+        setZ(w_);
         break;
     case K_ANDLW:
         w_ = std::uint8_t(w_ & op.arg);
-        setStatusFlags(kZ, w_ ? 0 : kZ);
+        setZ(w_);
         break;
     case K_XORLW:
         w_ = std::uint8_t(w_ ^ op.arg);
-        setStatusFlags(kZ, w_ ? 0 : kZ);
+        setZ(w_);
         break;
-    case K_SUBLW: {
-        const unsigned k = op.arg;
-        result = std::uint8_t(k - w_);
-        setStatusFlags(kC | kDC | kZ,
-                       std::uint8_t((k >= w_ ? kC : 0) | ((k & 0xF) >= (w_ & 0xFu) ? kDC : 0) |
-                                    (result ? 0 : kZ)));
-        w_ = result;
+    case K_SUBLW:
+        setCDcZForSub(op.arg, w_);
+        w_ = std::uint8_t(op.arg - w_);
         break;
-    }
-    case K_ADDLW: {
-        const unsigned k = op.arg;
-        wide = k + w_;
-        result = std::uint8_t(wide);
-        setStatusFlags(kC | kDC | kZ,
-                       std::uint8_t((wide > 0xFF ? kC : 0) |
-                                    ((k & 0xF) + (w_ & 0xFu) > 0xF ? kDC : 0) | (result ? 0 : kZ)));
-        w_ = result;
+    case K_ADDLW:
+        setCDcZForAdd(op.arg, w_);
+        w_ = std::uint8_t(op.arg + w_);
         break;
-    }
     case K_CLRWDT:
-        // The watchdog is off in the board's configuration; the status bits still follow.
         file_[STATUS] |= kTO | kPD;
+        watchdog_.clear();
         break;
     case K_SLEEP:
         file_[STATUS] = std::uint8_t((file_[STATUS] | kTO) & ~kPD);
+        watchdog_.clear();
         // With an enabled interrupt already flagged, SLEEP completes as a NOP.
-        if (!interruptRequested()) {
-            const std::uint64_t ticks = tmr0Ticks();
-            sleeping_ = true; // the instruction clock stops: TMR0 does not count
-            tmr0Rebase(ticks, cycles_ + 1);
-            requestService();
-        }
+        if (!interruptRequested()) enterSleep();
         break;
     case K_OPTION:
         writeSpecial(OPTION_REG, w_);
@@ -1086,14 +953,22 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
 
 int Pic16F877::step() {
     const std::uint64_t before = cycles_;
+    resumeAt_ = pc_;
+    executing_ = true;
     if (!(cycles_ >= nextEvent_ && serviceEvents(cycles_ + 1))) execute();
     settleEvents();
+    executing_ = false;
+    stopped_ = false;
     return int(cycles_ - before);
 }
 
 std::uint64_t Pic16F877::run(std::uint64_t budget) {
     const std::uint64_t start = cycles_;
     const std::uint64_t end = start + budget;
+    resumeAt_ = pc_;
+    executing_ = true;
+    stopped_ = false;
+    stopReason_ = StopReason::Budget;
     while (cycles_ < end) {
         if (cycles_ >= nextEvent_ && serviceEvents(end)) continue;
         // A burst up to the next event; whatever needs a look at a boundary lowers limit_.
@@ -1101,48 +976,46 @@ std::uint64_t Pic16F877::run(std::uint64_t budget) {
         do
             execute();
         while (cycles_ < limit_);
+        if (stopped_) [[unlikely]]
+            break;
     }
     settleEvents();
+    executing_ = false;
+    stopped_ = false;
     return cycles_ - start;
 }
 
 // ---------------------------------------------------------------------------------------------
-// State
+// State: the core's fields, then each peripheral's, in the order they were attached.
 
 QByteArray Pic16F877::saveState() const {
-    EscritorEstado out(kStateMagic, kStateVersion);
-    out.bytes(QByteArray(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize));
-    out.u8(w_);
-    out.u16(pc_);
+    QByteArray body(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize);
+    StateWriter s(body);
+    s.u8(w_);
+    s.u16(pc_);
     for (std::uint16_t v : stack_)
-        out.u16(v);
-    out.u8(sp_);
-    out.u64(cycles_);
-    out.u8(sleeping_ ? 1 : 0);
-    out.u64(wakeAt_);
-    out.u64(irqSample_);
-    out.u64(flagSetAt_);
-    out.u64(tmr0AnchorTicks_);
-    out.u64(tmr0AnchorCycle_);
-    out.u64(eeDone_);
-    out.u8(eeWriteAddress_);
-    out.u8(eeWriteData_);
-    out.u8(eecon2State_);
-    out.u8(eepromWritten_ ? 1 : 0);
-    for (std::uint8_t v : latch_)
-        out.u8(v);
-    for (std::uint8_t v : input_)
-        out.u8(v);
-    for (std::uint8_t v : driven_)
-        out.u8(v);
-    out.u8(portBAtRead_);
-    out.u8(std::uint8_t((rb0Level_ ? 1 : 0) | (ra4Level_ ? 2 : 0)));
+        s.u16(v);
+    s.u8(sp_);
+    s.u64(cycles_);
+    s.flag(sleeping_);
+    s.flag(halted_);
+    s.u16(configWord_);
+    s.u64(wakeAt_);
+    s.u64(irqSample_);
+    s.u64(flagSetAt_);
+    for (const Peripheral* p : peripherals_)
+        p->save(s);
+    EscritorEstado out(kStateMagic, kStateVersion);
+    out.bloque(body);
     return out.terminar();
 }
 
 bool Pic16F877::loadState(const QByteArray& data) {
-    LectorEstado in(data, kStateMagic);
-    if (in.version() != kStateVersion) return false;
+    LectorEstado frame(data, kStateMagic);
+    if (frame.version() != kStateVersion) return false;
+    const QByteArray body = frame.bloque();
+    if (!frame.completo()) return false;
+    StateReader in(body.constData(), body.constData() + body.size());
     std::array<std::uint8_t, kRegisterFileSize> file{};
     for (auto& v : file)
         v = in.u8();
@@ -1153,29 +1026,17 @@ bool Pic16F877::loadState(const QByteArray& data) {
         v = in.u16();
     const std::uint8_t sp = in.u8();
     const std::uint64_t cycles = in.u64();
-    const std::uint8_t sleeping = in.u8();
+    const bool sleeping = in.flag();
+    const bool poweringUp = in.flag();
+    const std::uint16_t config = in.u16();
     const std::uint64_t wakeAt = in.u64();
     const std::uint64_t irqSample = in.u64();
     const std::uint64_t flagSetAt = in.u64();
-    const std::uint64_t anchorTicks = in.u64();
-    const std::uint64_t anchorCycle = in.u64();
-    const std::uint64_t eeDone = in.u64();
-    const std::uint8_t eeAddress = in.u8();
-    const std::uint8_t eeData = in.u8();
-    const std::uint8_t eecon2 = in.u8();
-    const std::uint8_t written = in.u8();
-    std::array<std::uint8_t, 5> latch{}, input{}, driven{};
-    for (auto& v : latch)
-        v = in.u8();
-    for (auto& v : input)
-        v = in.u8();
-    for (auto& v : driven)
-        v = in.u8();
-    const std::uint8_t atRead = in.u8();
-    const std::uint8_t levels = in.u8();
-    if (!in.completo() || sleeping > 1 || eecon2 > 2 || written > 1 || levels > 3)
-        return false;
+    if (!in.ok()) return false;
 
+    // The peripherals read their parts straight into themselves: on a fault further on, the
+    // state from before is put back whole.
+    const QByteArray before = saveState();
     for (unsigned a = 0; a < 512; ++a)
         file_[a] = file[a] & kTables.readMask[a];
     w_ = w;
@@ -1185,25 +1046,22 @@ bool Pic16F877::loadState(const QByteArray& data) {
     sp_ = sp & (kStackDepth - 1);
     cycles_ = cycles;
     sleeping_ = sleeping;
+    halted_ = sleeping && poweringUp;
+    configWord_ = config & 0x3FFF;
     wakeAt_ = sleeping ? wakeAt : kNever;
     irqSample_ = irqSample;
     flagSetAt_ = flagSetAt;
-    eeWriteAddress_ = eeAddress;
-    eeWriteData_ = eeData;
-    eecon2State_ = eecon2;
-    eepromWritten_ = written;
-    for (std::size_t i = 0; i < 5; ++i) {
-        latch_[i] = latch[i] & kPortMask[i];
-        input_[i] = input[i];
-        driven_[i] = driven[i];
-    }
-    portBAtRead_ = atRead & 0xF0;
-    rb0Level_ = levels & 1;
-    ra4Level_ = levels & 2;
-    eeDone_ = eeDone;
-    tmr0Next_ = kNever;
+    for (Event& e : events_)
+        e.due = kNever;
+    earliest_ = kNever;
     requestService();
-    tmr0Rebase(anchorTicks, anchorCycle);
+    bool ok = true;
+    for (Peripheral* p : peripherals_)
+        ok = ok && p->load(in);
+    if (!ok || !in.ok() || !in.atEnd()) {
+        loadState(before);
+        return false;
+    }
     return true;
 }
 

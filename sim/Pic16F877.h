@@ -6,30 +6,60 @@
 // (the virtual board, vireoctl simulate, the tests) decides how many cycles pass and when.
 // The oscillator frequency is only needed to turn the EEPROM's write time into cycles.
 
+#include "sim/Ccp.h"
+#include "sim/DataEeprom.h"
+#include "sim/IoPorts.h"
+#include "sim/Peripheral.h"
+#include "sim/Pin.h"
+#include "sim/PinBus.h"
+#include "sim/Timer0.h"
+#include "sim/Timer1.h"
+#include "sim/Timer2.h"
+#include "sim/Watchdog.h"
+
 #include <QByteArray>
 #include <array>
+#include <bitset>
 #include <cstdint>
+#include <vector>
 
 namespace vireo::sim {
 
-enum class Port : std::uint8_t { A, B, C, D, E };
+// Why run() returned.
+enum class StopReason : std::uint8_t {
+    Budget,         // the cycles asked for have passed
+    Breakpoint,     // the next instruction is at a marked program address (not executed)
+    DataBreakpoint, // the last instruction wrote a marked register (stopRegister())
+};
 
 class Pic16F877 {
 public:
     static constexpr int kProgramWords = 0x2000;
     static constexpr int kRegisterFileSize = 512; // bank × 0x80 + offset, four banks
-    static constexpr int kEepromSize = 256;
+    static constexpr int kEepromSize = DataEeprom::kSize;
     static constexpr int kStackDepth = 8;
     static constexpr std::uint32_t kDefaultClockHz = 20'000'000;
+    static constexpr std::uint64_t kNever = ~std::uint64_t(0);
 
     explicit Pic16F877(std::uint32_t clockHz = kDefaultClockHz);
+    // The peripherals hold on to their core.
+    Pic16F877(const Pic16F877&) = delete;
+    Pic16F877& operator=(const Pic16F877&) = delete;
 
     std::uint32_t clockHz() const;
     void setClockHz(std::uint32_t hz);
 
+    // The configuration word (0x2007): FOSC, WDTE, PWRTE, BOREN, LVP, CPD, WRT, DEBUG, CP.
+    // The board's: HS oscillator, watchdog off, power-up timer off, program memory writable.
+    // The watchdog follows WDTE at once; the power-up timer acts at the next power-on reset.
+    static constexpr std::uint16_t kBoardConfigWord = 0x3F7A;
+    std::uint16_t configWord() const { return configWord_; }
+    void setConfigWord(std::uint16_t word);
+
     // Power-on reset: special function registers to their power-on values, general purpose
     // registers to 0, W 0, PC 0, the stack and timers cleared, no EEPROM write pending, awake.
-    // Program memory, EEPROM and input levels are kept.
+    // Program memory, EEPROM and input levels are kept. With the power-up timer enabled
+    // (PWRTE clear) the first instruction runs 72 ms (nominal) later; cycles() counts them.
     void powerOnReset();
     // A reset of the running device (MCLR): special function registers to their reset values,
     // general purpose registers kept, PC 0, awake. What the board's RTS pulse does.
@@ -59,26 +89,86 @@ public:
     // Instruction cycles since the last power-on reset (a sleeping cycle counts too).
     std::uint64_t cycles() const;
 
-    // Executes one instruction (or one cycle of sleep) and returns the cycles it took.
+    // Executes one instruction (or one cycle of sleep) and returns the cycles it took. A
+    // breakpoint does not stop it.
     int step();
-    // Executes whole instructions until at least `budget` cycles have passed; returns the
-    // cycles run (at most one more than the budget, as an instruction is never split).
+    // Executes whole instructions until at least `budget` cycles have passed, or a breakpoint
+    // stops it (stopReason() says which); returns the cycles run (at most one more than the
+    // budget, as an instruction is never split). The instruction at PC when it starts runs
+    // even when its address is marked: a debugger resumes from a breakpoint with run().
     std::uint64_t run(std::uint64_t budget);
+
+    // Breakpoints for a debugger. A marked program address stops run() before the
+    // instruction there executes; a marked register (by file address: its mirrors count too)
+    // stops it after an instruction of the program wrote it, also through INDF. Unmarked, they
+    // cost nothing.
+    void setBreakpoint(int address, bool on);
+    bool breakpoint(int address) const;
+    void setDataBreakpoint(int fileAddress, bool on);
+    bool dataBreakpoint(int fileAddress) const;
+    void clearBreakpoints();
+    StopReason stopReason() const { return stopReason_; }
+    // After a data breakpoint: the canonical file address written.
+    int stopRegister() const { return stopRegister_; }
 
     // The pins. An outside circuit sets input levels (0 unless set; a PORTB pin never set
     // reads 1 while the program has the weak pull-ups on); an output pin shows its latch.
     // Reading a port gives, bit by bit, the latch of outputs and the level of inputs.
+    // setInputLevel is the pin bus's fixed level; devices attach to pinBus().
     void setInputLevel(Port port, int bit, bool level);
     bool inputLevel(Port port, int bit) const;
     std::uint8_t latch(Port port) const;
     std::uint8_t tris(Port port) const;
     bool pinLevel(Port port, int bit) const;
+    PinBus& pinBus() { return pinBus_; }
+    const PinBus& pinBus() const { return pinBus_; }
 
-    // Everything volatile (register file, W, PC, stack, prescaler and timer state, a pending
-    // EEPROM write, sleep, input levels, cycle count) but not program memory or EEPROM.
+    // Everything volatile (register file, W, PC, stack, every peripheral's state, sleep,
+    // input levels, cycle count) but not program memory or EEPROM.
     QByteArray saveState() const;
     // False, and nothing changed, when the data are not an intact state of this format.
     bool loadState(const QByteArray& data);
+
+    // --- What the peripherals use of the core (sim/Peripheral.h) --------------------------
+
+    // `owner` answers for the register at canonical `address` from now on.
+    void claim(unsigned address, Peripheral& owner);
+    // `watcher` hears of every write to the register at canonical `address`.
+    void watch(unsigned address, Peripheral& watcher);
+    // A new event slot of `owner`, its event() called with `tag`; not due until scheduled.
+    int addEvent(Peripheral& owner, int tag);
+    // The slot's event becomes due at `cycle` (kNever: not at all).
+    void schedule(int slot, std::uint64_t cycle);
+    // When the slot's event is due (kNever: not scheduled).
+    std::uint64_t scheduled(int slot) const { return events_[std::size_t(slot)].due; }
+    // The byte of a special function register in the register file, by canonical address.
+    std::uint8_t& sfr(unsigned address) { return file_[address & 0x1FF]; }
+    std::uint8_t sfr(unsigned address) const { return file_[address & 0x1FF]; }
+    // The cycle things happen at: while a timed event is handled, the cycle it was due;
+    // otherwise cycles() (during an instruction, the cycle it started at).
+    std::uint64_t now() const { return eventCycle_ != kNever ? eventCycle_ : cycles_; }
+    // Sets interrupt flag bits (INTCON, PIR1, PIR2); `at` is the cycle a timed event set them.
+    void raiseFlag(unsigned address, std::uint8_t mask, std::uint64_t at = kNever);
+    // The next `count` instruction words are fetched but not executed (a program memory read).
+    void skipInstructions(int count);
+    // After the instruction under way, the processor halts for `count` cycles (a program
+    // memory write); the peripherals go on, nothing wakes it earlier.
+    void stall(std::uint64_t count) { halt(cycles_ + 1 + count); }
+    // The watchdog timed out: a reset with TO clear, or a wake-up from SLEEP.
+    void watchdogTimeOut();
+    // Something that decides on an interrupt or a wake-up changed: look at the next boundary.
+    void requestService() {
+        nextEvent_ = 0;
+        limit_ = 0;
+    }
+    Timer0& timer0() { return timer0_; }
+    Timer1& timer1() { return timer1_; }
+    Timer2& timer2() { return timer2_; }
+    Ccp& ccp1() { return ccp1_; }
+    Ccp& ccp2() { return ccp2_; }
+    Watchdog& watchdog() { return watchdog_; }
+    IoPorts& ports() { return ports_; }
+    const IoPorts& ports() const { return ports_; }
 
 private:
     // A program word decoded once: the operation (with its destination folded in), the file
@@ -91,52 +181,82 @@ private:
 
     static Op decode(std::uint16_t word);
     int execute();
+    [[gnu::noinline]] bool breakHere();
+    [[gnu::noinline]] Op resumedOp() const;
+    void stopRun(StopReason reason);
     bool serviceEvents(std::uint64_t end);
     void settleEvents();
+    void findEarliest();
     void vectorInterrupt(std::uint64_t dummyCycles);
     bool interruptRequested() const;
+    void enterSleep();
+    void wake();
 
     std::uint8_t readFile(unsigned address);
-    void writeFile(unsigned address, std::uint8_t value);
-    std::uint8_t readSpecial(unsigned address, unsigned canonical);
-    void writeSpecial(unsigned canonical, std::uint8_t value);
+    // STATUS bits a write leaves alone: TO and PD always; C, DC and Z too when the instruction
+    // sets flags of its own (the data sheet disables their write then).
+    static constexpr std::uint8_t kStatusReadOnly = 0x18;
+    static constexpr std::uint8_t kStatusFlagsKept = 0x1F;
+    void writeFile(unsigned address, std::uint8_t value,
+                   std::uint8_t statusKeeps = kStatusReadOnly);
+    std::uint8_t readSpecial(unsigned canonical);
+    void writeSpecial(unsigned canonical, std::uint8_t value,
+                      std::uint8_t statusKeeps = kStatusReadOnly);
+    void notifyWatchers(unsigned canonical, bool fromProgram);
     // Only the bits the device lets a write change.
     void storeWritable(unsigned canonical, std::uint8_t value);
     std::uint8_t peek(unsigned canonical) const;
     unsigned indirectAddress() const;
+    void markSpecial(unsigned canonical, bool on);
+    void enlist(Peripheral& p);
+    void halt(std::uint64_t until);
 
-    std::uint8_t portValue(int port) const;
-    std::uint8_t outsideLevels(int port) const;
-    std::uint8_t analogMask(int port) const;
-    void pinsChanged(bool raiseFlags);
-    void checkPortBMismatch();
-
-    int tmr0Scale() const;
-    bool tmr0Internal() const;
-    std::uint64_t tmr0Ticks() const;
-    void tmr0Rebase(std::uint64_t ticks, std::uint64_t fromCycle);
-    void tmr0ExternalTick();
-    void optionChanged(std::uint8_t before);
-    void updateNextEvent();
-    void requestService() {
-        nextEvent_ = 0;
-        limit_ = 0;
-    }
-
-    void writeEecon1(std::uint8_t value, bool fromProgram);
-    void completeEepromWrite();
-    std::uint64_t eepromWriteCycles() const;
     void resetRegisters(bool powerOn);
+
+    // The STATUS flags, each rule written once.
     void setStatusFlags(std::uint8_t mask, std::uint8_t flags) {
         file_[3] = std::uint8_t((file_[3] & ~mask) | flags);
     }
+    // Z from a result.
+    void setZ(std::uint8_t result) { setStatusFlags(0x04, result ? 0 : 0x04); }
+    // C from the bit shifted out.
+    void setC(unsigned bit) { setStatusFlags(0x01, std::uint8_t(bit & 1)); }
+    // C, DC and Z of a + b (C and DC: carries out of bits 7 and 3).
+    void setCDcZForAdd(unsigned a, unsigned b) {
+        const unsigned sum = a + b;
+        setStatusFlags(0x07, std::uint8_t((sum > 0xFF ? 0x01 : 0) |
+                                          ((a & 0xF) + (b & 0xF) > 0xF ? 0x02 : 0) |
+                                          ((sum & 0xFF) ? 0 : 0x04)));
+    }
+    // C, DC and Z of a - b (C and DC: no borrow out of bits 7 and 3).
+    void setCDcZForSub(unsigned a, unsigned b) {
+        setStatusFlags(0x07,
+                       std::uint8_t((a >= b ? 0x01 : 0) | ((a & 0xF) >= (b & 0xF) ? 0x02 : 0) |
+                                    (((a - b) & 0xFF) ? 0 : 0x04)));
+    }
+
+    struct Event {
+        std::uint64_t due;
+        Peripheral* owner;
+        int tag;
+    };
 
     std::uint32_t clockHz_;
     std::array<std::uint16_t, kProgramWords> program_{};
     std::array<Op, kProgramWords> ops_{};
-    std::array<std::uint8_t, kEepromSize> eeprom_{};
     // Storage by canonical address (the lowest address a register answers at).
     std::array<std::uint8_t, kRegisterFileSize> file_{};
+    // By file address: the canonical address, with kSpecial when a plain byte will not do.
+    std::array<std::uint16_t, kRegisterFileSize> map_{};
+    // By canonical address: the peripheral that answers for the register, if any.
+    std::array<Peripheral*, kRegisterFileSize> owner_{};
+    std::array<bool, kRegisterFileSize> watched_{};
+    std::vector<std::pair<unsigned, Peripheral*>> watchers_;
+    std::vector<Peripheral*> peripherals_;
+    // The one event schedule: every peripheral's timed events, looked at when the earliest
+    // is due.
+    std::vector<Event> events_;
+    std::uint64_t earliest_ = kNever; // the earliest due cycle in events_
 
     std::uint8_t w_ = 0;
     std::uint16_t pc_ = 0;
@@ -146,26 +266,33 @@ private:
     std::uint64_t nextEvent_ = 0; // a boundary at or after this cycle needs serviceEvents()
     std::uint64_t limit_ = 0;     // where run()'s current burst of instructions stops
     bool sleeping_ = false;
-    std::uint64_t wakeAt_ = ~std::uint64_t(0);    // asleep, waking at this cycle
-    std::uint64_t irqSample_ = ~std::uint64_t(0); // cycle an interrupt request was sampled
-    std::uint64_t flagSetAt_ = ~std::uint64_t(0); // cycle a timed event set its flag
+    // Held (the power-up timer, a program memory write): as if asleep until wakeAt_, but
+    // nothing else wakes it and the peripherals do not stop.
+    bool halted_ = false;
+    std::uint16_t configWord_ = kBoardConfigWord;
+    std::uint64_t wakeAt_ = kNever;     // asleep, waking at this cycle
+    std::uint64_t irqSample_ = kNever;  // cycle an interrupt request was sampled
+    std::uint64_t flagSetAt_ = kNever;  // cycle a timed event set its flag
+    std::uint64_t eventCycle_ = kNever; // the due cycle of the event being handled
 
-    std::uint64_t tmr0AnchorTicks_ = 0; // prescaler input pulses counted at the anchor
-    std::uint64_t tmr0AnchorCycle_ = 0; // counting resumes here (after the write inhibit)
-    std::uint64_t tmr0Next_ = 0;        // cycle of the next overflow, or never
+    std::bitset<kProgramWords> breakpoints_;
+    std::array<bool, kRegisterFileSize> dataBreakpoints_{};
+    int resumeAt_ = -1; // the marked address run() or step() may execute once
+    bool executing_ = false;
+    bool stopped_ = false;
+    StopReason stopReason_ = StopReason::Budget;
+    int stopRegister_ = -1;
 
-    std::uint64_t eeDone_ = 0; // cycle when the pending EEPROM write completes
-    std::uint8_t eeWriteAddress_ = 0;
-    std::uint8_t eeWriteData_ = 0;
-    std::uint8_t eecon2State_ = 0; // 0 idle, 1 after 0x55, 2 after 0x55 then 0xAA
-    bool eepromWritten_ = false;
-
-    std::array<std::uint8_t, 5> latch_{};
-    std::array<std::uint8_t, 5> input_{};
-    std::array<std::uint8_t, 5> driven_{}; // pins whose level was ever set from outside
-    std::uint8_t portBAtRead_ = 0;         // RB7:RB4 as the program last read them
-    bool rb0Level_ = false;
-    bool ra4Level_ = false;
+    // Declared last: they hold on to the core above.
+    PinBus pinBus_;
+    IoPorts ports_;
+    Timer0 timer0_;
+    DataEeprom eeprom_;
+    Timer1 timer1_;
+    Timer2 timer2_;
+    Ccp ccp1_;
+    Ccp ccp2_;
+    Watchdog watchdog_;
 };
 
 } // namespace vireo::sim

@@ -3,17 +3,13 @@
 // RD0–RD7 and RE0–RE2, each an input or an output by its TRIS bit, with the level it shows.
 
 #include "sim/Pic16F877.h"
+#include "sim/Pin.h"
 
 #include <QString>
 #include <array>
 #include <optional>
 
 namespace vireo::sim {
-
-struct Pin {
-    Port port;
-    int bit;
-};
 
 // Every pin of the five ports, port by port, bit 0 first.
 inline constexpr int kPinCount = 6 + 8 + 8 + 8 + 3;

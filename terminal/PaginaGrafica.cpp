@@ -1,7 +1,7 @@
 #include "terminal/PaginaGrafica.h"
 
-#include "app/Dialogos.h"
 #include "base/LineaGrafica.h"
+#include "frame/Dialogos.h"
 #include "terminal/Grafica.h"
 
 #include <QBuffer>

@@ -1,8 +1,8 @@
 #include "terminal/VentanaTerminal.h"
 
-#include "app/Dialogos.h"
 #include "base/Hex.h"
 #include "base/Mensajes.h"
+#include "frame/Dialogos.h"
 #include "link/LineaPrograma.h"
 #include "terminal/PaginaGrafica.h"
 #include "terminal/VistaTerminal.h"

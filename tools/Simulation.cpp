@@ -4,8 +4,12 @@
 #include "base/Mensajes.h"
 #include "link/VirtualBoardTransport.h"
 #include "memory/AreaUsuario.h"
+#include "memory/Desensamblador.h"
+#include "sim/RegisterNames.h"
 #include "tools/Console.h"
 #include "tools/UsageError.h"
+
+#include <QFile>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +42,35 @@ std::pair<sim::Pin, bool> parseLevel(const QString& text) {
     return {*pin, level == QLatin1String("1")};
 }
 
+// The most instructions --trace lists: what the history holds.
+constexpr int kMostTraced = 1'000'000;
+
+int parseTrace(const QString& text) {
+    const bool digits =
+        !text.isEmpty() && text.size() <= 9 && std::all_of(text.begin(), text.end(), [](QChar c) {
+            return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+        });
+    if (!digits || text.toInt() > kMostTraced)
+        throw UsageError{QStringLiteral("--trace necesita un número de instrucciones en decimal "
+                                        "(hasta %1): %2")
+                             .arg(kMostTraced)
+                             .arg(text)};
+    return text.toInt();
+}
+
+// "0x10" and "10h" are addresses whatever the .cod says.
+bool writtenAsAddress(const QString& text) {
+    return text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
+           (text.size() > 1 && text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive));
+}
+
+int parseBreakAddress(QString text) {
+    if (text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive) &&
+        !text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        text.chop(1);
+    return parseHex(text, sim::Pic16F877::kProgramWords - 1, QStringLiteral("--break"));
+}
+
 } // namespace
 
 SimulationOptions Simulation::parseOptions(const QStringList& args) {
@@ -59,6 +92,14 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             if (!EnAreaUsuario(options.startAddress)) throw UsageError{mensajes::kRangoUsuario};
         } else if (option == QLatin1String("--pin")) {
             options.levels.push_back(parseLevel(value()));
+        } else if (option == QLatin1String("--cod")) {
+            options.codPath = value();
+        } else if (option == QLatin1String("--break")) {
+            options.breaks << value();
+        } else if (option == QLatin1String("--trace")) {
+            options.trace = parseTrace(value());
+        } else if (option == QLatin1String("--watch")) {
+            options.watches << value();
         } else if (arg == QLatin1String("--pins")) {
             options.printPins = true;
         } else if (arg == QLatin1String("--eeprom")) {
@@ -73,7 +114,70 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
     }
     if (options.hexPath.isEmpty())
         throw UsageError{QStringLiteral("número de argumentos incorrecto para simulate")};
+    // Without a .cod, only addresses and the processor's registers have names.
+    if (options.codPath.isEmpty()) {
+        for (const QString& b : options.breaks) {
+            if (writtenAsAddress(b)) continue;
+            try {
+                parseBreakAddress(b);
+            } catch (const UsageError&) {
+                throw UsageError{
+                    QStringLiteral("--break %1: una etiqueta necesita --cod FICHERO.cod").arg(b)};
+            }
+        }
+        for (const QString& w : options.watches)
+            if (!sim::sfrAddress(w))
+                throw UsageError{
+                    QStringLiteral("--watch %1: nombre desconocido (sin --cod solo los registros "
+                                   "del procesador)")
+                        .arg(w)};
+    }
+    for (const QString& b : options.breaks)
+        if (writtenAsAddress(b)) parseBreakAddress(b);
     return options;
+}
+
+bool Simulation::loadSymbols(const Memoria& program) {
+    if (!options_.codPath.isEmpty()) {
+        if (cod_.Leer(options_.codPath) != ArchivoCod::Lectura::Leido) {
+            printErr(cod_.Error());
+            return false;
+        }
+        const auto& image = program.ImagenPrograma;
+        const QString stale = cod_.Desfase(
+            options_.hexPath,
+            [&image](int w) {
+                const int i = IndiceEnImagen(w);
+                return (image[std::size_t(i)] << 8 | image[std::size_t(i) + 1]) & 0x3FFF;
+            },
+            kPrimeraPalabraUsuario, kUltimaPalabraUsuario);
+        if (!stale.isEmpty()) printErr(QStringLiteral("Aviso: ") + stale);
+        sources_.assign(std::size_t(cod_.Fuentes().size()), std::nullopt);
+    }
+    for (const QString& b : options_.breaks) {
+        if (writtenAsAddress(b)) {
+            breakAddresses_.push_back(parseBreakAddress(b));
+        } else if (const auto label = cod_.DireccionEtiqueta(b)) {
+            breakAddresses_.push_back(*label);
+        } else {
+            try {
+                breakAddresses_.push_back(parseBreakAddress(b));
+            } catch (const UsageError&) {
+                throw UsageError{QStringLiteral("--break %1: etiqueta desconocida en %2")
+                                     .arg(b, options_.codPath)};
+            }
+        }
+    }
+    for (const QString& w : options_.watches) {
+        std::optional<int> address;
+        if (const auto s = cod_.Simbolo(w); s && s->tipo != TipoSimboloCod::Etiqueta)
+            address = int(s->valor & 0x1FF);
+        else
+            address = sim::sfrAddress(w);
+        if (!address) throw UsageError{QStringLiteral("--watch %1: nombre desconocido").arg(w)};
+        watchAddresses_.emplace_back(w, *address);
+    }
+    return true;
 }
 
 Simulation::Simulation(SimulationOptions options)
@@ -98,10 +202,67 @@ void Simulation::setUp(const Memoria& program) {
 }
 
 void Simulation::run() {
-    pic_.run(options_.cycles);
+    if (breakAddresses_.empty() && options_.trace == 0) {
+        pic_.run(options_.cycles);
+        return;
+    }
+    sim::Debugger debugger(pic_, std::size_t(std::max(options_.trace, 2)));
+    debugger.setHistoryEnabled(options_.trace > 0);
+    for (int k = 0; k < sim::kDiagnosticKinds; ++k)
+        debugger.setSilenced(sim::DiagnosticKind(k), true);
+    for (int address : breakAddresses_)
+        debugger.addBreakpoint(address);
+    // Not stopped yet: a breakpoint at the start address stops before anything runs.
+    debugger.begin(false);
+    const sim::Stop stop = debugger.continueRun(options_.cycles);
+    if (stop.reason == sim::Stop::Reason::Breakpoint) stop_ = stop;
+    const sim::ExecutionHistory& history = debugger.history();
+    const std::size_t n = std::min(history.size(), std::size_t(options_.trace));
+    for (std::size_t i = history.size() - n; i < history.size(); ++i)
+        trace_.push_back(history.at(i));
+}
+
+QString Simulation::sourceText(int source, int line) const {
+    if (source < 0 || std::size_t(source) >= sources_.size()) return {};
+    std::optional<QStringList>& lines = sources_[std::size_t(source)];
+    if (!lines) {
+        lines.emplace();
+        QFile f(cod_.RutaFuente(source));
+        if (f.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = f.readAll();
+            QString text = QString::fromUtf8(bytes);
+            // Not UTF-8: the sources of the course's Windows machines.
+            if (text.contains(QChar::ReplacementCharacter)) text = QString::fromLatin1(bytes);
+            *lines = text.split(QLatin1Char('\n'));
+        }
+    }
+    return line >= 1 && line <= lines->size() ? (*lines)[line - 1].simplified() : QString();
+}
+
+QString Simulation::traceLine(const sim::HistoryEntry& e) const {
+    char mnemonic[16] = {};
+    char operands[16] = {};
+    Desensamblar(std::uint8_t(e.word >> 8), std::uint8_t(e.word), mnemonic, operands);
+    QString instruction = QString::fromLatin1(mnemonic);
+    if (operands[0]) instruction += QLatin1Char(' ') + QString::fromLatin1(operands);
+    QString label = cod_.EtiquetaYDesplazamiento(e.address);
+    QString source = QStringLiteral("-\t-");
+    if (const auto l = cod_.Linea(e.address))
+        source = QStringLiteral("%1\t%2").arg(l->linea).arg(sourceText(l->fuente, l->linea));
+    return QStringLiteral("%1\t%2\t%3\t%4\tW=%5 STATUS=%6")
+        .arg(TextoHex(e.address, 4), label.isEmpty() ? QStringLiteral("-") : label, source,
+             instruction, TextoByte(e.w), TextoByte(e.status));
 }
 
 void Simulation::print() const {
+    if (stop_) {
+        const QString label = cod_.EtiquetaYDesplazamiento(stop_->pc);
+        printOut(QStringLiteral("Parada en %1").arg(TextoHex(stop_->pc, 4)) +
+                 (label.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(label)));
+    } else if (!breakAddresses_.empty()) {
+        printOut(QStringLiteral("Sin parada: ningún punto de parada alcanzado en %1 ciclos")
+                     .arg(options_.cycles));
+    }
     printOut(QStringLiteral("W: ") + TextoHex(pic_.w(), 2));
     printOut(QStringLiteral("PC: ") + TextoHex(pic_.pc(), 4));
     std::array<std::uint8_t, sim::Pic16F877::kRegisterFileSize> registers{};
@@ -124,6 +285,16 @@ void Simulation::print() const {
                               state.output ? QStringLiteral("salida") : QStringLiteral("entrada"))
                          .arg(state.level ? 1 : 0));
         }
+    }
+    if (options_.trace > 0) {
+        printOut(QString());
+        for (const sim::HistoryEntry& e : trace_)
+            printOut(traceLine(e));
+    }
+    if (!watchAddresses_.empty()) {
+        printOut(QString());
+        for (const auto& [name, address] : watchAddresses_)
+            printOut(QStringLiteral("%1 = 0x%2").arg(name, TextoByte(pic_.readRegister(address))));
     }
 }
 

@@ -4,13 +4,16 @@
 // needs: the options read from the command line, the PIC set up from them and the program, and
 // the blocks printed after the run.
 
+#include "memory/ArchivoCod.h"
 #include "memory/Memoria.h"
+#include "sim/Debugger.h"
 #include "sim/Pic16F877.h"
 #include "sim/Pins.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,6 +27,12 @@ struct SimulationOptions {
     bool printPins = false;
     // Input levels there from power-up on.
     std::vector<std::pair<sim::Pin, bool>> levels;
+    // Names and source lines (--cod), stops (--break, as written: an address or a label of the
+    // .cod), the last instructions to list (--trace) and the registers to show (--watch).
+    QString codPath;
+    QStringList breaks;
+    int trace = 0;
+    QStringList watches;
 };
 
 class Simulation {
@@ -33,18 +42,35 @@ public:
 
     explicit Simulation(SimulationOptions options);
 
+    // Reads the .cod of --cod, if any, and resolves --break and --watch by it. False, with the
+    // reason on stderr, for a .cod that is missing or damaged; a stale one (older than the HEX,
+    // or with other words) is a warning and the run goes on. Throws UsageError for a label or a
+    // name it does not have.
+    bool loadSymbols(const Memoria& program);
     // The program image (as "Abrir .hex" leaves it) on a fresh PIC with the options' inputs.
     void setUp(const Memoria& program);
+    // Until a breakpoint of --break or the cycles of --cycles.
     void run();
-    // W, PC and the register file; then, each after a blank line, the blocks asked for.
+    // With --break, first where it stopped ("Parada en 0010 (retardo)") or that it did not;
+    // W, PC and the register file; then, each after a blank line, the blocks asked for: EEPROM,
+    // pins, the trace, the watches.
     void print() const;
 
     const SimulationOptions& options() const { return options_; }
     const sim::Pic16F877& pic() const { return pic_; }
 
 private:
+    QString traceLine(const sim::HistoryEntry& e) const;
+    QString sourceText(int source, int line) const;
+
     SimulationOptions options_;
     sim::Pic16F877 pic_;
+    ArchivoCod cod_;
+    std::vector<int> breakAddresses_;
+    std::vector<std::pair<QString, int>> watchAddresses_;
+    std::optional<sim::Stop> stop_;
+    std::vector<sim::HistoryEntry> trace_;
+    mutable std::vector<std::optional<QStringList>> sources_; // read when first needed
 };
 
 } // namespace vireo::ctl

@@ -4,7 +4,8 @@
 #include "base/Hex.h"
 #include "base/Mensajes.h"
 #include "link/LineaPrograma.h"
-#include "tools/Commands.h"
+#include "tools/Console.h"
+#include "tools/Tool.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // vireoctl: the board commands of Vireo from the command line, on the same library.
 
-#include "tools/Commands.h"
 #include "tools/Console.h"
+#include "tools/Tool.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -37,7 +37,8 @@ const char kTextoUso[] =
     "  hex-check FICHERO.hex [SALIDA.hex]  carga FICHERO.hex como el programa; con SALIDA lo "
     "reescribe\n"
     "  simulate FICHERO.hex [--cycles N] [--from DIR] [--eeprom]\n"
-    "           [--pin PATILLA=0|1]... [--pins]\n"
+    "           [--pin PATILLA=0|1]... [--pins] [--cod FICHERO.cod]\n"
+    "           [--break DIR|ETIQUETA]... [--trace N] [--watch NOMBRE]...\n"
     "                                 ejecuta FICHERO.hex en un PIC nuevo N ciclos (1000000 si no\n"
     "                                 se da) desde 0004 o DIR y muestra W, PC y la RAM; con\n"
     "                                 --eeprom también la EEPROM. --pin pone una entrada "
@@ -45,7 +46,14 @@ const char kTextoUso[] =
     "                                 RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2) a 0 o 1 antes de "
     "empezar;\n"
     "                                 --pins muestra al final cada patilla: nombre, entrada o\n"
-    "                                 salida y nivel. No usa ninguna placa\n"
+    "                                 salida y nivel. --cod da los nombres y las líneas del\n"
+    "                                 fuente; --break para antes de ejecutar DIR (0x10 o 10h) o\n"
+    "                                 ETIQUETA la primera vez que llega y lo dice (\"Parada en\n"
+    "                                 0010 (retardo)\"); --trace lista las últimas N\n"
+    "                                 instrucciones: dirección, etiqueta+desplazamiento, línea,\n"
+    "                                 texto, instrucción, W y STATUS; --watch muestra al final\n"
+    "                                 NOMBRE = 0xXX (equ, cblock o registro). No usa ninguna\n"
+    "                                 placa\n"
     "  monitor [--seconds N] [--hex]  muestra lo que envía el programa en ejecución por el "
     "puerto\n"
     "                                 (38400 8N1) hasta pasados N segundos o Ctrl+C; con --hex "

@@ -5,11 +5,14 @@
 // RTS pulse must bring the monitor back.
 //
 // Input: start address (2 bytes, big-endian), cycles (2 bytes, 14 bits kept), W, a count n of
-// register writes, n times (address high, address low, value) sent as 'B' commands, then program
-// words (2 bytes each, low byte first) from the start address on; the rest stays erased.
+// register writes, n times (address high, address low, value) sent as 'B' commands (the
+// peripherals' registers among them), the input levels to set on eight pins the peripherals
+// listen to while the program runs (1 byte), then program words (2 bytes each, low byte
+// first) from the start address on; the rest stays erased.
 
 #include "link/VirtualBoard.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -53,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(board.takeOutput() == QByteArray(1, char(6)));
     }
     board.setW(w);
+    const std::uint8_t toggles = in.byte();
     for (int address = start; in.more(); address = (address + 1) & 0x1FFF) {
         const std::uint8_t low = in.byte();
         board.setProgramWord(address, std::uint16_t(in.byte() << 8 | low));
@@ -60,8 +64,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     send(board, {'H', start >> 8, start & 0xFF});
     check(board.running() && board.startAddress() == start);
-    const std::uint64_t ran = board.runProgram(cycles);
-    check(ran >= cycles && ran <= cycles + 1);
+    // The run in slices, with the outside driving the pins that the peripherals listen to
+    // (T0CKI, T1CKI, the capture inputs, INT, the change inputs) between them.
+    static constexpr vireo::sim::Pin kInputs[] = {
+        {vireo::sim::Port::A, 4}, {vireo::sim::Port::C, 0}, {vireo::sim::Port::C, 1},
+        {vireo::sim::Port::C, 2}, {vireo::sim::Port::B, 0}, {vireo::sim::Port::B, 4},
+        {vireo::sim::Port::B, 7}, {vireo::sim::Port::C, 7}};
+    std::uint64_t ran = 0;
+    for (int i = 0; i < 8; ++i) {
+        const std::uint64_t slice = i == 7 ? cycles - std::min(cycles, ran) : cycles / 8;
+        if (slice) ran += board.runProgram(slice);
+        const vireo::sim::Pin pin = kInputs[i];
+        board.pic().setInputLevel(pin.port, pin.bit, (toggles >> i) & 1);
+    }
+    check(ran >= cycles && ran <= cycles + 8);
     check(board.pic().pc() < vireo::VirtualBoard::kProgramWords);
     check(board.takeOutput().isEmpty()); // a running program is no monitor
 

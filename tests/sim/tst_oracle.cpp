@@ -145,6 +145,40 @@ const std::vector<KnownDifference>& knownDifferences() {
          "instrucciones); "
          "gpsim solo reconoce 0x0103 y toma las demás formas por inválidas (no hace nada)",
          {}},
+        {"STATUS como destino",
+         "si STATUS es el destino de una instrucción que afecta a Z, DC o C, la escritura de esos "
+         "tres bits queda inhibida: los que la instrucción afecta toman lo que da su lógica y los "
+         "demás conservan su valor; CLRF STATUS deja 000u u1uu (DS30292, registro STATUS). gpsim "
+         "escribe en ellos el resultado; las secuencias aleatorias evitan el caso y "
+         "tst_pic16f877 lo comprueba contra la regla",
+         {}},
+        {"TMR2 por encima de PR2",
+         "TMR2 es un contador de 8 bits que solo coincide con PR2 por igualdad: escrito por encima "
+         "de PR2 cuenta hasta 0xFF, pasa a 0 sin coincidencia y sigue hasta PR2 (DS30292, Timer2); "
+         "gpsim lo recalcula desde la última coincidencia y lee otro valor",
+         {QStringLiteral("timer2write.asm T2=0x04")},
+         nullptr,
+         32,
+         {{0x21, 0x09},
+          {0x22, 0x03},
+          {0x23, 0xFE},
+          {0x24, 0x04},
+          {0x25, 0x00},
+          {0x26, 0x01},
+          {0x27, 0x02}}},
+        {"escritura de T2CON",
+         "una escritura de T2CON borra los contadores del divisor previo y del posterior, y TMR2 "
+         "sigue con su valor (DS30292, Timer2); gpsim no borra el divisor previo",
+         {QStringLiteral("timer2write.asm T2=0x05")},
+         nullptr,
+         23,
+         {{0x21, 0x04},
+          {0x22, 0x05},
+          {0x23, 0xFD},
+          {0x24, 0xFE},
+          {0x25, 0x00},
+          {0x26, 0x0B},
+          {0x27, 0x00}}},
         {"palabras sin programar",
          "una palabra borrada (0x3FFF) es ADDLW 0xFF y se ejecuta como tal; gpsim ejecuta como NOP "
          "las direcciones que el programa no carga, por lo que se le da la memoria entera, con "
@@ -553,7 +587,9 @@ private:
 // Runs a stream on the core instruction by instruction and refuses it when it would show one of
 // gpsim's known differences, which would spoil every later stream of the batch: an interrupt
 // (gpsim enters it differently), a RETFIE with GIE clear (gpsim leaves GIE alone), a write to TMR0
-// (gpsim ends the inhibit a cycle early), a ninth nested CALL (gpsim does not wrap the stack), a
+// (gpsim ends the inhibit a cycle early), an instruction that sets flags with STATUS as its
+// destination (gpsim writes the result into C, DC and Z, the data sheet keeps them), a ninth
+// nested CALL (gpsim does not wrap the stack), a
 // return from an empty stack that the data sheet's circular stack would take somewhere else than
 // gpsim's 0, an interrupt that the next stream would find pending, and any change of
 // OPTION_REG: the PORTB pull-ups (RBPU) reach the pins, where gpsim and the board model differ
@@ -572,6 +608,7 @@ public:
                 const int target = f == 0 ? (((status & 0x80) << 1) | pic.readRegister(0x04))
                                           : ((((status >> 5) & 3) << 7) | f);
                 if (target == 0x001 || target == 0x101) return false;
+                if ((target & 0x7F) == 0x03 && setsFlags(word)) return false;
             }
             const bool gie = (pic.readRegister(0x0B) & 0x80) != 0;
             if (word == 0x0009 && !gie) return false;
@@ -594,6 +631,13 @@ private:
         if (op == 0x00 || op == 0x01) return (word & 0x80) != 0; // MOVWF, CLRF
         if (op < 0x10) return (word & 0x80) != 0;                // byte-oriented with d = 1
         return op < 0x18;                                        // BCF, BSF
+    }
+
+    // Whether an instruction that writes its file register sets C, DC or Z too: with STATUS
+    // as its destination the data sheet disables the write of those bits, gpsim does not.
+    static bool setsFlags(int word) {
+        const int op = word >> 8;
+        return op == 0x01 || (op >= 0x02 && op <= 0x0A) || op == 0x0C || op == 0x0D;
     }
 
     static bool interruptMayCome(const Pic16F877& pic) {

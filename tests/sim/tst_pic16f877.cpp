@@ -246,6 +246,70 @@ private slots:
         QCOMPARE(int(pic.readRegister(STATUS)), 0xFB);
     }
 
+    // The data sheet's rule for STATUS as the destination of an instruction that affects Z,
+    // DC or C: the write to those three bits is disabled, the affected ones take what the
+    // logic gives and the others keep their old value; the rest of STATUS takes the result
+    // (TO and PD are read only). CLRF STATUS leaves 000u u1uu. gpsim writes the result's low
+    // bits, so the oracle cannot catch this: each row is worked out from the rule.
+    void statusAsDestinationRule_data() {
+        QTest::addColumn<int>("word");
+        QTest::addColumn<int>("statusIn");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("want");
+        using namespace op;
+        auto row = [](const char* name, std::uint16_t word, int in, int w, int want) {
+            QTest::newRow(name) << int(word) << in << w << want;
+        };
+        row("clrf keeps c dc", clrf(STATUS), 0xFB, 0, 0x1F);
+        row("clrf with c dc clear", clrf(STATUS), 0x18, 0, 0x1C);
+        row("addwf all flags from the sum", addwf(STATUS, F), 0x1F, 0xE1, 0x1F);
+        row("addwf bank bits from the sum", addwf(STATUS, F), 0x18, 0x40, 0x58);
+        row("subwf no borrow", subwf(STATUS, F), 0x19, 0x01, 0x1B);
+        row("subwf borrow", subwf(STATUS, F), 0x18, 0x20, 0xFA);
+        row("andwf zero keeps c dc", andwf(STATUS, F), 0x1B, 0xE0, 0x1F);
+        row("andwf zero, c dc clear", andwf(STATUS, F), 0x1C, 0x03, 0x1C);
+        row("iorwf does not write c dc", iorwf(STATUS, F), 0x18, 0x03, 0x18);
+        row("iorwf bank bits", iorwf(STATUS, F), 0x19, 0x40, 0x59);
+        row("xorwf zero keeps dc", xorwf(STATUS, F), 0x1A, 0x1A, 0x1E);
+        row("xorwf to w is an ordinary read", xorwf(STATUS, W), 0x1A, 0x1A, 0x1E);
+        row("movf keeps c dc", movf(STATUS, F), 0x1B, 0, 0x1B);
+        row("movf clears z", movf(STATUS, F), 0x1C, 0, 0x18);
+        row("comf keeps c dc clear", comf(STATUS, F), 0x18, 0, 0xF8);
+        row("comf keeps c dc set", comf(STATUS, F), 0x1B, 0, 0xFB);
+        row("incf does not carry into c", incf(STATUS, F), 0x18, 0, 0x18);
+        row("incf into rp0", incf(STATUS, F), 0x1F, 0, 0x3B);
+        row("decf does not write c dc", decf(STATUS, F), 0x18, 0, 0x18);
+        row("decf clears z", decf(STATUS, F), 0x1C, 0, 0x18);
+        row("rlf keeps dc z", rlf(STATUS, F), 0x1C, 0, 0x3C);
+        row("rlf carry in and out", rlf(STATUS, F), 0x9B, 0, 0x3B);
+        row("rrf keeps dc z clear", rrf(STATUS, F), 0x19, 0, 0x99);
+        row("rrf keeps dc z set", rrf(STATUS, F), 0x1E, 0, 0x1E);
+        // No flags of their own: the whole result is written but for TO and PD.
+        row("swapf writes every bit", swapf(STATUS, F), 0x1B, 0, 0xB9);
+        row("movwf writes every bit", op::movwf(STATUS), 0x18, 0x07, 0x1F);
+        row("decfsz writes every bit", decfsz(STATUS, F), 0x19, 0, 0x18);
+        row("incfsz writes every bit", incfsz(STATUS, F), 0x18, 0, 0x19);
+        row("bsf sets c", bsf(STATUS, 0), 0x18, 0, 0x19);
+        row("bcf clears z", bcf(STATUS, 2), 0x1C, 0, 0x18);
+    }
+
+    void statusAsDestinationRule() {
+        QFETCH(int, word);
+        QFETCH(int, statusIn);
+        QFETCH(int, w);
+        QFETCH(int, want);
+        // Directly and through INDF: the rule is the register's, whatever the path.
+        for (const bool indirect : {false, true}) {
+            Pic16F877 pic;
+            load(pic, {std::uint16_t(indirect ? (word & ~0x7F) : word)});
+            pic.writeRegister(FSR, indirect ? STATUS : 0);
+            pic.writeRegister(STATUS, std::uint8_t(statusIn));
+            pic.setW(std::uint8_t(w));
+            pic.step();
+            QCOMPARE(int(pic.readRegister(STATUS)), want);
+        }
+    }
+
     // The register file map: an address written by the monitor, where else it shows and what
     // reads back.
     void registerFileMap_data() {

@@ -103,6 +103,12 @@ private slots:
     void simulateNeverTouchesTheBoard();
     void simulatePins_data();
     void simulatePins();
+    void simulateByNames_data();
+    void simulateByNames();
+    void simulateTrace();
+    void simulateNameErrors_data();
+    void simulateNameErrors();
+    void simulateStaleCod();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -380,6 +386,201 @@ void TestVireoctl::simulateNeverTouchesTheBoard() {
     QCOMPARE(r.lines().mid(0, 2), (QStringList{"W: 1B", "PC: 0007"}));
     holder.close();
     QVERIFY(!QFile::exists(tool.statePath()));
+}
+
+// retardo.asm of the .cod tests, assembled as the course assembles it, in a folder of its own:
+// vireoctl runs elsewhere and finds the source from the .cod's folder.
+class Assembled {
+public:
+    QTemporaryDir dir;
+    bool ok = false;
+    Assembled() {
+        if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty()) return;
+        for (const char* name : {"retardo", "eeprom"}) {
+            const QString source = QLatin1String(name) + QStringLiteral(".asm");
+            if (!QFile::copy(QStringLiteral(VIREO_TEST_DATA "/cod/") + source,
+                             dir.filePath(source)))
+                return;
+            QProcess as;
+            as.setWorkingDirectory(dir.path());
+            as.start(QStringLiteral("gpasm"),
+                     {QStringLiteral("-p"), QStringLiteral("p16f877"), QStringLiteral("-w"),
+                      QStringLiteral("2"), QStringLiteral("-a"), QStringLiteral("inhx8m"), source});
+            if (!as.waitForFinished(60000) || as.exitCode() != 0) return;
+        }
+        ok = true;
+    }
+    QString path(const QString& name) const { return dir.filePath(name); }
+};
+
+Assembled& assembled() {
+    static Assembled a;
+    return a;
+}
+
+void TestVireoctl::simulateByNames_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QStringList>("watches"); // the last lines
+
+    QTest::newRow("a label") << QStringList{"--break", "retardo"} << "Parada en 0011 (retardo)"
+                             << "PC: 0011" << QStringList();
+    QTest::newRow("the start address stops at once")
+        << QStringList{"--break", "0x4"} << "Parada en 0004 (inicio)"
+        << "PC: 0004" << QStringList();
+    QTest::newRow("an h suffix, inside a label")
+        << QStringList{"--break=14h"} << "Parada en 0014 (r1+1)"
+        << "PC: 0014" << QStringList();
+    QTest::newRow("not a label: hexadecimal")
+        << QStringList{"--break", "13"} << "Parada en 0013 (r1)"
+        << "PC: 0013" << QStringList();
+    QTest::newRow("the first reached of two")
+        << QStringList{"--break", "retardo", "--break", "tabla"} << "Parada en 000C (tabla)"
+        << "PC: 000C" << QStringList();
+    QTest::newRow("none reached") << QStringList{"--break", "0x100", "--cycles", "100"}
+                                  << "Sin parada: ningún punto de parada alcanzado en 100 ciclos"
+                                  << "PC: 0015" << QStringList();
+    // At the first arrival at retardo: the table's second entry stored, in every bank's name.
+    QTest::newRow("watches")
+        << QStringList{"--break", "retardo", "--watch", "contador", "--watch=resultado",
+                       "--watch", "STATUS",  "--watch", "EECON1",   "--watch",
+                       "d1"}
+        << "Parada en 0011 (retardo)"
+        << "PC: 0011"
+        << QStringList{"contador = 0x01", "resultado = 0x22", "STATUS = 0x18", "EECON1 = 0x00",
+                       "d1 = 0x00"};
+    QTest::newRow("watches after the cycles")
+        << QStringList{"--watch", "d1", "--cycles", "100"} << "W: 03"
+        << "PC: 0015" << QStringList{"d1 = 0x00"};
+}
+
+void TestVireoctl::simulateByNames() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, first);
+    QFETCH(QString, pc);
+    QFETCH(QStringList, watches);
+    if (!assembled().ok) QSKIP("gpasm no está instalado (scripts/setup.sh lo instala)");
+    Tool tool;
+    const Result r = tool.run(QStringList{"simulate", assembled().path("retardo.hex"), "--cod",
+                                          assembled().path("retardo.cod")} +
+                              options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.takeLast(), QString());
+    const int blocks = first.startsWith(QLatin1String("W: ")) ? 0 : 1;
+    QCOMPARE(lines[0], first);
+    QCOMPARE(lines[blocks + 1], pc);
+    if (watches.isEmpty()) {
+        QCOMPARE(lines.size(), blocks + 2 + 64);
+    } else {
+        QCOMPARE(lines.size(), blocks + 2 + 64 + 1 + watches.size());
+        QCOMPARE(lines[blocks + 2 + 64], QString());
+        QCOMPARE(lines.mid(blocks + 2 + 64 + 1), watches);
+    }
+}
+
+void TestVireoctl::simulateTrace() {
+    if (!assembled().ok) QSKIP("gpasm no está instalado (scripts/setup.sh lo instala)");
+    const QStringList base{"simulate", assembled().path("retardo.hex"), "--cod",
+                           assembled().path("retardo.cod")};
+    Tool tool;
+    // The last three before the stop, oldest first: source lines by their number and text.
+    Result r = tool.run(base + QStringList{"--break", "retardo", "--trace", "3", "--eeprom"});
+    QCOMPARE(r.exitCode, 0);
+    QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(lines.size() - 5),
+             (QStringList{"", "000E\ttabla+2\t21\tretlw 0x22\tRETLW 0x22\tW=22 STATUS=18",
+                          "0009\tbucle+4\t16\tmovwf resultado\tMOVWF 0x23\tW=22 STATUS=18",
+                          "000A\tbucle+5\t17\tcall retardo\tCALL 0x11\tW=22 STATUS=18", ""}));
+    QCOMPARE(lines[1 + 2 + 64], QString()); // the EEPROM's block before the trace
+    // Fewer run than asked for: those run, from the first.
+    r = tool.run(base + QStringList{"--break", "retardo", "--trace", "100"});
+    lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 1 + 2 + 64 + 1 + 9 + 1);
+    QCOMPARE(lines[1 + 2 + 64 + 1],
+             QStringLiteral("0004\tinicio\t11\tinicio clrf contador\tCLRF 0x20\tW=00 STATUS=1C"));
+    // The GOTO that the last DECFSZ skips never ran: it is not listed.
+    r = tool.run(base + QStringList{"--break", "0xB", "--trace", "4"});
+    lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines[0], QStringLiteral("Parada en 000B (bucle+6)"));
+    QStringList addresses;
+    for (const QString& l : lines.mid(lines.size() - 5, 4))
+        addresses << l.section(QLatin1Char('\t'), 0, 0);
+    QCOMPARE(addresses, (QStringList{"0013", "0014", "0013", "0015"}));
+    // Without a .cod: addresses and instructions only.
+    r = tool.run(
+        QStringList{"simulate", assembled().path("retardo.hex"), "--cycles", "2", "--trace", "1"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out.split(QLatin1Char('\n')).mid(2 + 64, 3),
+             (QStringList{"", "0005\t-\t-\t-\tINCF 0x20,0x1\tW=00 STATUS=18", ""}));
+}
+
+void TestVireoctl::simulateNameErrors_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    const QString cod = assembled().path("retardo.cod");
+    QTest::newRow("a label without --cod")
+        << QStringList{"--break", "retardo"} << 2 << "--break retardo: una etiqueta necesita --cod";
+    QTest::newRow("an unknown label") << QStringList{"--cod", cod, "--break", "nada"} << 2
+                                      << "--break nada: etiqueta desconocida en " + cod;
+    QTest::newRow("an address past program memory")
+        << QStringList{"--break", "0x2000"} << 2 << "--break fuera de rango";
+    QTest::newRow("a name without --cod")
+        << QStringList{"--watch", "contador"} << 2 << "--watch contador: nombre desconocido";
+    QTest::newRow("a label is no register") << QStringList{"--cod", cod, "--watch", "bucle"} << 2
+                                            << "--watch bucle: nombre desconocido";
+    QTest::newRow("a trace of no number")
+        << QStringList{"--trace", "muchas"} << 2 << "--trace necesita un número";
+    QTest::newRow("no such .cod") << QStringList{"--cod", "no.cod", "--break", "0x5"} << 1
+                                  << "No existe el fichero de símbolos no.cod.";
+    QTest::newRow("not a .cod") << QStringList{"--cod", kData + "programa.hex"} << 1
+                                << "está dañado: no está hecho de bloques de 512 bytes";
+}
+
+void TestVireoctl::simulateNameErrors() {
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    if (!assembled().ok) QSKIP("gpasm no está instalado (scripts/setup.sh lo instala)");
+    Tool tool;
+    const Result r = tool.run(QStringList{"simulate", assembled().path("retardo.hex")} + options);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+}
+
+// Older than the HEX, or of another program: said on stderr, and the run goes on.
+void TestVireoctl::simulateStaleCod() {
+    if (!assembled().ok) QSKIP("gpasm no está instalado (scripts/setup.sh lo instala)");
+    Tool tool;
+    const QString hex = tool.path("retardo.hex");
+    const QString cod = tool.path("retardo.cod");
+    QVERIFY(QFile::copy(assembled().path("retardo.hex"), hex));
+    QVERIFY(QFile::copy(assembled().path("eeprom.cod"), cod));
+    QFile h(hex);
+    QVERIFY(h.open(QIODevice::ReadWrite));
+    QVERIFY(h.setFileTime(QFileInfo(cod).lastModified(), QFileDevice::FileModificationTime));
+    h.close();
+    Result r = tool.run({"simulate", hex, "--cod", cod, "--cycles", "100"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringLiteral("Aviso: El fichero de símbolos %1 no corresponde a %2: la "
+                                   "palabra de 0004 h es distinta.\n")
+                        .arg(QDir::toNativeSeparators(cod), QDir::toNativeSeparators(hex)));
+    QCOMPARE(r.out.split(QLatin1Char('\n'))[1], QStringLiteral("PC: 0015"));
+    QVERIFY(QFile::remove(cod));
+    QVERIFY(QFile::copy(assembled().path("retardo.cod"), cod));
+    QVERIFY(h.open(QIODevice::ReadWrite));
+    QVERIFY(
+        h.setFileTime(QFileInfo(cod).lastModified().addSecs(2), QFileDevice::FileModificationTime));
+    h.close();
+    r = tool.run({"simulate", hex, "--cod", cod, "--break", "retardo"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err, QStringLiteral("Aviso: El fichero de símbolos %1 es más antiguo que %2.\n")
+                        .arg(QDir::toNativeSeparators(cod), QDir::toNativeSeparators(hex)));
+    QCOMPARE(r.out.split(QLatin1Char('\n'))[0], QStringLiteral("Parada en 0011 (retardo)"));
 }
 
 void TestVireoctl::programRoundTripSurvivesARestart() {

@@ -1,0 +1,868 @@
+#include "sim/Debugger.h"
+
+#include "memory/ArchivoCod.h"
+#include "sim/RegisterNames.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace vireo::sim {
+
+namespace {
+
+constexpr int STATUS = 0x003, FSR = 0x004, PORTA = 0x005, PORTE = 0x009, INTCON = 0x00B;
+constexpr int ADCON1 = 0x09F, EECON1 = 0x18C, EECON2 = 0x18D;
+constexpr std::uint8_t kGIE = 0x80, kTO = 0x10, kWR = 0x02, kWREN = 0x04;
+constexpr std::uint16_t kErased = 0x3FFF;
+// A step into that meets a sleeping device waits this long for it to wake.
+constexpr std::uint64_t kStepBudget = 100'000'000;
+
+// ADCON1's PCFG3:PCFG0: which of AN7..AN0 are analog (the data sheet's A/D port table).
+constexpr std::uint8_t kAnalogChannels[16] = {0xFF, 0xFF, 0x1F, 0x1F, 0x0B, 0x0B, 0x00, 0x00,
+                                              0xFF, 0x3F, 0x3F, 0x3F, 0x1F, 0x0F, 0x01, 0x0D};
+
+std::uint8_t analogPins(int port, std::uint8_t adcon1) {
+    const std::uint8_t channels = kAnalogChannels[adcon1 & 0x0F];
+    if (port == PORTA) return std::uint8_t((channels & 0x0F) | ((channels & 0x10) << 1));
+    if (port == PORTE) return std::uint8_t(channels >> 5);
+    return 0;
+}
+
+bool isCall(std::uint16_t w) {
+    return (w & 0x3800) == 0x2000;
+}
+bool isReturn(std::uint16_t w) {
+    return w == 0x0008 || w == 0x0009 || (w & 0x3C00) == 0x3400;
+}
+
+// The registers an instruction reads and writes, as file addresses, with the bank bits and
+// FSR it runs with; -1 for none.
+struct Access {
+    int read = -1;
+    std::uint8_t readBits = 0xFF;
+    int written = -1;
+    int bit = -1; // BCF/BSF: the bit
+};
+
+Access accessOf(std::uint16_t word, std::uint8_t status, std::uint8_t fsr) {
+    Access a;
+    const int f = word & 0x7F;
+    const int address = f == 0 ? ((status & 0x80) << 1) | fsr : ((status & 0x60) << 2) | f;
+    switch (word >> 12) {
+    case 0: {
+        const int group = (word >> 8) & 0xF;
+        const bool d = word & 0x80;
+        if (group == 0) {
+            if (d)
+                a.written = address; // MOVWF
+            else if (word == 0x0062)
+                a.written = 0x081; // OPTION
+            else if (word >= 0x0065 && word <= 0x0067)
+                a.written = 0x085 + (word & 7) - 5; // TRIS
+            return a;
+        }
+        if (group == 1) {
+            if (d) a.written = address; // CLRF
+            return a;
+        }
+        a.read = address;
+        if (d) a.written = address;
+        return a;
+    }
+    case 1: {
+        const int op = (word >> 10) & 3, bit = (word >> 7) & 7;
+        a.read = address;
+        if (op >= 2)
+            a.readBits = std::uint8_t(1u << bit);
+        else {
+            a.written = address;
+            a.bit = bit;
+        }
+        return a;
+    }
+    default:
+        return a;
+    }
+}
+
+// Whether an instruction at pc could itself leave the PC at 0x0004.
+bool reachesVector(std::uint16_t pc, std::uint16_t word, const Access& a) {
+    if (pc == 0x0003) return true;
+    if ((word & 0x3000) == 0x2000 && (word & 0x7FF) == 0x0004) return true;
+    return a.written >= 0 && canonicalRegister(a.written) == 0x002;
+}
+
+std::optional<int> parseValue(QString t) {
+    t = t.trimmed();
+    bool ok = false;
+    int v = -1;
+    if (t.size() == 3 && t.startsWith(QLatin1Char('\'')) && t.endsWith(QLatin1Char('\'')))
+        v = t[1].unicode();
+    else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = t.mid(2).toInt(&ok, 16);
+    else if (t.startsWith(QLatin1String("0b"), Qt::CaseInsensitive))
+        v = t.mid(2).toInt(&ok, 2);
+    else if (t.startsWith(QLatin1String("b'"), Qt::CaseInsensitive) &&
+             t.endsWith(QLatin1Char('\'')))
+        v = t.mid(2, t.size() - 3).toInt(&ok, 2);
+    else if (t.endsWith(QLatin1Char('h'), Qt::CaseInsensitive))
+        v = t.left(t.size() - 1).toInt(&ok, 16);
+    else
+        v = t.toInt(&ok, 10);
+    if (t.size() == 3 && t.startsWith(QLatin1Char('\''))) ok = v >= 0;
+    if (!ok || v < 0 || v > 0xFF) return std::nullopt;
+    return v;
+}
+
+} // namespace
+
+QString diagnosticText(DiagnosticKind kind) {
+    switch (kind) {
+    case DiagnosticKind::StackOverflow:
+        return QStringLiteral("Desbordamiento de la pila: la novena llamada (CALL o interrupción) "
+                              "borra la dirección de vuelta más antigua; la pila tiene 8 niveles.");
+    case DiagnosticKind::StackUnderflow:
+        return QStringLiteral("Retorno con la pila vacía: RETURN, RETLW o RETFIE sin un CALL o una "
+                              "interrupción antes; el programa vuelve a una dirección que nadie "
+                              "guardó.");
+    case DiagnosticKind::ErasedMemory:
+        return QStringLiteral("El programa se sale de su código y ejecuta memoria borrada "
+                              "(3FFF): falta un GOTO o un bucle al final.");
+    case DiagnosticKind::AnalogPinRead:
+        return QStringLiteral("Lectura de una patilla analógica: con este ADCON1 la patilla es "
+                              "una entrada analógica y se lee 0 (ADCON1 = 0x06 las hace "
+                              "digitales).");
+    case DiagnosticKind::UnimplementedRegister:
+        return QStringLiteral("Escritura en un registro que no existe: revise el banco (RP0, RP1) "
+                              "y la dirección.");
+    case DiagnosticKind::InterruptFallThrough:
+        return QStringLiteral("La ejecución llega a 0x0004, el vector de interrupción, sin una "
+                              "interrupción: falta un GOTO que salte la rutina de interrupción.");
+    case DiagnosticKind::InterruptNoHandler:
+        return QStringLiteral("Interrupciones habilitadas (GIE) sin una rutina de interrupción "
+                              "que termine en RETFIE.");
+    case DiagnosticKind::WatchdogReset:
+        return QStringLiteral("Reinicio por el perro guardián (watchdog): el programa no ejecutó "
+                              "CLRWDT a tiempo.");
+    case DiagnosticKind::EepromUnlock:
+        return QStringLiteral("Escritura en la EEPROM sin la secuencia de desbloqueo (WREN a 1, "
+                              "0x55 y 0xAA en EECON2 justo antes de WR): no se escribe nada.");
+    }
+    return {};
+}
+
+QString diagnosticName(DiagnosticKind kind) {
+    switch (kind) {
+    case DiagnosticKind::StackOverflow:
+        return QStringLiteral("Pila desbordada");
+    case DiagnosticKind::StackUnderflow:
+        return QStringLiteral("Pila vacía");
+    case DiagnosticKind::ErasedMemory:
+        return QStringLiteral("Memoria borrada");
+    case DiagnosticKind::AnalogPinRead:
+        return QStringLiteral("Patilla analógica");
+    case DiagnosticKind::UnimplementedRegister:
+        return QStringLiteral("Registro inexistente");
+    case DiagnosticKind::InterruptFallThrough:
+        return QStringLiteral("Vector de interrupción");
+    case DiagnosticKind::InterruptNoHandler:
+        return QStringLiteral("Interrupción sin RETFIE");
+    case DiagnosticKind::WatchdogReset:
+        return QStringLiteral("Perro guardián");
+    case DiagnosticKind::EepromUnlock:
+        return QStringLiteral("Desbloqueo de la EEPROM");
+    }
+    return {};
+}
+
+Debugger::Debugger(Pic16F877& pic, std::size_t historyCapacity)
+    : pic_(pic), history_(historyCapacity), breakAt_(Pic16F877::kProgramWords, false) {}
+
+void Debugger::begin(bool stopped) {
+    history_.clear();
+    snapshots_.clear();
+    log_.clear();
+    logNext_ = 0;
+    goal_ = {};
+    engine_ = {};
+    engine_.resetCycle = pic_.cycles();
+    diagnostics_.clear();
+    seen_.clear();
+    stopwatchZero_ = pic_.cycles();
+    lastProgramAddress_ = -1;
+    hasRetfie_ = false;
+    for (int a = 0; a < Pic16F877::kProgramWords; ++a) {
+        const std::uint16_t w = pic_.programWord(a) & 0x3FFF;
+        if (w != kErased) lastProgramAddress_ = a;
+        if (w == 0x0009) hasRetfie_ = true;
+    }
+    for (Breakpoint& b : breakpoints_)
+        b.hits = 0;
+    for (DataBreakpoint& d : dataBreakpoints_)
+        d.hits = 0;
+    lastStopCycle_ = stopped ? pic_.cycles() : ~std::uint64_t(0);
+    takeSnapshot();
+    captureBefore();
+    changed_.reset();
+    wChanged_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Names and conditions
+
+std::optional<int> Debugger::registerNamed(const QString& text) const {
+    const QString name = text.trimmed();
+    if (name.isEmpty()) return std::nullopt;
+    if (name.compare(QLatin1String("W"), Qt::CaseInsensitive) == 0) return -1;
+    if (cod_) {
+        if (const auto s = cod_->Simbolo(name); s && s->tipo != TipoSimboloCod::Etiqueta)
+            return int(s->valor & 0x1FF);
+    }
+    if (const auto a = sfrAddress(name)) return a;
+    if (const auto a = sfrAddress(name.toUpper())) return a;
+    bool ok = false;
+    int v = -1;
+    if (name.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        v = name.mid(2).toInt(&ok, 16);
+    else if (name.endsWith(QLatin1Char('h'), Qt::CaseInsensitive))
+        v = name.left(name.size() - 1).toInt(&ok, 16);
+    if (ok && v >= 0 && v < 0x200) return v;
+    return std::nullopt;
+}
+
+std::optional<Condition> Debugger::parseCondition(const QString& text, QString* error) const {
+    static const std::pair<const char*, Condition::Op> kOps[] = {
+        {"==", Condition::Op::Eq}, {"!=", Condition::Op::Ne}, {"<=", Condition::Op::Le},
+        {">=", Condition::Op::Ge}, {"<", Condition::Op::Lt},  {">", Condition::Op::Gt},
+        {"&", Condition::Op::And}, {"=", Condition::Op::Eq}};
+    QString left = text.trimmed(), right;
+    Condition c;
+    for (const auto& [symbol, op] : kOps) {
+        const qsizetype at = left.indexOf(QLatin1String(symbol));
+        if (at > 0) {
+            right = left.mid(at + qsizetype(qstrlen(symbol)));
+            left = left.left(at);
+            c.op = op;
+            break;
+        }
+    }
+    const auto address = registerNamed(left);
+    if (!address) {
+        if (error) *error = QStringLiteral("Nombre o registro desconocido: %1").arg(left.trimmed());
+        return std::nullopt;
+    }
+    c.address = *address;
+    if (c.op != Condition::Op::NonZero) {
+        const auto value = parseValue(right);
+        if (!value) {
+            if (error)
+                *error = QStringLiteral("Valor no válido (0 a 255, 0x.. o ..h): %1")
+                             .arg(right.trimmed());
+            return std::nullopt;
+        }
+        c.value = std::uint8_t(*value);
+    }
+    return c;
+}
+
+bool Debugger::evaluate(const Condition& c) const {
+    const std::uint8_t v = c.address < 0 ? pic_.w() : pic_.readRegister(c.address);
+    switch (c.op) {
+    case Condition::Op::NonZero:
+        return v != 0;
+    case Condition::Op::Eq:
+        return v == c.value;
+    case Condition::Op::Ne:
+        return v != c.value;
+    case Condition::Op::Lt:
+        return v < c.value;
+    case Condition::Op::Le:
+        return v <= c.value;
+    case Condition::Op::Gt:
+        return v > c.value;
+    case Condition::Op::Ge:
+        return v >= c.value;
+    case Condition::Op::And:
+        return (v & c.value) != 0;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Breakpoints
+
+int Debugger::addBreakpoint(int address, const QString& condition, int hitCount, QString* error) {
+    Breakpoint b;
+    b.address = address & (Pic16F877::kProgramWords - 1);
+    if (!condition.trimmed().isEmpty()) {
+        b.condition = parseCondition(condition, error);
+        if (!b.condition) return 0;
+        b.conditionText = condition.trimmed();
+    }
+    b.hitCount = std::max(0, hitCount);
+    b.id = nextId();
+    breakpoints_.push_back(b);
+    rebuildBreakpointMap();
+    return b.id;
+}
+
+int Debugger::addDataBreakpoint(int address, DataBreakpoint::Kind kind) {
+    DataBreakpoint d;
+    d.address = address & 0x1FF;
+    d.kind = kind;
+    d.id = nextId();
+    dataBreakpoints_.push_back(d);
+    return d.id;
+}
+
+bool Debugger::removeBreakpoint(int id) {
+    const auto b = std::find_if(breakpoints_.begin(), breakpoints_.end(),
+                                [id](const Breakpoint& x) { return x.id == id; });
+    if (b != breakpoints_.end()) {
+        breakpoints_.erase(b);
+        rebuildBreakpointMap();
+        return true;
+    }
+    const auto d = std::find_if(dataBreakpoints_.begin(), dataBreakpoints_.end(),
+                                [id](const DataBreakpoint& x) { return x.id == id; });
+    if (d == dataBreakpoints_.end()) return false;
+    dataBreakpoints_.erase(d);
+    return true;
+}
+
+bool Debugger::setEnabled(int id, bool enabled) {
+    for (Breakpoint& b : breakpoints_)
+        if (b.id == id) {
+            b.enabled = enabled;
+            rebuildBreakpointMap();
+            return true;
+        }
+    for (DataBreakpoint& d : dataBreakpoints_)
+        if (d.id == id) {
+            d.enabled = enabled;
+            return true;
+        }
+    return false;
+}
+
+bool Debugger::setCondition(int id, const QString& condition, QString* error) {
+    for (Breakpoint& b : breakpoints_) {
+        if (b.id != id) continue;
+        if (condition.trimmed().isEmpty()) {
+            b.condition.reset();
+            b.conditionText.clear();
+            return true;
+        }
+        const auto c = parseCondition(condition, error);
+        if (!c) return false;
+        b.condition = c;
+        b.conditionText = condition.trimmed();
+        return true;
+    }
+    return false;
+}
+
+bool Debugger::setHitCount(int id, int hitCount) {
+    for (Breakpoint& b : breakpoints_)
+        if (b.id == id) {
+            b.hitCount = std::max(0, hitCount);
+            b.hits = 0;
+            return true;
+        }
+    return false;
+}
+
+void Debugger::clearBreakpoints() {
+    breakpoints_.clear();
+    dataBreakpoints_.clear();
+    rebuildBreakpointMap();
+}
+
+void Debugger::rebuildBreakpointMap() {
+    std::fill(breakAt_.begin(), breakAt_.end(), false);
+    for (const Breakpoint& b : breakpoints_)
+        if (b.enabled) breakAt_[std::size_t(b.address)] = true;
+}
+
+bool Debugger::breakpointHolds(std::uint16_t pc, bool countHit) {
+    bool stop = false;
+    for (Breakpoint& b : breakpoints_) {
+        if (!b.enabled || b.address != pc) continue;
+        if (b.condition && !evaluate(*b.condition)) continue;
+        if (!countHit) return true;
+        ++b.hits;
+        if (b.hitCount <= 1 || b.hits >= b.hitCount) {
+            if (!stop) stopId_ = b.id;
+            stop = true;
+        }
+    }
+    return stop;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Running
+
+bool Debugger::watchesEachInstruction() const {
+    if (historyOn_ || !dataBreakpoints_.empty() || goal_.kind != Goal::Continue) return true;
+    if (logNext_ < log_.size()) return true;
+    if (std::any_of(breakpoints_.begin(), breakpoints_.end(),
+                    [](const Breakpoint& b) { return b.enabled; }))
+        return true;
+    return std::any_of(silenced_.begin(), silenced_.end(), [](bool s) { return !s; });
+}
+
+Stop Debugger::stepInto() {
+    goal_ = {Goal::StepInto, -1, 0};
+    captureBefore();
+    return run(kStepBudget);
+}
+
+Stop Debugger::stepOver(std::uint64_t budget) {
+    const std::uint16_t word = pic_.programWord(pic_.pc()) & 0x3FFF;
+    goal_ = {isCall(word) && !pic_.sleeping() ? Goal::StepOver : Goal::StepInto, -1,
+             engine_.stack.size()};
+    captureBefore();
+    return run(goal_.kind == Goal::StepInto ? kStepBudget : budget);
+}
+
+Stop Debugger::stepOut(std::uint64_t budget) {
+    goal_ = {Goal::StepOut, -1, engine_.stack.size()};
+    captureBefore();
+    return run(budget);
+}
+
+Stop Debugger::runTo(int address, std::uint64_t budget) {
+    goal_ = {Goal::RunTo, address & (Pic16F877::kProgramWords - 1), 0};
+    captureBefore();
+    return run(budget);
+}
+
+Stop Debugger::continueRun(std::uint64_t budget) {
+    goal_ = {Goal::Continue, -1, 0};
+    captureBefore();
+    return run(budget);
+}
+
+Stop Debugger::resume(std::uint64_t budget) {
+    if (goal_.kind == Goal::None) goal_ = {Goal::Continue, -1, 0};
+    return run(budget);
+}
+
+void Debugger::pause() {
+    pauseRequested_.store(true, std::memory_order_relaxed);
+}
+
+Stop Debugger::finish(Stop::Reason reason, int id) {
+    goal_ = {};
+    pauseRequested_.store(false, std::memory_order_relaxed);
+    applyDueInputs();
+    lastStopCycle_ = pic_.cycles();
+    captureChanges();
+    return Stop{reason, id, pic_.pc(), pic_.cycles()};
+}
+
+Stop Debugger::run(std::uint64_t budget) {
+    const std::uint64_t start = pic_.cycles();
+    const std::uint64_t end = budget > std::numeric_limits<std::uint64_t>::max() - start
+                                  ? ~std::uint64_t(0)
+                                  : start + budget;
+    bool first = start == lastStopCycle_;
+    for (;;) {
+        applyDueInputs();
+        const std::uint16_t pc = pic_.pc();
+        if (!first && !pic_.sleeping()) {
+            if (goal_.kind == Goal::RunTo && pc == goal_.address)
+                return finish(Stop::Reason::Reached);
+            if (breakAt_[pc] && breakpointHolds(pc, true))
+                return finish(Stop::Reason::Breakpoint, stopId_);
+        }
+        first = false;
+        if (pauseRequested_.load(std::memory_order_relaxed)) return finish(Stop::Reason::Paused);
+        if (pic_.cycles() >= end) {
+            captureChanges();
+            return Stop{Stop::Reason::Budget, 0, pc, pic_.cycles()};
+        }
+        if (!watchesEachInstruction()) {
+            // Nothing to look at between instructions: the device's own speed, in pieces that
+            // end where a snapshot is due.
+            const std::uint64_t until = std::min({end, nextSnapshot_, pic_.cycles() + 1'000'000});
+            if (until > pic_.cycles()) pic_.run(until - pic_.cycles());
+            engine_.stack.clear(); // not followed while running free
+            if (pic_.cycles() >= nextSnapshot_) takeSnapshot();
+            continue;
+        }
+        const Outcome o = advance(false);
+        if (o.dataHit) return finish(Stop::Reason::DataBreakpoint, o.dataHit);
+        if (o.diagnosticStop) return finish(Stop::Reason::Diagnostic);
+        switch (goal_.kind) {
+        case Goal::StepInto:
+            if (o.executed || o.vectored) return finish(Stop::Reason::Step);
+            break;
+        case Goal::StepOver:
+            if (o.executed && engine_.stack.size() <= goal_.depth)
+                return finish(Stop::Reason::Step);
+            break;
+        case Goal::StepOut:
+            if (o.executed && engine_.stack.size() < goal_.depth)
+                return finish(Stop::Reason::Reached);
+            break;
+        default:
+            break;
+        }
+    }
+}
+
+void Debugger::note(DiagnosticKind kind, int address, bool& stop) {
+    if (silenced_[std::size_t(kind)]) return;
+    if (!seen_.emplace(int(kind), address).second) return;
+    diagnostics_.push_back({kind, address, pic_.cycles(), diagnosticText(kind)});
+    if (stopOn_[std::size_t(kind)]) stop = true;
+}
+
+Debugger::Outcome Debugger::advance(bool replaying) {
+    Outcome o;
+    const std::uint16_t pc = pic_.pc();
+    const bool asleep = pic_.sleeping();
+    const std::uint64_t cycle = pic_.cycles();
+    const std::uint16_t word = pic_.programWord(pc) & 0x3FFF;
+    const std::uint8_t status = pic_.readRegister(STATUS);
+    const std::uint8_t intcon = pic_.readRegister(INTCON);
+    const std::uint8_t w = pic_.w();
+    const Access a = accessOf(word, status, pic_.readRegister(FSR));
+    const std::size_t watched = dataBreakpoints_.size();
+    if (changedBefore_.size() < watched) changedBefore_.resize(watched);
+    for (std::size_t i = 0; i < watched; ++i)
+        if (dataBreakpoints_[i].kind == DataBreakpoint::Kind::Changed)
+            changedBefore_[i] = pic_.readRegister(dataBreakpoints_[i].address);
+
+    pic_.step();
+
+    const std::uint16_t pcAfter = pic_.pc();
+    const std::uint8_t statusAfter = pic_.readRegister(STATUS);
+    const std::uint8_t intconAfter = pic_.readRegister(INTCON);
+    o.vectored = !asleep && pcAfter == 0x0004 && (intcon & kGIE) && !(intconAfter & kGIE) &&
+                 !reachesVector(pc, word, a);
+    o.executed = !o.vectored && !(asleep && pic_.sleeping());
+    bool stop = false;
+    const std::size_t kStack = Pic16F877::kStackDepth;
+
+    if (o.vectored) {
+        if (engine_.stack.size() >= kStack) {
+            note(DiagnosticKind::StackOverflow, pc, stop);
+            engine_.stack.erase(engine_.stack.begin());
+        }
+        engine_.stack.push_back(pc);
+    }
+    if (o.executed) {
+        if (isCall(word)) {
+            if (engine_.stack.size() >= kStack) {
+                note(DiagnosticKind::StackOverflow, pc, stop);
+                engine_.stack.erase(engine_.stack.begin());
+            }
+            engine_.stack.push_back(std::uint16_t((pc + 1) & (Pic16F877::kProgramWords - 1)));
+        } else if (isReturn(word)) {
+            if (engine_.stack.empty())
+                note(DiagnosticKind::StackUnderflow, pc, stop);
+            else
+                engine_.stack.pop_back();
+        }
+        // Once where it runs into erased words, not at each of them.
+        const bool erased = word == kErased && pc > lastProgramAddress_;
+        if (erased && !inErased_) note(DiagnosticKind::ErasedMemory, pc, stop);
+        inErased_ = erased;
+        if (pc == 0x0003 && pcAfter == 0x0004) note(DiagnosticKind::InterruptFallThrough, pc, stop);
+        if (a.read >= 0) {
+            const int c = canonicalRegister(a.read);
+            if ((c == PORTA || c == PORTE) &&
+                (analogPins(c, pic_.readRegister(ADCON1)) & a.readBits))
+                note(DiagnosticKind::AnalogPinRead, pc, stop);
+        }
+        if (a.written >= 0) {
+            const int c = canonicalRegister(a.written);
+            if (!implementedRegister(c)) note(DiagnosticKind::UnimplementedRegister, pc, stop);
+            if (c == EECON2) {
+                const bool movwf = (word & 0x3F80) == 0x0080;
+                if (movwf && w == 0x55)
+                    engine_.eecon2 = 1;
+                else if (movwf && w == 0xAA && engine_.eecon2 == 1)
+                    engine_.eecon2 = 2;
+                else
+                    engine_.eecon2 = 0;
+            } else if (c == EECON1) {
+                const bool setsWr = a.bit >= 0 ? (a.bit == 1 && (word & 0x0C00) == 0x0400)
+                                               : (word & 0x3F80) == 0x0080 && (w & kWR);
+                if (setsWr) {
+                    const bool wren = pic_.readRegister(EECON1) & kWREN;
+                    if (engine_.eecon2 != 2 || !wren) note(DiagnosticKind::EepromUnlock, pc, stop);
+                    engine_.eecon2 = 0;
+                }
+            }
+            for (DataBreakpoint& d : dataBreakpoints_)
+                if (d.enabled && d.kind == DataBreakpoint::Kind::Written &&
+                    canonicalRegister(d.address) == c) {
+                    ++d.hits;
+                    if (!o.dataHit) o.dataHit = d.id;
+                }
+        }
+        if (!(intcon & kGIE) && (intconAfter & kGIE) && word != 0x0009 && !hasRetfie_)
+            note(DiagnosticKind::InterruptNoHandler, pc, stop);
+        if (historyOn_) history_.push({cycle, pc, word, pic_.w(), statusAfter});
+    }
+    for (std::size_t i = 0; i < watched; ++i) {
+        DataBreakpoint& d = dataBreakpoints_[i];
+        if (d.enabled && d.kind == DataBreakpoint::Kind::Changed &&
+            pic_.readRegister(d.address) != changedBefore_[i]) {
+            ++d.hits;
+            if (!o.dataHit) o.dataHit = d.id;
+        }
+    }
+    // The watchdog's time-out is the one thing that clears TO.
+    if ((status & kTO) && !(statusAfter & kTO)) note(DiagnosticKind::WatchdogReset, pc, stop);
+    o.diagnosticStop = stop;
+    if (!replaying && pic_.cycles() >= nextSnapshot_) takeSnapshot();
+    return o;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Snapshots, inputs and going back
+
+void Debugger::takeSnapshot() {
+    const std::uint64_t now = pic_.cycles();
+    while (!snapshots_.empty() && snapshots_.back().cycle >= now)
+        snapshots_.pop_back();
+    Snapshot s;
+    s.cycle = now;
+    s.state = pic_.saveState();
+    for (int i = 0; i < Pic16F877::kEepromSize; ++i)
+        s.eeprom[std::size_t(i)] = pic_.eeprom(i);
+    s.engine = engine_;
+    s.logIndex = logNext_;
+    snapshots_.push_back(std::move(s));
+    if (snapshots_.size() > kMaxSnapshots) snapshots_.erase(snapshots_.begin());
+    nextSnapshot_ = now + kSnapshotCycles;
+}
+
+void Debugger::restore(const Snapshot& s) {
+    pic_.loadState(s.state);
+    for (int i = 0; i < Pic16F877::kEepromSize; ++i)
+        pic_.setEeprom(i, s.eeprom[std::size_t(i)]);
+    engine_ = s.engine;
+    logNext_ = s.logIndex;
+    history_.truncateFrom(s.cycle);
+    nextSnapshot_ = s.cycle + kSnapshotCycles;
+}
+
+std::size_t Debugger::snapshotAtOrBefore(std::uint64_t cycle) const {
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < snapshots_.size(); ++i)
+        if (snapshots_[i].cycle <= cycle) k = i;
+    return k;
+}
+
+void Debugger::replayTo(std::uint64_t cycle) {
+    restore(snapshots_[snapshotAtOrBefore(cycle)]);
+    applyDueInputs();
+    while (pic_.cycles() < cycle) {
+        advance(true);
+        applyDueInputs();
+    }
+    // Snapshots after this point stay: re-running from here meets them again, unless an input
+    // changes what follows (logInput drops them then).
+    nextSnapshot_ = pic_.cycles() + kSnapshotCycles;
+    for (const Snapshot& s : snapshots_)
+        if (s.cycle > pic_.cycles()) {
+            nextSnapshot_ = s.cycle;
+            break;
+        }
+}
+
+std::uint64_t Debugger::oldestCycle() const {
+    return snapshots_.empty() ? pic_.cycles() : snapshots_.front().cycle;
+}
+
+Stop Debugger::stepBack() {
+    goal_ = {};
+    captureBefore();
+    if (!historyOn_ || history_.empty() || history_.back().cycle < oldestCycle())
+        return finish(Stop::Reason::HistoryStart);
+    replayTo(history_.back().cycle);
+    return finish(Stop::Reason::Step);
+}
+
+Stop Debugger::reverseContinue() {
+    goal_ = {};
+    captureBefore();
+    const std::uint64_t now = pic_.cycles();
+    if (snapshots_.empty()) return finish(Stop::Reason::HistoryStart);
+    std::size_t k = snapshotAtOrBefore(now);
+    if (snapshots_[k].cycle == now && k > 0) --k;
+    for (;;) {
+        const std::uint64_t segmentEnd = k + 1 < snapshots_.size() && snapshots_[k + 1].cycle < now
+                                             ? snapshots_[k + 1].cycle
+                                             : now;
+        restore(snapshots_[k]);
+        applyDueInputs();
+        std::uint64_t best = ~std::uint64_t(0);
+        int bestId = 0;
+        Stop::Reason bestReason = Stop::Reason::Breakpoint;
+        while (pic_.cycles() < segmentEnd) {
+            const std::uint16_t pc = pic_.pc();
+            if (!pic_.sleeping() && breakAt_[pc] && breakpointHolds(pc, false)) {
+                best = pic_.cycles();
+                bestReason = Stop::Reason::Breakpoint;
+                for (const Breakpoint& b : breakpoints_)
+                    if (b.enabled && b.address == pc) {
+                        bestId = b.id;
+                        break;
+                    }
+            }
+            const Outcome o = advance(true);
+            applyDueInputs();
+            if (o.dataHit && pic_.cycles() < now) {
+                best = pic_.cycles();
+                bestReason = Stop::Reason::DataBreakpoint;
+                bestId = o.dataHit;
+            }
+        }
+        if (best != ~std::uint64_t(0)) {
+            replayTo(best);
+            return finish(bestReason, bestId);
+        }
+        if (k == 0) {
+            restore(snapshots_[0]);
+            applyDueInputs();
+            return finish(Stop::Reason::HistoryStart);
+        }
+        --k;
+    }
+}
+
+void Debugger::applyDueInputs() {
+    while (logNext_ < log_.size() && log_[logNext_].cycle <= pic_.cycles())
+        applyInput(log_[logNext_++]);
+}
+
+void Debugger::applyInput(const Input& in) {
+    switch (in.kind) {
+    case Input::Pin:
+        pic_.setInputLevel(Port(in.a >> 3), in.a & 7, in.b != 0);
+        break;
+    case Input::Register:
+        pic_.writeRegister(in.a, std::uint8_t(in.b));
+        break;
+    case Input::W:
+        pic_.setW(std::uint8_t(in.b));
+        break;
+    case Input::Pc:
+        pic_.setPc(std::uint16_t(in.b));
+        break;
+    case Input::Eeprom:
+        pic_.setEeprom(in.a, std::uint8_t(in.b));
+        break;
+    case Input::Mclr:
+        pic_.reset();
+        engine_.stack.clear();
+        engine_.eecon2 = 0;
+        engine_.resetCycle = pic_.cycles();
+        break;
+    }
+}
+
+void Debugger::logInput(Input::Kind kind, int a, int b) {
+    const std::uint64_t now = pic_.cycles();
+    if (logNext_ < log_.size()) {
+        // A different future from here on: what was logged and kept after now no longer
+        // happens.
+        log_.resize(logNext_);
+        while (!snapshots_.empty() && snapshots_.back().cycle > now)
+            snapshots_.pop_back();
+    }
+    log_.push_back({now, kind, a, b});
+    logNext_ = log_.size();
+    applyInput(log_.back());
+}
+
+void Debugger::setInputLevel(Port port, int bit, bool level) {
+    logInput(Input::Pin, int(port) << 3 | (bit & 7), level ? 1 : 0);
+}
+void Debugger::writeRegister(int address, std::uint8_t value) {
+    logInput(Input::Register, address & 0x1FF, value);
+}
+void Debugger::setW(std::uint8_t value) {
+    logInput(Input::W, 0, value);
+}
+void Debugger::setPc(std::uint16_t address) {
+    logInput(Input::Pc, 0, address);
+}
+void Debugger::setEeprom(int address, std::uint8_t value) {
+    logInput(Input::Eeprom, address & 0xFF, value);
+}
+
+void Debugger::resetPowerOn(std::uint16_t startAddress) {
+    pic_.powerOnReset();
+    pic_.setPc(startAddress);
+    std::vector<Diagnostic> kept = std::move(diagnostics_);
+    std::set<std::pair<int, int>> seen = std::move(seen_);
+    begin(true);
+    diagnostics_ = std::move(kept);
+    seen_ = std::move(seen);
+}
+
+void Debugger::resetMclr() {
+    logInput(Input::Mclr, 0, 0);
+    lastStopCycle_ = pic_.cycles();
+}
+
+// ---------------------------------------------------------------------------------------------
+// What is shown
+
+std::uint64_t Debugger::cyclesSinceReset() const {
+    return pic_.cycles() >= engine_.resetCycle ? pic_.cycles() - engine_.resetCycle : pic_.cycles();
+}
+double Debugger::secondsSinceReset() const {
+    return double(cyclesSinceReset()) * 4.0 / double(pic_.clockHz());
+}
+void Debugger::zeroStopwatch() {
+    stopwatchZero_ = pic_.cycles();
+}
+std::uint64_t Debugger::stopwatchCycles() const {
+    return pic_.cycles() >= stopwatchZero_ ? pic_.cycles() - stopwatchZero_ : 0;
+}
+double Debugger::stopwatchSeconds() const {
+    return double(stopwatchCycles()) * 4.0 / double(pic_.clockHz());
+}
+
+std::size_t Debugger::memoryBytes() const {
+    std::size_t bytes = history_.memoryBytes() + log_.capacity() * sizeof(Input);
+    for (const Snapshot& s : snapshots_)
+        bytes += sizeof(Snapshot) + std::size_t(s.state.size()) +
+                 s.engine.stack.capacity() * sizeof(std::uint16_t);
+    return bytes;
+}
+
+void Debugger::clearDiagnostics() {
+    diagnostics_.clear();
+    seen_.clear();
+}
+void Debugger::setSilenced(DiagnosticKind kind, bool silenced) {
+    silenced_[std::size_t(kind)] = silenced;
+}
+void Debugger::setStopOn(DiagnosticKind kind, bool stop) {
+    stopOn_[std::size_t(kind)] = stop;
+}
+
+void Debugger::captureBefore() {
+    for (int a = 0; a < Pic16F877::kRegisterFileSize; ++a)
+        before_[std::size_t(a)] = pic_.readRegister(a);
+    wBefore_ = pic_.w();
+}
+
+void Debugger::captureChanges() {
+    changed_.reset();
+    for (int a = 0; a < Pic16F877::kRegisterFileSize; ++a)
+        if (canonicalRegister(a) == a && pic_.readRegister(a) != before_[std::size_t(a)])
+            changed_.set(std::size_t(a));
+    wChanged_ = pic_.w() != wBefore_;
+}
+
+} // namespace vireo::sim

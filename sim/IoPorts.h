@@ -1,0 +1,80 @@
+#pragma once
+// PORTA–PORTE and their TRIS registers: the output latches, the levels the program reads, the
+// weak pull-ups and the INT and change interrupts of PORTB. What the outside puts on the pins
+// comes from the pin bus; what the PIC drives goes out to it.
+
+#include "sim/Peripheral.h"
+#include "sim/Pin.h"
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+namespace vireo::sim {
+
+class Pic16F877;
+class PinBus;
+
+class IoPorts : public Peripheral {
+public:
+    IoPorts(Pic16F877& pic, PinBus& bus);
+
+    std::uint8_t latch(int port) const { return latch_[std::size_t(port)]; }
+    std::uint8_t tris(int port) const;
+    // The level on a pin: an input's from outside, an output's latch (RA4, open drain, low
+    // from outside too).
+    bool pinLevel(Pin pin) const;
+    // The port as the program reads it.
+    std::uint8_t portValue(int port) const;
+
+    // A peripheral takes an output pin over (CCP's compare and PWM output, the USART's TX,
+    // the MSSP's clock and data): while `active`, the pin shows `level` where it would
+    // show its latch. Whether the pin is an output still follows TRIS.
+    void setPeripheralOutput(Pin pin, bool active, bool level);
+    // `watcher` hears pinChanged() when the pin's level changes (a timer's clock input, a
+    // capture input), at the instruction boundary where the change happens.
+    void watchPin(Pin pin, Peripheral& watcher);
+    // The program, the outside or a peripheral changed something that a pin's level follows;
+    // `edges` false when no flag may come of it (a reset, the monitor).
+    void pinsChanged(bool edges);
+
+    std::uint8_t peek(unsigned address) const override;
+    std::uint8_t read(unsigned address) override;
+    void write(unsigned address, std::uint8_t value) override;
+    void poke(unsigned address, std::uint8_t value) override;
+    void watched(unsigned address, bool fromProgram) override;
+    void reset(bool powerOn) override;
+    void save(StateWriter& out) const override;
+    bool load(StateReader& in) override;
+
+private:
+    std::uint8_t outsideLevels(int port) const;
+    // What the output drivers show: the latch, or a peripheral's level where it took over.
+    std::uint8_t outputs(int port) const {
+        const auto p = std::size_t(port);
+        return std::uint8_t((latch_[p] & ~takenOver_[p]) | takenLevel_[p]);
+    }
+    std::uint8_t analogMask(int port) const;
+    void checkPortBMismatch();
+    void tellBus();
+
+    struct PinWatch {
+        Pin pin;
+        Peripheral* watcher;
+        bool level;
+    };
+
+    Pic16F877& pic_;
+    PinBus& bus_;
+    std::array<std::uint8_t, kPortCount> latch_{};
+    std::array<std::uint8_t, kPortCount> takenOver_{};  // pins a peripheral drives
+    std::array<std::uint8_t, kPortCount> takenLevel_{}; // and the levels it drives
+    std::uint8_t portBAtRead_ = 0;                      // RB7:RB4 as the program last read them
+    bool rb0Level_ = false;
+    std::vector<PinWatch> pinWatches_;
+    // What the pins drive, as the bus's listeners last heard it.
+    std::array<std::uint8_t, kPortCount> toldDriving_{};
+    std::array<std::uint8_t, kPortCount> toldLevel_{};
+};
+
+} // namespace vireo::sim

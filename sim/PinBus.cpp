@@ -1,0 +1,122 @@
+#include "sim/PinBus.h"
+
+#include <algorithm>
+
+namespace vireo::sim {
+
+namespace {
+
+std::uint8_t bitOf(Pin pin) {
+    return std::uint8_t(1u << pin.bit);
+}
+
+bool valid(Pin pin) {
+    const auto p = std::size_t(pin.port);
+    return p < kPortPins.size() && pin.bit >= 0 && pin.bit < 8 && ((kPortPins[p] >> pin.bit) & 1);
+}
+
+} // namespace
+
+void PinBus::attach(PinDevice& device, Pin pin, unsigned roles) {
+    if (!valid(pin) || !roles) return;
+    attachments_.push_back({&device, pin, roles});
+    recount();
+    if ((roles & Listens) && driveQuery_) {
+        const auto [driving, level] = driveQuery_(pin);
+        device.pinDriven(pin, driving, level, 0);
+    }
+    if (roles & Drives) levelsChanged();
+}
+
+void PinBus::detach(PinDevice& device) {
+    std::erase_if(attachments_, [&](const Attachment& a) { return a.device == &device; });
+    recount();
+    levelsChanged();
+}
+
+void PinBus::recount() {
+    drivers_.fill(0);
+    listeners_.fill(0);
+    for (const Attachment& a : attachments_) {
+        const auto p = std::size_t(a.pin.port);
+        if (a.roles & Drives) drivers_[p] |= bitOf(a.pin);
+        if (a.roles & Listens) listeners_[p] |= bitOf(a.pin);
+    }
+}
+
+void PinBus::setLevel(Pin pin, bool level) {
+    if (!valid(pin)) return;
+    const auto p = std::size_t(pin.port);
+    fixedDriven_[p] |= bitOf(pin);
+    fixedHigh_[p] =
+        std::uint8_t(level ? (fixedHigh_[p] | bitOf(pin)) : (fixedHigh_[p] & ~bitOf(pin)));
+    levelsChanged();
+}
+
+void PinBus::release(Pin pin) {
+    if (!valid(pin)) return;
+    const auto p = std::size_t(pin.port);
+    fixedDriven_[p] &= std::uint8_t(~bitOf(pin));
+    fixedHigh_[p] &= std::uint8_t(~bitOf(pin));
+    levelsChanged();
+}
+
+bool PinBus::fixedLevel(Pin pin) const {
+    return valid(pin) && ((fixedHigh_[std::size_t(pin.port)] >> pin.bit) & 1);
+}
+
+bool PinBus::hasFixedLevel(Pin pin) const {
+    return valid(pin) && ((fixedDriven_[std::size_t(pin.port)] >> pin.bit) & 1);
+}
+
+void PinBus::setVoltage(Pin pin, double volts) {
+    if (!valid(pin)) return;
+    clearVoltage(pin);
+    voltages_.emplace_back(pin, volts);
+}
+
+void PinBus::clearVoltage(Pin pin) {
+    std::erase_if(voltages_, [&](const auto& v) { return v.first == pin; });
+}
+
+std::optional<double> PinBus::voltage(Pin pin, std::uint64_t cycle) const {
+    for (const Attachment& a : attachments_)
+        if ((a.roles & Analog) && a.pin == pin)
+            if (const std::optional<double> v = a.device->voltage(pin, cycle)) return v;
+    for (const auto& [p, v] : voltages_)
+        if (p == pin) return v;
+    return std::nullopt;
+}
+
+void PinBus::addDevices(int port, std::uint64_t cycle, Levels& l) const {
+    std::uint8_t driven = 0, low = 0;
+    for (const Attachment& a : attachments_) {
+        if (!(a.roles & Drives) || int(a.pin.port) != port) continue;
+        const Drive d = a.device->drive(a.pin, cycle);
+        if (d == Drive::None) continue;
+        driven |= bitOf(a.pin);
+        if (d == Drive::Low) low |= bitOf(a.pin);
+    }
+    l.driven |= driven;
+    l.high = std::uint8_t((l.high & ~driven) | (driven & ~low));
+}
+
+void PinBus::notifyDriven(int port, std::uint8_t changed, std::uint8_t driving, std::uint8_t level,
+                          std::uint64_t cycle) const {
+    changed &= listeners_[std::size_t(port)];
+    if (!changed) return;
+    for (const Attachment& a : attachments_) {
+        if (!(a.roles & Listens) || int(a.pin.port) != port || !(changed & bitOf(a.pin))) continue;
+        a.device->pinDriven(a.pin, (driving >> a.pin.bit) & 1, (level >> a.pin.bit) & 1, cycle);
+    }
+}
+
+void PinBus::setFixed(const std::array<std::uint8_t, kPortCount>& high,
+                      const std::array<std::uint8_t, kPortCount>& driven) {
+    for (std::size_t p = 0; p < kPortPins.size(); ++p) {
+        fixedDriven_[p] = driven[p] & kPortPins[p];
+        fixedHigh_[p] = high[p] & fixedDriven_[p];
+    }
+}
+
+} // namespace vireo::sim

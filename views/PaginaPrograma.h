@@ -1,0 +1,62 @@
+#pragma once
+// The "Mem Programa" tab: the program memory shown as hexadecimal words and as mnemonics, the
+// commands that read and write it on the board, and the HEX file load.
+
+#include <QWidget>
+
+class QPainter;
+class QPushButton;
+class QRect;
+class QTabWidget;
+class QTableView;
+
+namespace vireo {
+
+struct Contexto;
+class Marco;
+class ModeloPrograma;
+class VentanaVerificacion;
+
+class PaginaPrograma : public QWidget {
+    Q_OBJECT
+public:
+    PaginaPrograma(Contexto& contexto, Marco& marco, QWidget* padre = nullptr);
+
+    QTabWidget* PageControl2 = nullptr; // "Hexadecimal", "Nemónico"
+    QTableView* SGProg1 = nullptr;
+    QTableView* SGProg2 = nullptr;
+    QPushButton* LUsu = nullptr;
+    QPushButton* EProg = nullptr;
+    QPushButton* VerificarProg = nullptr;       // "VERIFICAR"
+    VentanaVerificacion* Diferencias = nullptr; // made the first time words differ
+    ModeloPrograma* ModeloProg1 = nullptr;      // what SGProg1 shows
+    ModeloPrograma* ModeloProg2 = nullptr;      // what SGProg2 shows
+
+    void HabilitarPlaca(bool on);
+    // Both grids blank.
+    void InicializarRejillas();
+    // Both grids from the program image.
+    void MostrarPrograma();
+    void LeerProgramaPlaca();
+    void SGProg1DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
+    void SGProg2DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
+
+signals:
+    // A double click on the hexadecimal grid, which asks for a single cell's read.
+    void Leerbyte1Pedido();
+
+public slots:
+    void Abrirhex1Click();
+    // Loads the HEX file at ruta as "Abrir .hex" does once a file is chosen.
+    void AbrirHex(const QString& ruta);
+    // Reads the user area back from the board and compares it with the program loaded.
+    void VerificarClick();
+    void LUsuClick();
+    void EProgClick();
+
+private:
+    Contexto& ctx;
+    Marco& marco_;
+};
+
+} // namespace vireo
