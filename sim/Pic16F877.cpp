@@ -1,9 +1,9 @@
 #include "sim/Pic16F877.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "sim/Registers.h"
 #include "sim/StateStream.h"
-
-#include <QCryptographicHash>
 
 #include <algorithm>
 
@@ -196,12 +196,10 @@ enum Kind : std::uint8_t {
     K_BREAK, // a marked address: the word's own operation is decoded again when it runs
 };
 
-// State format: magic, version, body, SHA-256 of all before it. Version 2: the peripherals'
+// The state's magic and version (the frame is EscritorEstado's). Version 2: the peripherals'
 // states follow the core's, each in its own record.
 constexpr char kStateMagic[] = "VIREOPIC";
-constexpr int kStateMagicSize = 8;
-constexpr char kStateVersion = 2;
-constexpr int kDigestSize = 32;
+constexpr std::uint8_t kStateVersion = 2;
 
 } // namespace
 
@@ -932,10 +930,8 @@ std::uint64_t Pic16F877::run(std::uint64_t budget) {
 // State: the core's fields, then each peripheral's, in the order they were attached.
 
 QByteArray Pic16F877::saveState() const {
-    QByteArray out(kStateMagic, kStateMagicSize);
-    out += kStateVersion;
-    StateWriter s(out);
-    out.append(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize);
+    QByteArray body(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize);
+    StateWriter s(body);
     s.u8(w_);
     s.u16(pc_);
     for (std::uint16_t v : stack_)
@@ -948,19 +944,17 @@ QByteArray Pic16F877::saveState() const {
     s.u64(flagSetAt_);
     for (const Peripheral* p : peripherals_)
         p->save(s);
-    out += QCryptographicHash::hash(out, QCryptographicHash::Sha256);
-    return out;
+    EscritorEstado out(kStateMagic, kStateVersion);
+    out.bloque(body);
+    return out.terminar();
 }
 
 bool Pic16F877::loadState(const QByteArray& data) {
-    if (data.size() < kStateMagicSize + 1 + kDigestSize) return false;
-    const QByteArray body = data.left(data.size() - kDigestSize);
-    if (!body.startsWith(QByteArray(kStateMagic, kStateMagicSize)) ||
-        body[kStateMagicSize] != kStateVersion)
-        return false;
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != data.right(kDigestSize))
-        return false;
-    StateReader in(body.constData() + kStateMagicSize + 1, body.constData() + body.size());
+    LectorEstado frame(data, kStateMagic);
+    if (frame.version() != kStateVersion) return false;
+    const QByteArray body = frame.bloque();
+    if (!frame.completo()) return false;
+    StateReader in(body.constData(), body.constData() + body.size());
     std::array<std::uint8_t, kRegisterFileSize> file{};
     for (auto& v : file)
         v = in.u8();
