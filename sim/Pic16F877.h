@@ -6,6 +6,7 @@
 // (the virtual board, vireoctl simulate, the tests) decides how many cycles pass and when.
 // The oscillator frequency is only needed to turn the EEPROM's write time into cycles.
 
+#include "sim/AdConverter.h"
 #include "sim/Ccp.h"
 #include "sim/DataEeprom.h"
 #include "sim/IoPorts.h"
@@ -152,6 +153,7 @@ public:
     Timer2& timer2() { return timer2_; }
     Ccp& ccp1() { return ccp1_; }
     Ccp& ccp2() { return ccp2_; }
+    AdConverter& adConverter() { return adc_; }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -268,6 +270,7 @@ private:
     Timer2 timer2_;
     Ccp ccp1_;
     Ccp ccp2_;
+    AdConverter adc_;
 };
 
 } // namespace vireo::sim
