@@ -19,6 +19,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -109,7 +110,8 @@ int Tool::run(const QString& command, const QStringList& args) {
     for (const Entry& o : commands) {
         if (command != QLatin1String(o.name)) continue;
         if (args.size() < o.least || args.size() > o.most)
-            throw UsageError{QStringLiteral("número de argumentos incorrecto para %1").arg(command)};
+            throw UsageError{
+                QStringLiteral("número de argumentos incorrecto para %1").arg(command)};
         const int result = o.execute();
         // The board keeps what the command did only once its state is saved, at the latest
         // when it is closed: a change that was not kept is a failed command.
@@ -249,8 +251,8 @@ int Tool::readCell(const QString& memoria, const QString& direccion) {
     const int a = parseHex(direccion, ram ? 0x1FF : 0xFF, QStringLiteral("Dirección"));
     if (!openBoard()) return kFailure;
     std::uint8_t valor = 0;
-    const int ok = ram ? protocol_.LeerCeldaRam(a, valor)
-                       : protocol_.LeerCeldaEeprom(std::uint8_t(a), valor);
+    const int ok =
+        ram ? protocol_.LeerCeldaRam(a, valor) : protocol_.LeerCeldaEeprom(std::uint8_t(a), valor);
     if (!ok) {
         avisos_.Mensaje(kFalloLecturaCelda);
         return kFailure;
@@ -371,8 +373,13 @@ int Tool::hexCheck(const QString& path, const QString& output) {
 
 int Tool::simulate(const QStringList& args) {
     Simulation simulation(Simulation::parseOptions(args));
-    if (!loadHex(simulation.options().hexPath)) return kFailure;
-    simulation.setUp(*memory_);
+    // The whole device's program, the reset vector, configuration and EEPROM data included.
+    auto program = std::make_unique<ProgramaPic>();
+    if (!CargarProgramaPic(*program, simulation.options().hexPath, avisos_)) {
+        avisos_.Mensaje(kFalloCargaHex);
+        return kFailure;
+    }
+    simulation.setUp(*program);
     simulation.run();
     simulation.print();
     return kSuccess;

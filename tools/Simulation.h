@@ -4,13 +4,14 @@
 // needs: the options read from the command line, the PIC set up from them and the program, and
 // the blocks printed after the run.
 
-#include "memory/Memoria.h"
+#include "memory/ProgramaPic.h"
 #include "sim/Pic16F877.h"
 #include "sim/Pins.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -19,11 +20,15 @@ namespace vireo::ctl {
 struct SimulationOptions {
     QString hexPath;
     std::uint64_t cycles = 1'000'000;
-    int startAddress = 0x0004;
+    // Where the run starts: --from's address; otherwise 0 (the reset vector) when the program
+    // has code there, else 0x0004 as on the board.
+    std::optional<int> startAddress;
     bool printEeprom = false;
     bool printPins = false;
     // Input levels there from power-up on.
     std::vector<std::pair<sim::Pin, bool>> levels;
+    // Voltages on analog pins (0 V where none is given).
+    std::vector<std::pair<sim::Pin, double>> voltages;
 };
 
 class Simulation {
@@ -33,8 +38,9 @@ public:
 
     explicit Simulation(SimulationOptions options);
 
-    // The program image (as "Abrir .hex" leaves it) on a fresh PIC with the options' inputs.
-    void setUp(const Memoria& program);
+    // The whole program (code from word 0, EEPROM data) on a fresh PIC after a power-on reset,
+    // with the options' inputs.
+    void setUp(const ProgramaPic& program);
     void run();
     // W, PC and the register file; then, each after a blank line, the blocks asked for.
     void print() const;
