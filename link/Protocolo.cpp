@@ -194,6 +194,7 @@ int Protocolo::EscribirPrograma(const Progreso& progreso) {
     if (!canal_.EnviarByte('S')) return 0;
     for (const LineaHex& linea : memoria_.TablaHex) {
         if (linea[0] == 0) break;
+        if (!RegistroDePlaca(linea)) continue;
         const int cuenta = linea[1];
         if (!Enviar({linea[1], linea[2], linea[3], linea[4]})) return 0;
         // The slot holds each word high byte first; the board takes it low byte first.

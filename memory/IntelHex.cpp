@@ -2,6 +2,7 @@
 
 #include "base/Hex.h"
 #include "memory/AreaUsuario.h"
+#include "memory/ProgramaPic.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,7 +16,7 @@ namespace {
 constexpr int kMaxLinea = 1023;
 constexpr char kFinFichero[] = ":00000001ff\n";
 
-enum class Rechazo { Ninguno, Formato, Impar, Largo, Checksum, Inferior, Superior };
+enum class Rechazo { Ninguno, Formato, Impar, Largo, Checksum, Inferior, Superior, Extendida };
 
 QString TextoRechazo(Rechazo r) {
     switch (r) {
@@ -28,13 +29,44 @@ QString TextoRechazo(Rechazo r) {
         return QStringLiteral("Error de formato IntelHex: registro con más de %1 bytes de datos")
             .arg(kMaxDatosRegistro);
     case Rechazo::Inferior:
-        return QStringLiteral("Error de Overflow Inferior de la memoria de usuario del pic");
+        return QStringLiteral("Error de Overflow Inferior de la memoria de usuario del pic: las "
+                              "palabras 0x0000-0x0003 son del monitor y los programas de esta "
+                              "placa empiezan en org 4");
     case Rechazo::Superior:
         return QStringLiteral("Error de Overflow Superior de la memoria de usuario del pic");
+    case Rechazo::Extendida:
+        return QStringLiteral("Error de formato IntelHex: registro de dirección extendida distinta "
+                              "de 0000; la memoria del PIC16F877 cabe entera en los primeros "
+                              "64 KB del fichero");
     case Rechazo::Ninguno:
         break;
     }
     return {};
+}
+
+// What an INHX32 record with upper address 0 may be beside data: the extended linear
+// address record (type 04) that gpasm writes first.
+bool DireccionExtendidaCero(const LineaHex& slot) {
+    return slot[4] == 4 && slot[1] == 2 && slot[5] == 0 && slot[6] == 0;
+}
+
+// The address checks of the program page: the user area, or one of the device's places beyond
+// program memory (kept in the table, never written to the board).
+Rechazo ComprobarPaginaPrograma(const LineaHex& slot, bool& especial) {
+    if (slot[4] == 1) return Rechazo::Ninguno;
+    if (slot[4] == 4) {
+        if (!DireccionExtendidaCero(slot)) return Rechazo::Extendida;
+        return slot[2] == 0 && slot[3] == 0 ? Rechazo::Ninguno : Rechazo::Formato;
+    }
+    const int direccion = slot[2] * 256 + slot[3];
+    const int n = slot[1];
+    if (direccion < 8) return Rechazo::Inferior;
+    if (FueraDeMemoriaPrograma(direccion, n)) {
+        especial = true;
+        return Rechazo::Ninguno;
+    }
+    if (direccion + n > 0x2000) return Rechazo::Superior;
+    return Rechazo::Ninguno;
 }
 
 // One line, without its line end, into a slot. Fields sit at fixed positions; the first
@@ -67,61 +99,109 @@ Rechazo LeerRegistro(const char* linea, int largo, LineaHex& slot) {
     for (int i = 1; i <= 5 + n; ++i)
         suma += slot[i];
     if (suma % 256 != 0) return Rechazo::Checksum;
-    const int direccion = slot[2] * 256 + slot[3];
-    const bool finFichero = slot[4] == 1;
-    if (!finFichero && direccion < 8) return Rechazo::Inferior;
-    if (!finFichero && direccion + n > 0x2000) return Rechazo::Superior;
     return Rechazo::Ninguno;
+}
+
+// Every non-blank line of the file through linea(texto, largo) -> Rechazo, in order. 1 read
+// whole, 0 a line rejected (its message told; a rejection of Rechazo::Ninguno is one told by
+// linea itself), -1 the file cannot be opened or broke off while being read.
+template <typename Linea> int LeerLineas(const QString& ruta, Avisos& avisos, Linea&& linea) {
+    QFile fichero(ruta);
+    if (!fichero.open(QIODevice::ReadOnly)) return -1;
+    // Room for the longest line accepted, its CR LF and one more character to notice a longer one.
+    char texto[kMaxLinea + 3];
+    for (;;) {
+        const qint64 leidos = fichero.readLine(texto, sizeof texto);
+        if (leidos <= 0) break;
+        int largo = static_cast<int>(leidos);
+        bool roto = false;
+        if (texto[largo - 1] == '\n')
+            --largo;
+        else if (!fichero.atEnd())
+            roto = true;
+        if (largo > 0 && texto[largo - 1] == '\r') --largo;
+        if (roto || largo > kMaxLinea) {
+            avisos.Mensaje(TextoRechazo(Rechazo::Formato));
+            return 0;
+        }
+
+        bool enBlanco = true;
+        for (int i = 0; i < largo && enBlanco; ++i)
+            enBlanco = texto[i] == ' ' || texto[i] == '\t' || texto[i] == '\r';
+        if (enBlanco) continue;
+
+        if (!linea(texto, largo)) return 0;
+    }
+    return fichero.error() == QFileDevice::NoError ? 1 : -1;
 }
 
 } // namespace
 
 int CargarHex(Memoria& memoria, const QString& ruta, Avisos& avisos) {
-    QFile fichero(ruta);
-    if (!fichero.open(QIODevice::ReadOnly)) return 0;
-
     auto& tabla = memoria.TablaHex;
-    auto rechazar = [&](const QString& texto) {
-        avisos.Mensaje(texto);
-        tabla[0][0] = 0;
-        return 0;
-    };
-
-    // Room for the longest line accepted, its CR LF and one more character to notice a longer one.
-    char linea[kMaxLinea + 3];
     int s = 0;
-    for (;;) {
-        const qint64 leidos = fichero.readLine(linea, sizeof linea);
-        if (leidos <= 0) break;
-        int largo = static_cast<int>(leidos);
-        if (linea[largo - 1] == '\n')
-            --largo;
-        else if (!fichero.atEnd())
-            return rechazar(TextoRechazo(Rechazo::Formato));
-        if (largo > 0 && linea[largo - 1] == '\r') --largo;
-        if (largo > kMaxLinea) return rechazar(TextoRechazo(Rechazo::Formato));
-
-        bool enBlanco = true;
-        for (int i = 0; i < largo && enBlanco; ++i)
-            enBlanco = linea[i] == ' ' || linea[i] == '\t' || linea[i] == '\r';
-        if (enBlanco) continue;
-
-        if (s == kSlotsTablaHex)
-            return rechazar(
+    bool especiales = false;
+    const int leido = LeerLineas(ruta, avisos, [&](const char* texto, int largo) {
+        QString porque;
+        if (s == kSlotsTablaHex) {
+            porque =
                 QStringLiteral("Error de formato IntelHex: el fichero tiene más de %1 registros")
-                    .arg(kSlotsTablaHex));
-        const Rechazo r = LeerRegistro(linea, largo, tabla[s]);
-        if (r != Rechazo::Ninguno) return rechazar(TextoRechazo(r));
+                    .arg(kSlotsTablaHex);
+        } else {
+            Rechazo r = LeerRegistro(texto, largo, tabla[s]);
+            if (r == Rechazo::Ninguno) r = ComprobarPaginaPrograma(tabla[s], especiales);
+            porque = TextoRechazo(r);
+        }
+        if (!porque.isEmpty()) {
+            avisos.Mensaje(porque);
+            return false;
+        }
         ++s;
-    }
-    // A file that broke off while being read was not read whole: no table from it.
-    if (fichero.error() != QFileDevice::NoError) {
-        tabla[0][0] = 0;
+        return true;
+    });
+    if (leido != 1) {
+        if (leido == 0 || s > 0) tabla[0][0] = 0;
         return 0;
     }
     // The last line is taken to be the end-of-file record: the table ends before it.
     tabla[s > 0 ? s - 1 : 0][0] = 0;
+    if (especiales)
+        avisos.Mensaje(QStringLiteral(
+            "El fichero trae la palabra de configuración, posiciones ID o datos de la EEPROM: se "
+            "guardan con el programa, pero no se escriben en la placa, cuyo monitor fija su "
+            "configuración"));
     return 1;
+}
+
+int CargarProgramaPic(ProgramaPic& programa, const QString& ruta, Avisos& avisos) {
+    programa = ProgramaPic{};
+    LineaHex slot{};
+    const int leido = LeerLineas(ruta, avisos, [&](const char* texto, int largo) {
+        Rechazo r = LeerRegistro(texto, largo, slot);
+        const int direccion = slot[2] * 256 + slot[3];
+        const int n = slot[1];
+        if (r == Rechazo::Ninguno && slot[4] == 4 && !DireccionExtendidaCero(slot))
+            r = Rechazo::Extendida;
+        if (r == Rechazo::Ninguno && slot[4] == 0) {
+            if (direccion + n > 2 * ProgramaPic::kPalabras && !FueraDeMemoriaPrograma(direccion, n))
+                r = Rechazo::Superior;
+        }
+        if (r != Rechazo::Ninguno) {
+            avisos.Mensaje(TextoRechazo(r));
+            return false;
+        }
+        if (slot[4] != 0) return true;
+        // The slot holds each word high byte first.
+        for (int j = 0; j < n; ++j) {
+            const int byte = direccion + j;
+            const int palabra = byte / 2;
+            const std::uint8_t valor = slot[5 + (j ^ 1)];
+            const bool alto = byte % 2 == 1;
+            programa.Poner(palabra, valor, alto);
+        }
+        return true;
+    });
+    return leido == 1 ? 1 : 0;
 }
 
 int GuardarHex(const Memoria& memoria, const QString& ruta) {

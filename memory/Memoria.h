@@ -3,6 +3,7 @@
 // One object holds all four; the application owns it and hands it to whoever needs it.
 
 #include "memory/AreaUsuario.h"
+#include "memory/ProgramaPic.h"
 
 #include <array>
 #include <cstdint>
@@ -38,14 +39,25 @@ struct Memoria {
     void TablaHexAImagen();
 };
 
+// Whether a record of the table goes to the board: all but an extended address record and the
+// device's records beyond program memory.
+inline bool RegistroDePlaca(const LineaHex& registro) {
+    return registro[4] != 4 &&
+           !(registro[4] == 0 &&
+             FueraDeMemoriaPrograma(registro[2] * 256 + registro[3], registro[1]));
+}
+
 // The walk over the table that everything reading records by their data shares: visita(registro,
 // indice, valor) for each data byte of each record up to the end of the table, in table order.
 // indice is the byte's place in ImagenPrograma (the record's address less 8); it may lie outside
-// the image, since an end-of-file record escapes the reader's address tests. A count larger than
+// the image, since an end-of-file record escapes the reader's address tests. Records that are
+// not the board's program (an extended address, the configuration word, ID locations, EEPROM
+// data) are passed over. A count larger than
 // a record may hold is cut to what it may hold, so nothing past the slot's data is ever read.
 template <typename Visita> void RecorrerTablaHex(const Memoria& memoria, Visita&& visita) {
     for (const LineaHex& registro : memoria.TablaHex) {
         if (registro[0] == 0) break;
+        if (!RegistroDePlaca(registro)) continue;
         const int indice = IndiceDeByte(registro[2] * 256 + registro[3]);
         const int n = registro[1] < kMaxDatosRegistro ? registro[1] : kMaxDatosRegistro;
         for (int j = 0; j < n; ++j)

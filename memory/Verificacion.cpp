@@ -16,7 +16,7 @@ ProgramaEsperado ProgramaDeTabla(const std::array<LineaHex, kSlotsTablaHex>& tab
     std::bitset<kBytesUsuario> cubierto;
     for (const LineaHex& linea : tabla) {
         if (linea[0] == 0) break;
-        if (linea[4] == 1) continue;
+        if (linea[4] == 1 || !RegistroDePlaca(linea)) continue;
         const int inicio = IndiceDeByte(linea[2] << 8 | linea[3]);
         const int n = std::min<int>(linea[1], kMaxDatosRegistro);
         for (int j = 0; j < n; ++j) {

@@ -6,6 +6,7 @@
 // (the virtual board, vireoctl simulate, the tests) decides how many cycles pass and when.
 // The oscillator frequency is only needed to turn the EEPROM's write time into cycles.
 
+#include "sim/AdConverter.h"
 #include "sim/Ccp.h"
 #include "sim/DataEeprom.h"
 #include "sim/IoPorts.h"
@@ -167,6 +168,7 @@ public:
     Ccp& ccp1() { return ccp1_; }
     Ccp& ccp2() { return ccp2_; }
     Watchdog& watchdog() { return watchdog_; }
+    AdConverter& adConverter() { return adc_; }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -293,6 +295,7 @@ private:
     Ccp ccp1_;
     Ccp ccp2_;
     Watchdog watchdog_;
+    AdConverter adc_;
 };
 
 } // namespace vireo::sim

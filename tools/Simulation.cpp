@@ -69,7 +69,20 @@ int parseBreakAddress(QString text) {
         !text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         text.chop(1);
     return parseHex(text, sim::Pic16F877::kProgramWords - 1, QStringLiteral("--break"));
-}
+    // "AN0=2.5": the channel's pin and the voltage, 0 to 5 V.
+    std::pair<sim::Pin, double> parseAnalog(const QString& text) {
+        const QString name = text.section(QLatin1Char('='), 0, 0).toUpper();
+        const QString volts = text.section(QLatin1Char('='), 1);
+        bool ok = false;
+        const double v = volts.toDouble(&ok);
+        const bool channel = name.size() == 3 && name.startsWith(QLatin1String("AN")) &&
+                             name[2] >= QLatin1Char('0') && name[2] <= QLatin1Char('7');
+        if (!channel || !ok || !(v >= 0.0 && v <= sim::AdConverter::kVdd))
+            throw UsageError{
+                QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): %1")
+                    .arg(text)};
+        return {sim::AdConverter::channelPin(name[2].digitValue()), v};
+    }
 
 } // namespace
 
@@ -89,7 +102,7 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.cycles = parseCycles(value());
         } else if (option == QLatin1String("--from")) {
             options.startAddress = parseHex(value(), 0x7FFFFFFF, QStringLiteral("Dirección"));
-            if (!EnAreaUsuario(options.startAddress)) throw UsageError{mensajes::kRangoUsuario};
+            if (!EnAreaUsuario(*options.startAddress)) throw UsageError{mensajes::kRangoUsuario};
         } else if (option == QLatin1String("--pin")) {
             options.levels.push_back(parseLevel(value()));
         } else if (option == QLatin1String("--cod")) {
@@ -100,6 +113,8 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.trace = parseTrace(value());
         } else if (option == QLatin1String("--watch")) {
             options.watches << value();
+        } else if (option == QLatin1String("--analog")) {
+            options.voltages.push_back(parseAnalog(value()));
         } else if (arg == QLatin1String("--pins")) {
             options.printPins = true;
         } else if (arg == QLatin1String("--eeprom")) {
@@ -134,21 +149,26 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
     }
     for (const QString& b : options.breaks)
         if (writtenAsAddress(b)) parseBreakAddress(b);
+    // A pin holds either a logic level or a voltage from outside, not both.
+    for (const auto& [pin, volts] : options.voltages)
+        for (const auto& [levelPin, level] : options.levels)
+            if (pin == levelPin)
+                throw UsageError{QStringLiteral("--pin y --analog sobre la misma patilla: %1")
+                                     .arg(sim::pinName(pin))};
     return options;
 }
 
-bool Simulation::loadSymbols(const Memoria& program) {
+bool Simulation::loadSymbols(const ProgramaPic& program) {
     if (!options_.codPath.isEmpty()) {
         if (cod_.Leer(options_.codPath) != ArchivoCod::Lectura::Leido) {
             printErr(cod_.Error());
             return false;
         }
-        const auto& image = program.ImagenPrograma;
         const QString stale = cod_.Desfase(
             options_.hexPath,
-            [&image](int w) {
-                const int i = IndiceEnImagen(w);
-                return (image[std::size_t(i)] << 8 | image[std::size_t(i) + 1]) & 0x3FFF;
+            [&program](int w) {
+                const int word = program.palabras[std::size_t(w)];
+                return word < 0 ? 0x3FFF : word;
             },
             kPrimeraPalabraUsuario, kUltimaPalabraUsuario);
         if (!stale.isEmpty()) printErr(QStringLiteral("Aviso: ") + stale);
@@ -183,22 +203,30 @@ bool Simulation::loadSymbols(const Memoria& program) {
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)), pic_(virtualBoardOptionsFromEnvironment().clockHz) {}
 
-void Simulation::setUp(const Memoria& program) {
-    // A fresh PIC with what write-prog would leave in the user area; the monitor's words erased.
-    for (int w = 0; w < sim::Pic16F877::kProgramWords; ++w)
-        pic_.setProgramWord(w, 0x3FFF);
-    for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a)
-        pic_.setEeprom(a, 0xFF);
-    const auto& image = program.ImagenPrograma;
-    for (int w = kPrimeraPalabraUsuario; w <= kUltimaPalabraUsuario; ++w) {
-        const int i = IndiceEnImagen(w);
-        pic_.setProgramWord(w, std::uint16_t((image[i] << 8 | image[i + 1]) & 0x3FFF));
+void Simulation::setUp(const ProgramaPic& program) {
+    // A fresh PIC with the file's words and EEPROM data; the rest erased.
+    bool resetVector = false;
+    for (int w = 0; w < sim::Pic16F877::kProgramWords; ++w) {
+        const int word = program.palabras[std::size_t(w)];
+        pic_.setProgramWord(w, std::uint16_t(word < 0 ? 0x3FFF : word));
+        if (word >= 0 && w < kPrimeraPalabraUsuario) resetVector = true;
     }
-    // The levels are there from power-up on: no edge for the program to see.
+    for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a) {
+        const int value = program.eeprom[std::size_t(a)];
+        pic_.setEeprom(a, std::uint8_t(value < 0 ? 0xFF : value));
+    }
+    // The levels and voltages are there from power-up on: no edge for the program to see.
     for (const auto& [pin, level] : options_.levels)
         pic_.setInputLevel(pin.port, pin.bit, level);
+    for (const auto& [pin, volts] : options_.voltages)
+        pic_.pinBus().setVoltage(pin, volts);
     pic_.powerOnReset();
-    pic_.setPc(std::uint16_t(options_.startAddress));
+    // The device starts at the reset vector; a program for the board's user area, where the
+    // board's monitor jumps to it.
+    if (options_.startAddress)
+        pic_.setPc(std::uint16_t(*options_.startAddress));
+    else if (!resetVector)
+        pic_.setPc(std::uint16_t(kPrimeraPalabraUsuario));
 }
 
 void Simulation::run() {

@@ -5,7 +5,7 @@
 // the blocks printed after the run.
 
 #include "memory/ArchivoCod.h"
-#include "memory/Memoria.h"
+#include "memory/ProgramaPic.h"
 #include "sim/Debugger.h"
 #include "sim/Pic16F877.h"
 #include "sim/Pins.h"
@@ -22,7 +22,9 @@ namespace vireo::ctl {
 struct SimulationOptions {
     QString hexPath;
     std::uint64_t cycles = 1'000'000;
-    int startAddress = 0x0004;
+    // Where the run starts: --from's address; otherwise 0 (the reset vector) when the program
+    // has code there, else 0x0004 as on the board.
+    std::optional<int> startAddress;
     bool printEeprom = false;
     bool printPins = false;
     // Input levels there from power-up on.
@@ -33,6 +35,8 @@ struct SimulationOptions {
     QStringList breaks;
     int trace = 0;
     QStringList watches;
+    // Voltages on analog pins (0 V where none is given).
+    std::vector<std::pair<sim::Pin, double>> voltages;
 };
 
 class Simulation {
@@ -46,9 +50,10 @@ public:
     // reason on stderr, for a .cod that is missing or damaged; a stale one (older than the HEX,
     // or with other words) is a warning and the run goes on. Throws UsageError for a label or a
     // name it does not have.
-    bool loadSymbols(const Memoria& program);
-    // The program image (as "Abrir .hex" leaves it) on a fresh PIC with the options' inputs.
-    void setUp(const Memoria& program);
+    bool loadSymbols(const ProgramaPic& program);
+    // The whole program (code from word 0, EEPROM data) on a fresh PIC after a power-on reset,
+    // with the options' inputs.
+    void setUp(const ProgramaPic& program);
     // Until a breakpoint of --break or the cycles of --cycles.
     void run();
     // With --break, first where it stopped ("Parada en 0010 (retardo)") or that it did not;

@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -376,9 +377,14 @@ int Tool::hexCheck(const QString& path, const QString& output) {
 
 int Tool::simulate(const QStringList& args) {
     Simulation simulation(Simulation::parseOptions(args));
-    if (!loadHex(simulation.options().hexPath)) return kFailure;
-    if (!simulation.loadSymbols(*memory_)) return kFailure;
-    simulation.setUp(*memory_);
+    // The whole device's program, the reset vector, configuration and EEPROM data included.
+    auto program = std::make_unique<ProgramaPic>();
+    if (!CargarProgramaPic(*program, simulation.options().hexPath, avisos_)) {
+        avisos_.Mensaje(kFalloCargaHex);
+        return kFailure;
+    }
+    if (!simulation.loadSymbols(*program)) return kFailure;
+    simulation.setUp(*program);
     simulation.run();
     simulation.print();
     return kSuccess;

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the HEX reader as a file, then takes whatever it accepted through
-// the image and the writer. A table the reader accepted must read back the same after a save.
+// the image and the writer, and through the whole-program reader of the simulator. A table the
+// reader accepted must read back the same after a save.
 
 #include "memory/IntelHex.h"
 
@@ -81,6 +82,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* datos, std::size_t lar
     } else {
         memoria->TablaHexAImagen();
     }
+    // The whole-program reader takes the same file and must stay within its arrays.
+    static auto programa = std::make_unique<vireo::ProgramaPic>();
+    (void)vireo::CargarProgramaPic(*programa, entrada, avisos);
     vireo::ImagenATablaHex(*memoria);
     if (vireo::GuardarHex(*memoria, salida) != 1) std::abort();
     return 0;

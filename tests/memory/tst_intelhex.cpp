@@ -14,13 +14,20 @@ namespace {
 
 const QString kChecksum = QStringLiteral("Error de Checksum del formato IntelHex");
 const QString kInferior =
-    QStringLiteral("Error de Overflow Inferior de la memoria de usuario del pic");
+    QStringLiteral("Error de Overflow Inferior de la memoria de usuario del pic: las palabras "
+                   "0x0000-0x0003 son del monitor y los programas de esta placa empiezan en org 4");
 const QString kSuperior =
     QStringLiteral("Error de Overflow Superior de la memoria de usuario del pic");
 const QString kImpar =
     QStringLiteral("Error de formato IntelHex: registro con número impar de bytes");
 const QString kLargo =
     QStringLiteral("Error de formato IntelHex: registro con más de 18 bytes de datos");
+const QString kExtendida = QStringLiteral(
+    "Error de formato IntelHex: registro de dirección extendida distinta de 0000; la memoria del "
+    "PIC16F877 cabe entera en los primeros 64 KB del fichero");
+const QString kNoSeEscriben = QStringLiteral(
+    "El fichero trae la palabra de configuración, posiciones ID o datos de la EEPROM: se guardan "
+    "con el programa, pero no se escriben en la placa, cuyo monitor fija su configuración");
 const QString kDemasiados =
     QStringLiteral("Error de formato IntelHex: el fichero tiene más de 4100 registros");
 
@@ -91,6 +98,10 @@ private slots:
     void ficheros_data();
     void ficheros();
     void idaYVuelta();
+    void especialesNoLleganALaImagen();
+    void programaPic();
+    void programaPicRechazos_data();
+    void programaPicRechazos();
     void guardarTablaVacia();
     void guardarImagenBorrada();
     void guardarReemplaza();
@@ -158,14 +169,32 @@ void TstIntelHex::cargar_data() {
         << QStringList();
     QTest::newRow("address 6") << ":0200060083165F\n" + kEof << 0 << kInferior << 0
                                << QStringList();
-    QTest::newRow("extended linear address first")
-        << ":020000040000FA\n" + kEof << 0 << kInferior << 0 << QStringList();
+    QTest::newRow("extended linear address 0 first (INHX32)")
+        << ":020000040000FA\n" + kDatos8 + kEof << 1 << QString() << 2
+        << QStringList{QStringLiteral("020000040000fa"), kSlotDatos8};
+    QTest::newRow("extended linear address 1")
+        << ":020000040001F9\n" + kDatos8 + kEof << 0 << kExtendida << 0 << QStringList();
+    QTest::newRow("extended linear address not at 0")
+        << ":020002040000F8\n" + kEof << 0 << kChecksum << 0 << QStringList();
+    QTest::newRow("extended address with a count of 4")
+        << ":0400000400000000F8\n" + kEof << 0 << kExtendida << 0 << QStringList();
     QTest::newRow("past 8191") << ":101FF200000102030405060708090A0B0C0D0E0F67\n" + kEof << 0
                                << kSuperior << 0 << QStringList();
-    QTest::newRow("configuration word")
-        << kDatos8 + ":02400E007A3FF7\n" + kEof << 0 << kSuperior << 0 << QStringList();
-    QTest::newRow("id locations") << kDatos8 + ":084000000100020003000400AE\n" + kEof << 0
-                                  << kSuperior << 0 << QStringList();
+    QTest::newRow("configuration word: kept, told once")
+        << kDatos8 + ":02400E007A3FF7\n" + kEof << 1 << kNoSeEscriben << 2
+        << QStringList{kSlotDatos8, QStringLiteral("02400e003f7af7")};
+    QTest::newRow("id locations, configuration and eeprom: told once")
+        << kDatos8 +
+               ":084000000100020003000400AE\n:02400E007A3FF7\n:04420000010002"
+               "00B7\n" +
+               kEof
+        << 1 << kNoSeEscriben << 4 << QStringList{kSlotDatos8};
+    QTest::newRow("between configuration and eeprom")
+        << ":02401000FF3F70\n" + kEof << 0 << kSuperior << 0 << QStringList();
+    QTest::newRow("past the eeprom data")
+        << ":02440000FF00BB\n" + kEof << 0 << kSuperior << 0 << QStringList();
+    QTest::newRow("configuration word running into the next word")
+        << ":04400E007A3FFF3FB7\n" + kEof << 0 << kSuperior << 0 << QStringList();
     QTest::newRow("checksum tested before the address")
         << ":0200060083165E\n" + kEof << 0 << kChecksum << 0 << QStringList();
     QTest::newRow("shorter than its count")
@@ -230,8 +259,9 @@ void TstIntelHex::ficheros_data() {
     QTest::addColumn<QString>("mensaje");
     QTest::newRow("parpadeo") << "gpasm_parpadeo" << QString();
     QTest::newRow("tabla") << "gpasm_tabla" << QString();
-    QTest::newRow("configuracion") << "gpasm_configuracion" << kSuperior;
+    QTest::newRow("configuracion") << "gpasm_configuracion" << kNoSeEscriben;
     QTest::newRow("crlf, blank line, records after eof") << "varios" << QString();
+    QTest::newRow("inhx32 with configuration, id and eeprom") << "gpasm_inhx32" << kNoSeEscriben;
 }
 
 // Loaded and saved again, a file gives the same records in lower case (the gpasm_ files come
@@ -242,16 +272,68 @@ void TstIntelHex::ficheros() {
     const QString base = QStringLiteral(VIREO_TEST_DATA "/hex/") + nombre;
 
     const int cargado = CargarHex(*m, base + ".hex", avisos);
-    if (!mensaje.isEmpty()) {
-        QCOMPARE(cargado, 0);
-        QCOMPARE(avisos.shown, QStringList{QStringLiteral("mensaje:") + mensaje});
-        return;
-    }
     QCOMPARE(cargado, 1);
-    QCOMPARE(avisos.shown, QStringList());
+    QCOMPARE(avisos.shown,
+             mensaje.isEmpty() ? QStringList() : QStringList{QStringLiteral("mensaje:") + mensaje});
     const QString salida = dir.filePath(nombre + ".out.hex");
     QCOMPARE(GuardarHex(*m, salida), 1);
     QCOMPARE(Leer(salida), Leer(base + ".expected.hex"));
+}
+
+// The records beyond program memory stay in the table but the board's image never sees them.
+void TstIntelHex::especialesNoLleganALaImagen() {
+    m->BorrarImagenPrograma();
+    QCOMPARE(CargarHex(*m, QStringLiteral(VIREO_TEST_DATA "/hex/gpasm_inhx32.hex"), avisos), 1);
+    m->TablaHexAImagen();
+    auto borrada = std::make_unique<Memoria>();
+    borrada->BorrarImagenPrograma();
+    for (int i = 6; i < kTamImagenPrograma; ++i)
+        QCOMPARE(m->ImagenPrograma[i], borrada->ImagenPrograma[i]);
+    QCOMPARE(m->ImagenPrograma[0], std::uint8_t(0x30));
+    QCOMPARE(m->ImagenPrograma[1], std::uint8_t(0x5A));
+}
+
+// A whole program for the simulator: code from word 0, configuration, ID locations, EEPROM.
+void TstIntelHex::programaPic() {
+    ProgramaPic p;
+    const QString ruta =
+        Escribir(":020000040000FA\n:020000000428D2\n:060008005A30A00006289A\n"
+                 ":084000000100020003000400AE\n:02400E00713F00\n:0642000011002200330052\n" +
+                 kEof);
+    QCOMPARE(CargarProgramaPic(p, ruta, avisos), 1);
+    QCOMPARE(avisos.shown, QStringList());
+    QCOMPARE(p.palabras[0], 0x2804);
+    QCOMPARE(p.palabras[1], -1);
+    QCOMPARE(p.palabras[4], 0x305A);
+    QCOMPARE(p.palabras[6], 0x2806);
+    QCOMPARE(p.palabras[7], -1);
+    QCOMPARE(p.id, (std::array<int, 4>{1, 2, 3, 4}));
+    QVERIFY(p.configuracion.has_value());
+    QCOMPARE(*p.configuracion, std::uint16_t(0x3F71));
+    QCOMPARE(p.eeprom[0], 0x11);
+    QCOMPARE(p.eeprom[2], 0x33);
+    QCOMPARE(p.eeprom[3], -1);
+
+    QCOMPARE(CargarProgramaPic(p, Escribir(kDatos8 + kEof), avisos), 1);
+    QVERIFY(!p.configuracion.has_value());
+    QCOMPARE(p.palabras[0], -1);
+    QCOMPARE(p.palabras[4], 0x1683);
+}
+
+void TstIntelHex::programaPicRechazos_data() {
+    QTest::addColumn<QByteArray>("contenido");
+    QTest::addColumn<QString>("mensaje");
+    QTest::newRow("extended address 1") << ":020000040001F9\n" + kEof << kExtendida;
+    QTest::newRow("between configuration and eeprom") << ":02401000FF3F70\n" + kEof << kSuperior;
+    QTest::newRow("wrong checksum") << ":0400080083168601D5\n" + kEof << kChecksum;
+}
+
+void TstIntelHex::programaPicRechazos() {
+    QFETCH(QByteArray, contenido);
+    QFETCH(QString, mensaje);
+    ProgramaPic p;
+    QCOMPARE(CargarProgramaPic(p, Escribir(contenido), avisos), 0);
+    QCOMPARE(avisos.shown, QStringList{QStringLiteral("mensaje:") + mensaje});
 }
 
 void TstIntelHex::idaYVuelta() {

@@ -109,6 +109,8 @@ private slots:
     void simulateNameErrors_data();
     void simulateNameErrors();
     void simulateStaleCod();
+    void simulateAnalog_data();
+    void simulateAnalog();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -372,6 +374,38 @@ void TestVireoctl::simulatePins() {
     add('E', 3, false, 0);
     QCOMPARE(pins, expected);
     QCOMPARE(all.last(), QString());
+}
+
+void TestVireoctl::simulateAnalog_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("reading"); // ADRESH, left justified: the code's 8 high bits
+    // code = floor(1024 · V / 5 V): 2.5 V gives 0x200.
+    QTest::newRow("2.5 V") << QStringList{"--analog", "AN0=2.5"} << "80";
+    QTest::newRow("no voltage: 0 V") << QStringList() << "00";
+    QTest::newRow("5 V: clamped to 0x3FF") << QStringList{"--analog=an0=5"} << "FF";
+    QTest::newRow("1.25 V, the last given wins")
+        << QStringList{"--analog", "AN0=4", "--analog", "AN0=1.25"} << "40";
+    QTest::newRow("another channel leaves AN0 at 0") << QStringList{"--analog", "AN1=2.5"} << "00";
+}
+
+// gpasm's default output of a course program (INHX32, __CONFIG, org 0, DE): it starts at the
+// reset vector, reads AN0 and sets the PWM duty from it, its EEPROM data loaded.
+void TestVireoctl::simulateAnalog() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, reading);
+    Tool tool;
+    const Result r = tool.run(
+        QStringList{"simulate", kData + "potenciometro.hex", "--cycles", "2000", "--eeprom"} +
+        options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines[2 + 0x10 / 8].mid(6 + 3 * 5, 2), reading); // CCPR1L
+    QCOMPARE(lines[2 + 0x18 / 8].mid(6 + 3 * 6, 2), reading); // ADRESH
+    QCOMPARE(lines[2 + 0x20 / 8].left(8), QStringLiteral("0020: ") + reading);
+    // 18 conversions of 12 T_AD at Fosc/32 (96 cycles) with the loop around them.
+    QCOMPARE(lines[2 + 0x20 / 8].mid(9, 2), QStringLiteral("12"));
+    QCOMPARE(lines[2 + 64 + 1].left(8), QStringLiteral("0000: 5A"));
 }
 
 void TestVireoctl::simulateNeverTouchesTheBoard() {
@@ -962,6 +996,19 @@ void TestVireoctl::usageErrors_data() {
                                         << "Dirección fuera de rango de usuario(0004-0FFF)";
     const QString pinUse = QStringLiteral(
         "--pin necesita PATILLA=0 o PATILLA=1 (RA0-RA5, RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2): ");
+    const QString analogUse =
+        QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): ");
+    QTest::newRow("simulate, AN8")
+        << QStringList{"simulate", "a.hex", "--analog", "AN8=1"} << analogUse + "AN8=1";
+    QTest::newRow("simulate, above VDD")
+        << QStringList{"simulate", "a.hex", "--analog=AN0=5.5"} << analogUse + "AN0=5.5";
+    QTest::newRow("simulate, negative voltage")
+        << QStringList{"simulate", "a.hex", "--analog", "AN2=-1"} << analogUse + "AN2=-1";
+    QTest::newRow("simulate, voltage not a number")
+        << QStringList{"simulate", "a.hex", "--analog", "AN2=x"} << analogUse + "AN2=x";
+    QTest::newRow("simulate, pin and analog on RA5")
+        << QStringList{"simulate", "a.hex", "--pin", "RA5=1", "--analog", "AN4=2"}
+        << "--pin y --analog sobre la misma patilla: RA5";
     QTest::newRow("simulate, no such pin")
         << QStringList{"simulate", "a.hex", "--pin", "RA6=1"} << pinUse + "RA6=1";
     QTest::newRow("simulate, RE3")

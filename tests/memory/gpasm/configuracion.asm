@@ -1,4 +1,4 @@
-; A configuration word puts the file past the user area (byte address 0x400E). Rebuild:
+; A configuration word lies beyond the user area (byte address 0x400E). Rebuild:
 ; gpasm -a inhx8m -o ../../data/hex/gpasm_configuracion.hex configuracion.asm
         list p=16f877
         include "p16f877.inc"
