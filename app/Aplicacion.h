@@ -4,7 +4,7 @@
 // and keeps them until the end. Tests create one over their own Contexto and drive the
 // handlers directly; the program calls iniciar() to show the splash and start its timer.
 
-#include "app/Contexto.h"
+#include "frame/Contexto.h"
 
 #include <memory>
 

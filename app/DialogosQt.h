@@ -1,7 +1,7 @@
 #pragma once
 // The boxes and file dialogs of the program, shown with Qt.
 
-#include "app/Dialogos.h"
+#include "frame/Dialogos.h"
 
 namespace vireo {
 

@@ -4,9 +4,9 @@
 // widgets, its state and its handlers, and the frame's actions connect to the pages' slots.
 // What a page may ask of the frame is the Marco interface.
 
-#include "app/Contexto.h"
-#include "app/Marco.h"
-#include "operations/TForm4.h"
+#include "frame/Contexto.h"
+#include "frame/DestinoRango.h"
+#include "frame/Marco.h"
 
 #include <QMainWindow>
 #include <QString>
@@ -24,6 +24,7 @@ namespace vireo {
 
 class TForm2;
 class TForm3;
+class TForm4;
 class TForm5;
 class TAboutBox;
 class TManualUsuario;
@@ -186,7 +187,7 @@ public:
     int DireccionMaxima() const override;
     void MostrarEscrita(int direccion, const QString& texto) override;
 
-    // ---- Projects (app/ProjectCommands.cpp) -------------------------------------------------
+    // ---- Projects (app/TForm1Proyecto.cpp) -------------------------------------------------
     OpcionesArchivo DialogAbrir1;
     OpcionesArchivo DialogSalvar1;
     // Set by Salir1Click once its question is settled, so that closing does not ask again.
@@ -220,6 +221,23 @@ private:
     QWidget* hojaVisible_ = nullptr;  // the tab sheet the user sees, if any
     void SeguirHojaVisible();
     void CambiarPuerto(int puerto);
+    // The editor's caret in the status bar.
+    void MostrarPosicionCursor(int linea, int columna);
+
+    // ---- The window built in steps (app/TForm1Ventana.cpp) ----------------------------------
+    void CrearMenus();
+    void CrearMenuArchivo();
+    void CrearMenuEdicion();
+    void CrearMenuHerramientas();
+    void CrearMenuEjecucion();
+    void CrearMenuAyuda();
+    void CrearBarras();
+    void CrearPaginas();
+    void CrearBarraEstado();
+    void ConectarMenus();
+    void ConectarBotones();
+    void ConectarPaginas();
+    void ConectarCanal();
 };
 
 } // namespace vireo

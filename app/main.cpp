@@ -1,6 +1,7 @@
 #include "app/Aplicacion.h"
-#include "app/ArchivoInicial.h"
+#include "app/DialogosArranque.h"
 #include "app/DialogosQt.h"
+#include "app/LineaOrdenes.h"
 #include "app/TSplashScreen1.h"
 #include "link/Ports.h"
 

@@ -6,7 +6,7 @@
 #include "app/TForm1.h"
 #include "link/Canal.h"
 #include "link/Protocolo.h"
-#include "views/ProgramViews.h"
+#include "views/PaginaPrograma.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "operations/TForm2.h"
 
-#include "app/Contexto.h"
 #include "base/Hex.h"
 #include "base/Mensajes.h"
+#include "frame/Contexto.h"
 #include "memory/AreaUsuario.h"
 
 #include <QFrame>

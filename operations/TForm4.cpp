@@ -1,9 +1,10 @@
 #include "operations/TForm4.h"
 
-#include "app/Contexto.h"
 #include "base/Hex.h"
 #include "base/MapaRegistros.h"
 #include "base/Mensajes.h"
+#include "frame/Contexto.h"
+#include "frame/DestinoRango.h"
 
 #include <QFocusEvent>
 #include <QGridLayout>

@@ -15,18 +15,7 @@ class QPushButton;
 namespace vireo {
 
 struct Contexto;
-
-// Where the range is written: the memory of the tab in front.
-class DestinoRango {
-public:
-    // The memory's highest address: 0xFF for the EEPROM, 0x1FF for the RAM, -1 for neither.
-    virtual int DireccionMaxima() const = 0;
-    // Shows a value the board took at an address of that memory.
-    virtual void MostrarEscrita(int direccion, const QString& texto) = 0;
-
-protected:
-    ~DestinoRango() = default;
-};
+class DestinoRango;
 
 class TForm4 : public QDialog {
     Q_OBJECT

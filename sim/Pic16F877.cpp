@@ -1173,8 +1173,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
         v = in.u8();
     const std::uint8_t atRead = in.u8();
     const std::uint8_t levels = in.u8();
-    if (!in.completo() || sleeping > 1 || eecon2 > 2 || written > 1 || levels > 3)
-        return false;
+    if (!in.completo() || sleeping > 1 || eecon2 > 2 || written > 1 || levels > 3) return false;
 
     for (unsigned a = 0; a < 512; ++a)
         file_[a] = file[a] & kTables.readMask[a];

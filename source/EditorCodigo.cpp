@@ -1,6 +1,6 @@
 #include "source/EditorCodigo.h"
 
-#include "source/PaletaCodigo.h"
+#include "source/ColoresCodigo.h"
 #include "source/ResaltadorAsm.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "source/ListaMensajes.h"
 
-#include "source/PaletaCodigo.h"
+#include "source/ColoresCodigo.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,8 +2,8 @@
 // replace, and the source file's text in its encoding.
 #include "source/PaginaEditor.h"
 
-#include "app/Contexto.h"
-#include "app/Marco.h"
+#include "frame/Contexto.h"
+#include "frame/Marco.h"
 #include "source/ArchivoFuente.h"
 #include "source/BuscarReemplazar.h"
 #include "source/Busqueda.h"

@@ -3,7 +3,7 @@
 // replace, the source file's reading and writing in its encoding, and the assembler run.
 // Which project is open, and the window title that names its source, are the frame's.
 
-#include "app/Dialogos.h"
+#include "frame/Dialogos.h"
 
 #include <QString>
 #include <QWidget>

@@ -1,6 +1,6 @@
 #include "source/ResaltadorAsm.h"
 
-#include "source/PaletaCodigo.h"
+#include "source/ColoresCodigo.h"
 
 #include <QGuiApplication>
 #include <QPointer>

@@ -1,7 +1,7 @@
 // vireoctl: the board commands of Vireo from the command line, on the same library.
 
-#include "tools/Commands.h"
 #include "tools/Console.h"
+#include "tools/Tool.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 // What the program's grids have in common: their fonts, fixed row and column sizes, and
-// no headers (the fixed cells are ordinary cells drawn by CeldaFijaDelegate).
+// no headers (the fixed cells are ordinary cells drawn by DelegadoCeldaFija).
 
 #include <QFont>
 

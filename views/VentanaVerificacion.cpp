@@ -1,6 +1,6 @@
 #include "views/VentanaVerificacion.h"
 
-#include "views/ProgramGridModel.h"
+#include "views/ModeloPrograma.h"
 
 #include <QFontDatabase>
 #include <QHeaderView>

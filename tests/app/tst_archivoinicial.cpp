@@ -1,7 +1,8 @@
 // The file on vireo's command line: opened by the menu's own handlers with their dialog answered,
 // after the main window's first show; and the reading of the command line itself.
 
-#include "app/ArchivoInicial.h"
+#include "app/DialogosArranque.h"
+#include "app/LineaOrdenes.h"
 #include "app/TSplashScreen1.h"
 #include "source/PaginaEditor.h"
 #include "support/gui/FormFixture.h"

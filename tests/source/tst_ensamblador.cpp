@@ -288,6 +288,7 @@ private slots:
         proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
         const QString viejo = fx.dir.filePath(QStringLiteral("led.hex"));
         escribirBytes(viejo, ":020008000130C5\n:00000001FF\n");
+        fx.memoria.BorrarImagenPrograma();
         fx.dialogos.alMostrarModal = [](QDialog&) { return 0; };
         fx.form().TabSheet1->EjecutarEnsamblador();
         QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});

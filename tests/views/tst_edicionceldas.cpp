@@ -1,11 +1,11 @@
 // The cell-editing engine on its own: three bare grids of the data pages' shapes, the engine's
 // transitions driven by keys and moves, and a scripted board that records each cell write.
 
-#include "app/Contexto.h"
 #include "base/MapaRegistros.h"
+#include "frame/Contexto.h"
 #include "support/gui/PlacaCeldas.h"
 #include "support/gui/ScriptedDialogos.h"
-#include "views/CellEditing.h"
+#include "views/EdicionCeldas.h"
 
 #include <QTableWidget>
 #include <QtTest>

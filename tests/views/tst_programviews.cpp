@@ -3,7 +3,7 @@
 
 #include "../operations/BoardOnPeer.h"
 #include "support/gui/FormFixture.h"
-#include "views/ProgramGridModel.h"
+#include "views/ModeloPrograma.h"
 
 #include <QAction>
 #include <QFile>

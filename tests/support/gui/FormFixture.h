@@ -6,13 +6,13 @@
 
 #include "app/Aplicacion.h"
 #include "app/TForm1.h"
-#include "operations/CardRunCommands.h"
+#include "operations/OrdenesPlaca.h"
 #include "source/PaginaEditor.h"
 #include "support/core/ScriptedTransport.h"
 #include "support/gui/ScriptedDialogos.h"
-#include "views/CellEditing.h"
-#include "views/DataViews.h"
-#include "views/ProgramViews.h"
+#include "views/EdicionCeldas.h"
+#include "views/PaginaPrograma.h"
+#include "views/PaginasDatos.h"
 
 #include <QDir>
 #include <QList>

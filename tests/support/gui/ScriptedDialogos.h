@@ -2,7 +2,7 @@
 // Dialogos answered from a script: questions, file dialogs and modal windows take their answers
 // from queues filled by the test, and everything shown is recorded in order.
 
-#include "app/Dialogos.h"
+#include "frame/Dialogos.h"
 
 #include <QDialog>
 #include <QQueue>

@@ -1,13 +1,13 @@
 // The "Mem EEPROM" and "Mem RAM" tabs: the EEPROM and RAM grids, the register panel with the
 // W display, their blank fills, the dumps that fill them and the single-cell reads.
-#include "views/DataViews.h"
+#include "views/PaginasDatos.h"
 
-#include "app/Contexto.h"
-#include "app/Marco.h"
 #include "base/MapaRegistros.h"
 #include "base/Mensajes.h"
-#include "views/CeldaFijaDelegate.h"
-#include "views/ProgramGridModel.h"
+#include "frame/Contexto.h"
+#include "frame/Marco.h"
+#include "views/DelegadoCeldaFija.h"
+#include "views/ModeloPrograma.h"
 #include "views/Rejillas.h"
 
 #include <QHBoxLayout>
@@ -22,12 +22,12 @@ namespace vireo {
 
 namespace {
 
-using EsFija = CeldaFijaDelegate::EsFija;
+using EsFija = DelegadoCeldaFija::EsFija;
 
 // A grid with an item in every cell. The fixed cells hold their label and are neither enabled
 // nor selectable, so neither a key nor a click can make one the current cell.
 QTableWidget* CrearRejillaDatos(const QString& nombre, int filas, int columnas,
-                                const EsFija& esFija, CeldaFijaDelegate::DibujarCelda dibujar,
+                                const EsFija& esFija, DelegadoCeldaFija::DibujarCelda dibujar,
                                 const std::function<QString(int fila, int columna)>& etiqueta) {
     auto* rejilla = new QTableWidget(filas, columnas);
     rejilla->setObjectName(nombre);
@@ -43,7 +43,7 @@ QTableWidget* CrearRejillaDatos(const QString& nombre, int filas, int columnas,
             rejilla->setItem(f, c, item);
         }
     }
-    rejilla->setItemDelegate(new CeldaFijaDelegate(esFija, std::move(dibujar), rejilla));
+    rejilla->setItemDelegate(new DelegadoCeldaFija(esFija, std::move(dibujar), rejilla));
     rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
     return rejilla;
 }

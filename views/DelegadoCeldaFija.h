@@ -8,17 +8,17 @@
 
 namespace vireo {
 
-class CeldaFijaDelegate : public QStyledItemDelegate {
+class DelegadoCeldaFija : public QStyledItemDelegate {
     Q_OBJECT
 public:
     using EsFija = std::function<bool(int fila, int columna)>;
     using DibujarCelda =
         std::function<void(QPainter& canvas, const QRect& rect, int columna, int fila)>;
 
-    CeldaFijaDelegate(EsFija esFija, DibujarCelda dibujar, QObject* parent = nullptr);
+    DelegadoCeldaFija(EsFija esFija, DibujarCelda dibujar, QObject* parent = nullptr);
 
     // Draws the vertical line that closes the fixed columns on a grid without grid lines.
-    void setCierreFijas(int ultimaColumnaFija) { cierreFijas_ = ultimaColumnaFija; }
+    void FijarCierreFijas(int ultimaColumnaFija) { cierreFijas_ = ultimaColumnaFija; }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;

@@ -1,13 +1,13 @@
-#include "views/CeldaFijaDelegate.h"
+#include "views/DelegadoCeldaFija.h"
 
 #include <QPainter>
 
 namespace vireo {
 
-CeldaFijaDelegate::CeldaFijaDelegate(EsFija esFija, DibujarCelda dibujar, QObject* parent)
+DelegadoCeldaFija::DelegadoCeldaFija(EsFija esFija, DibujarCelda dibujar, QObject* parent)
     : QStyledItemDelegate(parent), esFija_(std::move(esFija)), dibujar_(std::move(dibujar)) {}
 
-void CeldaFijaDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+void DelegadoCeldaFija::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     if (!esFija_(index.row(), index.column())) {
         QStyledItemDelegate::paint(painter, option, index);

@@ -4,7 +4,7 @@
 #include "link/Canal.h"
 #include "link/Protocolo.h"
 #include "memory/Memoria.h"
-#include "tools/Console.h"
+#include "tools/AvisosConsola.h"
 #include "tools/UsageError.h"
 
 #include <QString>

@@ -18,7 +18,7 @@ QString TextoDireccion(int valor);
 // A program word as the grids show it: high byte, then low byte, two digits each ("2805").
 QString TextoPalabra(std::uint8_t alto, std::uint8_t bajo);
 
-class ProgramGridModel : public QAbstractTableModel {
+class ModeloPrograma : public QAbstractTableModel {
     Q_OBJECT
 public:
     enum class Vista {
@@ -28,7 +28,7 @@ public:
     static constexpr int kFilasHex = 512;
     static constexpr int kFilasNemonico = kPalabrasUsuario;
 
-    explicit ProgramGridModel(Vista vista, QObject* parent = nullptr);
+    explicit ModeloPrograma(Vista vista, QObject* parent = nullptr);
 
     Vista vista() const { return vista_; }
     // 1 for the hexadecimal grid, 2 for the mnemonic grid.

@@ -2,8 +2,8 @@
 // What the windows share: the memories, the board link, the settings and the user's boxes.
 // The application owns one of each; tests make their own.
 
-#include "app/Dialogos.h"
 #include "base/Configuracion.h"
+#include "frame/Dialogos.h"
 #include "link/Canal.h"
 #include "link/Protocolo.h"
 #include "memory/Memoria.h"

@@ -3,10 +3,9 @@
 // "Abrir .asm" or "Abrir .hex" menu item opens one, by the same handler, whose open dialog is
 // answered with that file instead of being shown. Every other box goes to the wrapped dialogs.
 
-#include "app/Dialogos.h"
+#include "frame/Dialogos.h"
 
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 namespace vireo {
@@ -36,15 +35,5 @@ private:
     Dialogos& dialogos_;
     std::optional<QString> pendiente_; // the answer of the next open dialog
 };
-
-// vireo's command line, read before any window exists.
-struct LineaOrdenes {
-    enum Accion { Arrancar, Ayuda, Version, Incorrecta };
-    Accion accion = Arrancar;
-    QString archivo; // to open at start-up; empty for none
-    QString error;   // for Incorrecta
-};
-LineaOrdenes LeerLineaOrdenes(const QStringList& argumentos);
-extern const char kUsoVireo[];
 
 } // namespace vireo

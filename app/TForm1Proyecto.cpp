@@ -5,7 +5,7 @@
 #include "memory/IntelHex.h"
 #include "source/ArchivoFuente.h"
 #include "source/PaginaEditor.h"
-#include "views/ProgramViews.h"
+#include "views/PaginaPrograma.h"
 
 #include <QAction>
 #include <QFileInfo>

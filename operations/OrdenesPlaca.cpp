@@ -1,7 +1,7 @@
 // The memory card commands and the two ways of starting the user program.
-#include "operations/CardRunCommands.h"
+#include "operations/OrdenesPlaca.h"
 
-#include "app/Contexto.h"
+#include "frame/Contexto.h"
 #include "link/OrdenesConAviso.h"
 
 #include <QWidget>

@@ -1,14 +1,15 @@
 // The "Mem Programa" tab: the hexadecimal and mnemonic grids, their blank fill and refresh,
 // the program read from and written to the board, and the HEX load.
-#include "views/ProgramViews.h"
+#include "views/PaginaPrograma.h"
 
-#include "app/Contexto.h"
-#include "app/Marco.h"
 #include "base/Mensajes.h"
+#include "frame/Contexto.h"
+#include "frame/Marco.h"
+#include "frame/VentanaProgreso.h"
 #include "memory/IntelHex.h"
 #include "memory/Verificacion.h"
-#include "views/CeldaFijaDelegate.h"
-#include "views/ProgramGridModel.h"
+#include "views/DelegadoCeldaFija.h"
+#include "views/ModeloPrograma.h"
 #include "views/Rejillas.h"
 #include "views/VentanaVerificacion.h"
 
@@ -27,7 +28,7 @@ namespace vireo {
 namespace {
 
 // Without grid lines only the line that closes the fixed columns is drawn.
-QTableView* CrearRejillaPrograma(ProgramGridModel* modelo, CeldaFijaDelegate::DibujarCelda dibujar,
+QTableView* CrearRejillaPrograma(ModeloPrograma* modelo, DelegadoCeldaFija::DibujarCelda dibujar,
                                  const QFont& fuente, int anchoColumna, bool lineas) {
     auto* rejilla = new QTableView;
     rejilla->setModel(modelo);
@@ -36,37 +37,21 @@ QTableView* CrearRejillaPrograma(ProgramGridModel* modelo, CeldaFijaDelegate::Di
     rejilla->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rejilla->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     const int fijas = modelo->columnasFijas();
-    auto* delegado = new CeldaFijaDelegate([fijas](int, int columna) { return columna < fijas; },
+    auto* delegado = new DelegadoCeldaFija([fijas](int, int columna) { return columna < fijas; },
                                            std::move(dibujar), rejilla);
     rejilla->setShowGrid(lineas);
-    if (!lineas) delegado->setCierreFijas(fijas - 1);
+    if (!lineas) delegado->FijarCierreFijas(fijas - 1);
     rejilla->setItemDelegate(delegado);
     return rejilla;
 }
-
-// Keeps the progress window up for one transfer; closing it on every way out also gives the
-// main window back when something is thrown mid-transfer.
-class VentanaProgreso {
-public:
-    VentanaProgreso(Marco& marco, const QString& titulo, const QString& texto, int maximo)
-        : marco_(marco) {
-        marco_.MostrarProgreso(titulo, texto, maximo);
-    }
-    ~VentanaProgreso() { marco_.CerrarProgreso(); }
-    VentanaProgreso(const VentanaProgreso&) = delete;
-    VentanaProgreso& operator=(const VentanaProgreso&) = delete;
-
-private:
-    Marco& marco_;
-};
 
 } // namespace
 
 PaginaPrograma::PaginaPrograma(Contexto& contexto, Marco& marco, QWidget* padre)
     : QWidget(padre), ctx(contexto), marco_(marco) {
     setObjectName(QStringLiteral("TabSheet2"));
-    ModeloProg1 = new ProgramGridModel(ProgramGridModel::Vista::Hexadecimal, this);
-    ModeloProg2 = new ProgramGridModel(ProgramGridModel::Vista::Nemonico, this);
+    ModeloProg1 = new ModeloPrograma(ModeloPrograma::Vista::Hexadecimal, this);
+    ModeloProg2 = new ModeloPrograma(ModeloPrograma::Vista::Nemonico, this);
 
     SGProg1 = CrearRejillaPrograma(
         ModeloProg1,

@@ -1,12 +1,12 @@
 // Editing the value cells of the EEPROM grid, the RAM grid and the register panel: each value
 // goes to the board as soon as it has two digits, or when its cell, its grid or the front tab
 // is left with one digit typed.
-#include "views/CellEditing.h"
+#include "views/EdicionCeldas.h"
 
-#include "app/Contexto.h"
 #include "base/Hex.h"
 #include "base/MapaRegistros.h"
 #include "base/Mensajes.h"
+#include "frame/Contexto.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>

@@ -1,4 +1,4 @@
-#include "tools/Commands.h"
+#include "tools/Tool.h"
 
 #include "base/Configuracion.h"
 #include "base/Hex.h"
@@ -10,6 +10,8 @@
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
 #include "memory/Verificacion.h"
+#include "tools/Console.h"
+#include "tools/ProgressBar.h"
 #include "tools/Simulation.h"
 
 #include <QCollator>

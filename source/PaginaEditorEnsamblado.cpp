@@ -1,7 +1,7 @@
 // "ENSAMBLAR": save the source, run the assembler on it in its directory, show its error file,
 // take the user to the line of a message, and load the program assembled without errors.
-#include "app/Contexto.h"
-#include "app/Marco.h"
+#include "frame/Contexto.h"
+#include "frame/Marco.h"
 #include "source/ArchivoFuente.h"
 #include "source/EditorCodigo.h"
 #include "source/ListaMensajes.h"

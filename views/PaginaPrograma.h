@@ -14,7 +14,7 @@ namespace vireo {
 
 struct Contexto;
 class Marco;
-class ProgramGridModel;
+class ModeloPrograma;
 class VentanaVerificacion;
 
 class PaginaPrograma : public QWidget {
@@ -29,8 +29,8 @@ public:
     QPushButton* EProg = nullptr;
     QPushButton* VerificarProg = nullptr;       // "VERIFICAR"
     VentanaVerificacion* Diferencias = nullptr; // made the first time words differ
-    ProgramGridModel* ModeloProg1 = nullptr;    // what SGProg1 shows
-    ProgramGridModel* ModeloProg2 = nullptr;    // what SGProg2 shows
+    ModeloPrograma* ModeloProg1 = nullptr;      // what SGProg1 shows
+    ModeloPrograma* ModeloProg2 = nullptr;      // what SGProg2 shows
 
     void HabilitarPlaca(bool on);
     // Both grids blank.

@@ -1,4 +1,4 @@
-#include "views/ProgramGridModel.h"
+#include "views/ModeloPrograma.h"
 
 #include "memory/Desensamblador.h"
 
@@ -28,18 +28,18 @@ QString TextoPalabra(std::uint8_t alto, std::uint8_t bajo) {
     return TextoDireccion(alto << 8 | bajo);
 }
 
-ProgramGridModel::ProgramGridModel(Vista vista, QObject* parent)
+ModeloPrograma::ModeloPrograma(Vista vista, QObject* parent)
     : QAbstractTableModel(parent), vista_(vista),
       lineas_(vista == Vista::Hexadecimal ? kFilasHex * 8 : kFilasNemonico) {
     Borrar();
 }
 
-QString ProgramGridModel::textoFijo(int fila, int columna) const {
+QString ModeloPrograma::textoFijo(int fila, int columna) const {
     if (vista_ == Vista::Hexadecimal) return TextoDireccion(4 + 8 * fila);
     return columna == 0 ? QString::number(fila + 5) : TextoDireccion(fila + 4);
 }
 
-void ProgramGridModel::Borrar() {
+void ModeloPrograma::Borrar() {
     for (Linea& l : lineas_) {
         l.alto = 0x3F;
         l.bajo = 0xFF;
@@ -50,7 +50,7 @@ void ProgramGridModel::Borrar() {
     avisarCambio();
 }
 
-void ProgramGridModel::Mostrar(const std::uint8_t* imagen) {
+void ModeloPrograma::Mostrar(const std::uint8_t* imagen) {
     const bool desensamblar = vista_ == Vista::Nemonico;
     for (std::size_t w = 0; w < lineas_.size(); ++w) {
         Linea& l = lineas_[w];
@@ -61,22 +61,22 @@ void ProgramGridModel::Mostrar(const std::uint8_t* imagen) {
     avisarCambio();
 }
 
-void ProgramGridModel::avisarCambio() {
+void ModeloPrograma::avisarCambio() {
     emit dataChanged(index(0, columnasFijas()), index(rowCount() - 1, columnCount() - 1),
                      {Qt::DisplayRole});
 }
 
-int ProgramGridModel::rowCount(const QModelIndex& parent) const {
+int ModeloPrograma::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return vista_ == Vista::Hexadecimal ? kFilasHex : kFilasNemonico;
 }
 
-int ProgramGridModel::columnCount(const QModelIndex& parent) const {
+int ModeloPrograma::columnCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     return vista_ == Vista::Hexadecimal ? 9 : 5;
 }
 
-QVariant ProgramGridModel::data(const QModelIndex& index, int role) const {
+QVariant ModeloPrograma::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || role != Qt::DisplayRole) return {};
     const int fila = index.row();
     const int columna = index.column();
@@ -96,7 +96,7 @@ QVariant ProgramGridModel::data(const QModelIndex& index, int role) const {
     }
 }
 
-Qt::ItemFlags ProgramGridModel::flags(const QModelIndex& index) const {
+Qt::ItemFlags ModeloPrograma::flags(const QModelIndex& index) const {
     if (!index.isValid()) return Qt::NoItemFlags;
     if (index.column() < columnasFijas()) return Qt::ItemIsEnabled;
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable;

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Fails when an include runs upward. The floors, from the bottom:
+#   base/ memory/ sim/ link/   the core library: no widgets, no folder above it
+#   frame/                     the contracts the pages and dialogs need from the frame
+#   the GUI folders            pages, dialogs and commands; they may include each other
+#   app/                       the frame itself: only app/, the tests and benchmarks include it
+#   tools/                     vireoctl, on the core alone
+# The build already stops a widget header in the core and vireoctl; this check also names the
+# file and the line.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+folders() { find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f\n' | sort; }
+core='base|memory|sim|link'
+gui=$(folders | grep -Evx "build|tests|bench|tools|cmake|packaging|resources|scripts|app|frame|$core" |
+  paste -sd'|' -)
+gui=${gui:-none}
+widgets='Q(Widget|MainWindow|Dialog|Painter|Pixmap|Image|Font|Color|Action|Menu|Label|PushButton|Application|Gui|Widgets|TableView|TableWidget|TextEdit|PlainTextEdit|LineEdit|KeyEvent|MouseEvent|Palette|Icon|Screen)\b'
+
+status=0
+# check MESSAGE PATTERN FOLDER...: every include line in FOLDER's sources matching PATTERN fails.
+check() {
+  local message=$1 pattern=$2
+  shift 2
+  local f hit
+  while IFS= read -r f; do
+    while IFS= read -r hit; do
+      echo "$f:$hit: $message" >&2
+      status=1
+    done < <(grep -nE "^\s*#\s*include\s*$pattern" "$f" || true)
+  done < <(git ls-files -- "$@" | grep -E '\.(cpp|h)$' || true)
+}
+
+above_core=$(folders | grep -Evx "build|tests|bench|app" | paste -sd' ' -)
+# shellcheck disable=SC2086
+check "app/ is included only by app/, the tests and the benchmarks" '"app/' $above_core
+check "frame/ includes the core only" "\"(app|tools|$gui)/" frame
+check "the core includes only the core" "\"(app|frame|tools|$gui)/" base memory sim link
+check "vireoctl is built on the core alone" "\"(app|frame|$gui)/" tools
+check "no widget in the core or vireoctl" "<(QtWidgets/|QtGui/)?$widgets" base memory sim link tools
+
+exit "$status"
