@@ -149,6 +149,19 @@ void TForm1::CrearDepuracion() {
     connect(VentanasDepuracion1, &QAction::triggered, d, [d] { d->panel()->show(); });
     connect(d, &ControlDepuracion::enMarchaCambiada, this,
             [this](bool enMarcha) { HabilitarDepuracion(Depuracion->depurando(), enMarcha); });
+    // The editor's own menu, with the debugger's two actions on the line or name clicked.
+    EditorCodigo* editor = TabSheet1->Texto;
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint& p) {
+        if (!editor->textCursor().hasSelection())
+            editor->setTextCursor(editor->cursorForPosition(p));
+        QMenu* menu = editor->createStandardContextMenu(p);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addSeparator();
+        menu->addAction(Inspeccionar1);
+        menu->addAction(PuntoParada1);
+        menu->popup(editor->viewport()->mapToGlobal(p));
+    });
     HabilitarDepuracion(false, false);
 }
 

@@ -156,13 +156,15 @@ void VentanaInspeccion::Actualizar() {
         delete arbol_->takeTopLevelItem(4);
     for (const QString& nombre : nombres_) {
         auto* fila = new QTreeWidgetItem(arbol_, {nombre});
-        const std::optional<int> direccion =
-            activa ? sesion_.debugger().registerNamed(nombre) : std::nullopt;
-        fila->setData(0, kRolDireccion, direccion ? *direccion : -2);
+        int direccion = -2;
+        if (activa)
+            if (const std::optional<int> r = sesion_.debugger().registerNamed(nombre))
+                direccion = *r;
+        fila->setData(0, kRolDireccion, direccion);
         fila->setData(0, kRolBit, -1);
-        if (!direccion || *direccion < 0) continue;
-        const int canonica = sim::canonicalRegister(*direccion);
-        const int valor = sesion_.pic().readRegister(*direccion);
+        if (direccion < 0) continue;
+        const int canonica = sim::canonicalRegister(direccion);
+        const int valor = sesion_.pic().readRegister(direccion);
         const bool cambiado = sesion_.debugger().changedRegisters()[std::size_t(canonica)];
         PonerValor(fila, valor, 8, cambiado);
         if (editable) fila->setFlags(fila->flags() | Qt::ItemIsEditable);
@@ -171,7 +173,7 @@ void VentanaInspeccion::Actualizar() {
                 const char* n = sfr->bits[std::size_t(7 - b)];
                 if (!n || !*n) continue;
                 auto* hijo = new QTreeWidgetItem(fila, {QLatin1String(n)});
-                hijo->setData(0, kRolDireccion, *direccion);
+                hijo->setData(0, kRolDireccion, direccion);
                 hijo->setData(0, kRolBit, b);
                 PonerValor(hijo, (valor >> b) & 1, 1, cambiado);
                 if (editable) hijo->setFlags(hijo->flags() | Qt::ItemIsEditable);

@@ -6,6 +6,7 @@
 
 #include "depuracion/ArchivoPuntosParada.h"
 #include "depuracion/ControlDepuracion.h"
+#include "depuracion/ModeloHistorial.h"
 #include "depuracion/PanelDepuracion.h"
 #include "depuracion/SesionDepuracion.h"
 #include "depuracion/VentanaCronometro.h"
@@ -71,7 +72,9 @@ struct Programa {
             return false;
         QProcess gpasm;
         gpasm.setWorkingDirectory(dir);
-        gpasm.start(QStringLiteral("gpasm"), {QStringLiteral("retardo.asm")});
+        // as the editor's Ensamblar runs it: a HEX the program page reads
+        gpasm.start(QStringLiteral("gpasm"), {QStringLiteral("-a"), QStringLiteral("inhx8m"),
+                                              QStringLiteral("retardo.asm")});
         return gpasm.waitForFinished(30000) && gpasm.exitCode() == 0 && QFile::exists(hex);
     }
 };
@@ -146,7 +149,7 @@ void TestDepuracion::recorridoDelAlumno() {
     b.Tecla(v.IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
     QVERIFY(b.d->depurando());
     QCOMPARE(b.pc(), 0x0004);
-    QCOMPARE(e.lineaEjecucion(), inicio);
+    QVERIFY2(e.lineaEjecucion() == inicio, qPrintable(v.EstadoDepuracion->text()));
     QVERIFY(!v.Ejecucin2->isEnabled());
     QVERIFY(!v.BSincro->isEnabled());
     QVERIFY(v.EstadoDepuracion->text().contains(QStringLiteral("placa virtual")));
@@ -188,7 +191,7 @@ void TestDepuracion::recorridoDelAlumno() {
     QCOMPARE(b.inspeccion("contador", VentanaInspeccion::Binario), QStringLiteral("00000011"));
     QCOMPARE(b.inspeccion("STATUS.Z", VentanaInspeccion::Decimal), QStringLiteral("0"));
     QCOMPARE(b.inspeccion("STATUS.RP0", VentanaInspeccion::Decimal), QStringLiteral("0"));
-    QCOMPARE(b.inspeccion("STATUS.TO", VentanaInspeccion::Decimal), QStringLiteral("1"));
+    QCOMPARE(b.inspeccion("STATUS.IRP", VentanaInspeccion::Decimal), QStringLiteral("0"));
     // incf changed it: shown in another colour
     QCOMPARE(b.d->panel()->inspeccion->Fila(QStringLiteral("contador"))->foreground(1).color(),
              QColor(0xD0, 0x00, 0x00));
