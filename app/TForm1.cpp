@@ -68,6 +68,7 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     ConectarBotones();
     ConectarPaginas();
     ConectarCanal();
+    CrearDepuracion();
     FormCreate();
 }
 

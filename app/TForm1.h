@@ -22,6 +22,7 @@ class QWidget;
 
 namespace vireo {
 
+class ControlDepuracion;
 class TForm2;
 class TForm3;
 class TForm4;
@@ -101,6 +102,22 @@ public:
     QAction* Ejecucindesde1 = nullptr;
     QAction* PlacaVirtual1 = nullptr; // enabled while the open port is the virtual board
     QAction* Terminal1 = nullptr;
+    QMenu* Depuracion1 = nullptr;     // the debugger (app/TForm1Depuracion.cpp)
+    QAction* IniciarDepuracion1 = nullptr;
+    QAction* Continuar1 = nullptr;
+    QAction* Pausa1 = nullptr;
+    QAction* PasoAPaso1 = nullptr;
+    QAction* PasoPorEncima1 = nullptr;
+    QAction* SalirRutina1 = nullptr;
+    QAction* HastaCursor1 = nullptr;
+    QAction* ReinicioEncendido1 = nullptr;
+    QAction* ReinicioMclr1 = nullptr;
+    QAction* DetenerDepuracion1 = nullptr;
+    QAction* PasoAtras1 = nullptr;
+    QAction* Retroceder1 = nullptr;
+    QAction* PuntoParada1 = nullptr;
+    QAction* Inspeccionar1 = nullptr;
+    QAction* VentanasDepuracion1 = nullptr;
     QMenu* Ayuda1 = nullptr;
     QAction* ManualdeUsuario1 = nullptr;
     QAction* AcercadeVireo1 = nullptr;
@@ -126,19 +143,22 @@ public:
     QToolButton* ToolButton17 = nullptr;
     QPushButton* Button1 = nullptr; // "Bórrame", never visible
     QPushButton* BSincro = nullptr;
+    QToolBar* BarraDepuracion = nullptr; // a button for each command of Depuracion1
 
     // ---- Pages -----------------------------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
-    PaginaEditor* TabSheet1 = nullptr;   // "EDITOR" (source/PaginaEditor.h)
-    PaginaPrograma* TabSheet2 = nullptr; // "Mem Programa" (views/ProgramViews.h)
-    PaginaEeprom* TabSheet3 = nullptr;   // "Mem EEPROM" (views/DataViews.h)
-    PaginaRam* TabSheet4 = nullptr;      // "Mem RAM" (views/DataViews.h)
-    EdicionCeldas* Edicion = nullptr;    // typing into the data grids (views/CellEditing.h)
-    OrdenesPlaca* Ordenes = nullptr;     // card and run commands (operations/CardRunCommands.h)
+    PaginaEditor* TabSheet1 = nullptr;       // "EDITOR" (source/PaginaEditor.h)
+    PaginaPrograma* TabSheet2 = nullptr;     // "Mem Programa" (views/ProgramViews.h)
+    PaginaEeprom* TabSheet3 = nullptr;       // "Mem EEPROM" (views/DataViews.h)
+    PaginaRam* TabSheet4 = nullptr;          // "Mem RAM" (views/DataViews.h)
+    EdicionCeldas* Edicion = nullptr;        // typing into the data grids (views/CellEditing.h)
+    OrdenesPlaca* Ordenes = nullptr;         // card and run commands (operations/CardRunCommands.h)
+    ControlDepuracion* Depuracion = nullptr; // the debugger (depuracion/ControlDepuracion.h)
 
     // ---- Status bar ------------------------------------------------------------------------
-    QLabel* EstadoPuerto = nullptr;   // port, device, open or why not
-    QLabel* PosicionCursor = nullptr; // "Línea 12, columna 5", while the editor is in front
+    QLabel* EstadoPuerto = nullptr;     // port, device, open or why not
+    QLabel* PosicionCursor = nullptr;   // "Línea 12, columna 5", while the editor is in front
+    QLabel* EstadoDepuracion = nullptr; // where the debugger runs and where it stands
     // Tells in the status bar which port is in use, its device, and whether it is open.
     void ActualizarEstadoPuerto();
 
@@ -173,6 +193,8 @@ public slots:
     void Leerbyte1Click();
     void EscrRangoMemo1Click();
     void RutaMpasm1Click();
+    // Opens a source in the editor without a dialog; false if it is not done (unsaved text).
+    bool AbrirFuente(const QString& ruta);
     void PlacaVirtual1Click();
     void Terminal1Click();
 
@@ -236,6 +258,11 @@ private:
     void CrearMenuHerramientas();
     void CrearMenuEjecucion();
     void CrearMenuAyuda();
+    void CrearMenuDepuracion();
+    void CrearDepuracion();
+    // While debugging, the board's commands that would disturb the run are off.
+    void HabilitarDepuracion(bool depurando, bool enMarcha);
+    QList<std::pair<QObject*, bool>> habilitadosAntes_; // the board's commands before debugging
     void CrearBarras();
     void CrearPaginas();
     void CrearBarraEstado();

@@ -1,7 +1,9 @@
 // The project commands of the "&Archivo" menu: begin, open a source, save, close, leave.
 // A project spans the pages: its source is in the editor, its program in the program grids.
 #include "app/TForm1.h"
+
 #include "base/Mensajes.h"
+#include "depuracion/ControlDepuracion.h"
 #include "memory/IntelHex.h"
 #include "source/ArchivoFuente.h"
 #include "source/PaginaEditor.h"
@@ -99,15 +101,19 @@ void TForm1::Abrir1Click() {
     DialogAbrir1.directorio = CarpetaDe(ctx.config.RutaAsm);
     const std::optional<QString> ruta = ctx.dialogos.AbrirArchivo(DialogAbrir1);
     if (!ruta) return;
-    const std::optional<TextoFuente> fuente = LeerFuente(*ruta);
+    AbrirFuente(*ruta);
+}
+
+bool TForm1::AbrirFuente(const QString& ruta) {
+    const std::optional<TextoFuente> fuente = LeerFuente(ruta);
     if (!fuente) {
         ctx.dialogos.Mensaje(QStringLiteral("No es posible cargar el archivo indicado"));
-        return;
+        return false;
     }
     TabSheet1->PonerTexto(fuente->texto, fuente->codificacion);
-    TituloEditor = kPrefijoTitulo + *ruta;
+    TituloEditor = kPrefijoTitulo + ruta;
     setWindowTitle(TituloEditor);
-    ctx.config.RutaAsm = *ruta;
+    ctx.config.RutaAsm = ruta;
     GuardarConfiguracion();
     if (!ProyectoAbierto()) {
         PageControl1->show();
@@ -116,6 +122,9 @@ void TForm1::Abrir1Click() {
     }
     PageControl1->setCurrentWidget(TabSheet1);
     HabilitarEnsamblar(true);
+    // the breakpoints kept beside the source
+    if (Depuracion) Depuracion->FuenteAbierta();
+    return true;
 }
 
 bool TForm1::GuardarFuenteComo() {

@@ -90,6 +90,7 @@ void TForm1::CrearMenus() {
     CrearMenuEdicion();
     CrearMenuHerramientas();
     CrearMenuEjecucion();
+    CrearMenuDepuracion();
     CrearMenuAyuda();
 }
 
@@ -253,6 +254,7 @@ void TForm1::CrearBarras() {
     banda->setSpacing(6);
     banda->addWidget(ToolBar2);
     banda->addWidget(ToolBar3);
+    banda->addWidget(BarraDepuracion);
     banda->addStretch(1);
     banda->addWidget(BSincro, 0, Qt::AlignRight | Qt::AlignTop);
 }

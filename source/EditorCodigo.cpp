@@ -3,8 +3,12 @@
 #include "source/ColoresCodigo.h"
 #include "source/ResaltadorAsm.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QTextBlock>
+
+#include <algorithm>
 
 namespace vireo {
 
@@ -17,6 +21,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override { editor_->PintarMargen(event); }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton)
+            editor_->PulsarMargen(event->position().toPoint().y());
+    }
 
 private:
     EditorCodigo* editor_;
@@ -29,6 +37,14 @@ EditorCodigo::EditorCodigo(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         ResaltarLineaActual();
         AvisarPosicion();
+    });
+    // An edit that moves marked lines tells who keeps the marks' lines.
+    connect(document(), &QTextDocument::contentsChanged, this, [this] {
+        if (puntos_.isEmpty()) return;
+        const QList<int> lineas = PuntosParada();
+        if (lineas == ultimasMarcas_) return;
+        ultimasMarcas_ = lineas;
+        emit puntosParadaCambiados();
     });
     AjustarMargen();
     ResaltarLineaActual();
@@ -65,13 +81,18 @@ void EditorCodigo::IrALinea(int linea) {
     centerCursor();
 }
 
+int EditorCodigo::anchoMarca() const {
+    return fontMetrics().height() + 2;
+}
+
 int EditorCodigo::anchoMargen() const {
     int digitos = 1;
     for (int n = qMax(1, blockCount()); n >= 10; n /= 10)
         ++digitos;
     // Room for at least three digits, so that the text does not jump at line 10 and 100.
     digitos = qMax(digitos, 3);
-    return 6 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digitos;
+    // and, on the left, for a breakpoint's mark and the arrow of the line being run
+    return 6 + anchoMarca() + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digitos;
 }
 
 QList<std::pair<int, int>> EditorCodigo::numerosVisibles() const {
@@ -100,6 +121,91 @@ void EditorCodigo::PintarMargen(QPaintEvent* event) {
         p.setPen(numero == actual ? colores.numeroLineaActual : colores.numeroLinea);
         p.drawText(0, arriba, margen_->width() - 3, alto, Qt::AlignRight, QString::number(numero));
     }
+    const QList<int> puntos = PuntosParada();
+    const int lado = alto - 4;
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const auto& [numero, arriba] : numerosVisibles()) {
+        if (puntos.contains(numero)) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0xC0, 0x10, 0x10));
+            p.drawEllipse(QRect(2, arriba + 2, lado, lado));
+        }
+        if (numero == lineaEjecucion_) {
+            QPainterPath flecha;
+            flecha.moveTo(2, arriba + 3);
+            flecha.lineTo(2 + lado, arriba + alto / 2.0);
+            flecha.lineTo(2, arriba + alto - 3);
+            flecha.closeSubpath();
+            p.setPen(QColor(0x60, 0x50, 0x00));
+            p.setBrush(QColor(0xF0, 0xD0, 0x20));
+            p.drawPath(flecha);
+        }
+    }
+}
+
+void EditorCodigo::PulsarMargen(int y) {
+    const int alto = fontMetrics().height();
+    for (const auto& [numero, arriba] : numerosVisibles()) {
+        const int abajo = arriba + qMax(alto, 1);
+        if (y >= arriba && y < abajo) {
+            emit margenPulsado(numero);
+            return;
+        }
+    }
+}
+
+void EditorCodigo::AlternarPuntoParada(int linea) {
+    if (linea < 1 || linea > blockCount()) return;
+    bool quitado = false;
+    for (qsizetype i = puntos_.size() - 1; i >= 0; --i) {
+        if (puntos_[i].blockNumber() + 1 == linea) {
+            puntos_.removeAt(i);
+            quitado = true;
+        }
+    }
+    if (!quitado) puntos_.append(QTextCursor(document()->findBlockByNumber(linea - 1)));
+    margen_->update();
+    ultimasMarcas_ = PuntosParada();
+    emit puntosParadaCambiados();
+}
+
+void EditorCodigo::PonerPuntosParada(const QList<int>& lineas) {
+    puntos_.clear();
+    for (int linea : lineas)
+        if (linea >= 1 && linea <= blockCount())
+            puntos_.append(QTextCursor(document()->findBlockByNumber(linea - 1)));
+    margen_->update();
+    ultimasMarcas_ = PuntosParada();
+    emit puntosParadaCambiados();
+}
+
+void EditorCodigo::OlvidarPuntosParada() {
+    puntos_.clear();
+    ultimasMarcas_.clear();
+    margen_->update();
+}
+
+QList<int> EditorCodigo::PuntosParada() const {
+    QList<int> lineas;
+    for (const QTextCursor& c : puntos_)
+        if (!c.isNull()) lineas.append(c.blockNumber() + 1);
+    std::sort(lineas.begin(), lineas.end());
+    lineas.erase(std::unique(lineas.begin(), lineas.end()), lineas.end());
+    return lineas;
+}
+
+void EditorCodigo::MostrarLineaEjecucion(int linea) {
+    lineaEjecucion_ = linea;
+    if (linea > 0) {
+        const QTextBlock bloque = document()->findBlockByNumber(linea - 1);
+        if (bloque.isValid()) {
+            QTextCursor cursor(bloque);
+            setTextCursor(cursor);
+            ensureCursorVisible();
+        }
+    }
+    ResaltarLineaActual();
+    margen_->update();
 }
 
 void EditorCodigo::AjustarMargen() {
@@ -158,7 +264,18 @@ void EditorCodigo::ResaltarLineaActual() {
     linea.format.setProperty(QTextFormat::FullWidthSelection, true);
     linea.cursor = textCursor();
     linea.cursor.clearSelection();
-    setExtraSelections({linea});
+    QList<QTextEdit::ExtraSelection> selecciones{linea};
+    if (lineaEjecucion_ > 0) {
+        const QTextBlock bloque = document()->findBlockByNumber(lineaEjecucion_ - 1);
+        if (bloque.isValid()) {
+            QTextEdit::ExtraSelection ejecucion;
+            ejecucion.format.setBackground(QColor(0xFF, 0xF0, 0x80));
+            ejecucion.format.setProperty(QTextFormat::FullWidthSelection, true);
+            ejecucion.cursor = QTextCursor(bloque);
+            selecciones.append(ejecucion);
+        }
+    }
+    setExtraSelections(selecciones);
 }
 
 void EditorCodigo::AvisarPosicion() {

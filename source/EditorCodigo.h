@@ -10,6 +10,7 @@
 // where this class is put in place.
 
 #include <QPlainTextEdit>
+#include <QTextCursor>
 
 class QTextBlock;
 
@@ -35,11 +36,26 @@ public:
 
     QWidget* margen() const { return margen_; }
     int anchoMargen() const;
+    int anchoMarca() const;
     // The line numbers the gutter shows now, each with the top of its line in the gutter.
     QList<std::pair<int, int>> numerosVisibles() const;
 
+    // Breakpoint marks, kept by text cursors so that they follow their lines through edits.
+    void AlternarPuntoParada(int linea);
+    void PonerPuntosParada(const QList<int>& lineas);
+    // Drops the marks without a signal: the text is about to be replaced by another file's.
+    void OlvidarPuntosParada();
+    // Lines with a mark, from 1, in order and each once.
+    QList<int> PuntosParada() const;
+    // The line where execution stands (an arrow in the gutter and a highlight); 0 for none.
+    void MostrarLineaEjecucion(int linea);
+    int lineaEjecucion() const { return lineaEjecucion_; }
+
 signals:
     void posicionCambiada(int linea, int columna);
+    // A click in the gutter beside a line, or the marks changed by an edit that merged lines.
+    void margenPulsado(int linea);
+    void puntosParadaCambiados();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +65,7 @@ protected:
 private:
     friend class MargenLineas;
     void PintarMargen(QPaintEvent* event);
+    void PulsarMargen(int y);
     void AjustarMargen();
     void DesplazarMargen(const QRect& rect, int dy);
     void ResaltarLineaActual();
@@ -59,6 +76,9 @@ private:
     ResaltadorAsm* resaltador_ = nullptr;
     int ultimaLinea_ = -1;
     int ultimaColumna_ = -1;
+    QList<QTextCursor> puntos_;
+    QList<int> ultimasMarcas_;
+    int lineaEjecucion_ = 0;
 };
 
 } // namespace vireo

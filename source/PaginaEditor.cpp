@@ -122,6 +122,8 @@ void PaginaEditor::PonerTexto(const QString& texto, Codificacion codificacion) {
     // Fonts chosen for the old text must not carry over: the editor's plain text takes the
     // format at the caret, so that is reset first.
     Texto->setCurrentCharFormat(QTextCharFormat());
+    // The old text's breakpoints are its own; whoever opened the new one puts its marks.
+    Texto->OlvidarPuntosParada();
     Texto->setPlainText(texto);
     Texto->document()->setModified(false);
     CodificacionFuente = codificacion;

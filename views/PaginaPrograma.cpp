@@ -221,4 +221,14 @@ void PaginaPrograma::VerificarClick() {
     ctx.dialogos.Modal(*Diferencias);
 }
 
+void PaginaPrograma::MostrarPc(int direccion) {
+    if (!EnAreaUsuario(direccion)) {
+        SGProg2->clearSelection();
+        return;
+    }
+    const int fila = direccion - kPrimeraPalabraUsuario;
+    SGProg2->selectRow(fila);
+    SGProg2->scrollTo(ModeloProg2->index(fila, 0), QAbstractItemView::PositionAtCenter);
+}
+
 } // namespace vireo

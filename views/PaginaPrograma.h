@@ -38,6 +38,8 @@ public:
     // Both grids from the program image.
     void MostrarPrograma();
     void LeerProgramaPlaca();
+    // The debugger's PC: its row selected in the mnemonic grid and shown; -1 for none.
+    void MostrarPc(int direccion);
     void SGProg1DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
     void SGProg2DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
 

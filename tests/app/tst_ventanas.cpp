@@ -115,8 +115,9 @@ void TestVentanas::ordenDeLosMenus() {
     QStringList barra;
     for (QAction* a : f.menuBar()->actions())
         barra << a->text();
-    QCOMPARE(barra, (QStringList{"&Archivo", "&Edicion", "&Herramientas",
-                                 QStringLiteral("Eje&cución"), "Ay&uda"}));
+    QCOMPARE(barra,
+             (QStringList{"&Archivo", "&Edicion", "&Herramientas", QStringLiteral("Eje&cución"),
+                          QStringLiteral("&Depuración"), "Ay&uda"}));
     auto nombres = [](QMenu* m) {
         QStringList n;
         for (QAction* a : m->actions())

@@ -1,0 +1,313 @@
+// The debugger in the real window: a program with a delay loop and a table lookup, assembled by
+// gpasm here, started, stepped over its call, stopped by a conditional breakpoint set in the
+// gutter, read in the watches, stepped back and forward to the same state, its delay timed by
+// the stopwatch, and its stack overflow found by the diagnostics; the breakpoints kept beside
+// the source and following its lines through edits.
+
+#include "depuracion/ArchivoPuntosParada.h"
+#include "depuracion/ControlDepuracion.h"
+#include "depuracion/ModeloHistorial.h"
+#include "depuracion/PanelDepuracion.h"
+#include "depuracion/SesionDepuracion.h"
+#include "depuracion/VentanaCronometro.h"
+#include "depuracion/VentanaDiagnosticos.h"
+#include "depuracion/VentanaInspeccion.h"
+#include "depuracion/VentanaPuntosParada.h"
+#include "source/EditorCodigo.h"
+#include "support/gui/FormFixture.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTextBlock>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+using namespace vireo;
+using namespace vireo::test;
+
+namespace {
+
+// The line (from 1) of the source whose text starts with prefijo.
+int lineaDe(const EditorCodigo& editor, const QString& prefijo) {
+    for (QTextBlock b = editor.document()->begin(); b.isValid(); b = b.next())
+        if (b.text().startsWith(prefijo)) return b.blockNumber() + 1;
+    return 0;
+}
+
+void ponerCursor(EditorCodigo& editor, int linea, int columna = 0) {
+    QTextCursor c(editor.document()->findBlockByNumber(linea - 1));
+    c.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, columna);
+    editor.setTextCursor(c);
+}
+
+// A click in the gutter beside a line that is on screen.
+void pulsarMargen(EditorCodigo& editor, int linea) {
+    editor.IrALinea(linea);
+    for (const auto& [numero, arriba] : editor.numerosVisibles())
+        if (numero == linea) {
+            QTest::mouseClick(editor.margen(), Qt::LeftButton, {}, QPoint(4, arriba + 3));
+            return;
+        }
+    QFAIL("line not shown");
+}
+
+// The program assembled by gpasm in a directory of the test's own.
+struct Programa {
+    QString asm_, hex;
+    bool Ensamblar(const QString& dir) {
+        asm_ = dir + QStringLiteral("/retardo.asm");
+        hex = dir + QStringLiteral("/retardo.hex");
+        if (!QFile::copy(QStringLiteral(VIREO_TEST_DATA "/depuracion/retardo.asm"), asm_))
+            return false;
+        QProcess gpasm;
+        gpasm.setWorkingDirectory(dir);
+        // as the editor's Ensamblar runs it: a HEX the program page reads
+        gpasm.start(QStringLiteral("gpasm"), {QStringLiteral("-a"), QStringLiteral("inhx8m"),
+                                              QStringLiteral("retardo.asm")});
+        return gpasm.waitForFinished(30000) && gpasm.exitCode() == 0 && QFile::exists(hex);
+    }
+};
+
+struct Banco : FormFixture {
+    Programa programa;
+    TForm1& v = form();
+    EditorCodigo* editor = nullptr;
+    ControlDepuracion* d = nullptr;
+
+    bool Preparar() {
+        if (!programa.Ensamblar(dir.path())) return false;
+        conectarPlaca();
+        v.show();
+        if (!QTest::qWaitForWindowExposed(&v)) return false;
+        v.activateWindow();
+        if (!QTest::qWaitForWindowActive(&v)) return false;
+        if (!v.AbrirFuente(programa.asm_)) return false;
+        v.TabSheet2->AbrirHex(programa.hex);
+        v.PageControl1->setCurrentWidget(v.TabSheet1);
+        editor = v.TabSheet1->Texto;
+        d = v.Depuracion;
+        return true;
+    }
+    // The key of a command, pressed with the editor in front; the action must have it.
+    void Tecla(QAction* accion, const QKeySequence& tecla) {
+        QCOMPARE(accion->shortcut(), tecla);
+        QVERIFY(accion->isEnabled());
+        editor->setFocus();
+        QTest::keySequence(&v, tecla);
+    }
+    void Esperar() { QTRY_VERIFY_WITH_TIMEOUT(!d->sesion().enMarcha(), 20000); }
+    int pc() { return d->sesion().pic().pc(); }
+    QString inspeccion(const char* nombre, int columna = VentanaInspeccion::Hex) {
+        QTreeWidgetItem* f = d->panel()->inspeccion->Fila(QLatin1String(nombre));
+        return f ? f->text(columna) : QStringLiteral("(ninguna)");
+    }
+};
+
+} // namespace
+
+class TestDepuracion : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void recorridoDelAlumno();
+    void puntosConLaFuente();
+    void controlesConNombre();
+};
+
+void TestDepuracion::init() {
+    if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+        QSKIP("gpasm is not installed");
+}
+
+void TestDepuracion::recorridoDelAlumno() {
+    Banco b;
+    QVERIFY(b.Preparar());
+    TForm1& v = b.v;
+    EditorCodigo& e = *b.editor;
+    const int inicio = lineaDe(e, QStringLiteral("inicio"));
+    const int llamada = lineaDe(e, QStringLiteral("        call tabla"));
+    const int guardar = lineaDe(e, QStringLiteral("        movwf resultado"));
+    const int bucle = lineaDe(e, QStringLiteral("        movf contador,w"));
+    const int retardo = lineaDe(e, QStringLiteral("        call retardo"));
+    const int hondo = lineaDe(e, QStringLiteral("hondo"));
+    QVERIFY(inicio && llamada && guardar && bucle && retardo && hondo);
+
+    // Started by its key: stopped at the first instruction, the board's commands off.
+    QVERIFY(v.Ejecucin2->isEnabled());
+    b.Tecla(v.IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    QVERIFY(b.d->depurando());
+    QCOMPARE(b.pc(), 0x0004);
+    QVERIFY2(e.lineaEjecucion() == inicio, qPrintable(v.EstadoDepuracion->text()));
+    QVERIFY(!v.Ejecucin2->isEnabled());
+    QVERIFY(!v.BSincro->isEnabled());
+    QVERIFY(v.EstadoDepuracion->text().contains(QStringLiteral("placa virtual")));
+    QCOMPARE(v.TabSheet2->SGProg2->currentIndex().row(), 0);
+
+    // Into the loop one instruction at a time, then over the call of the table.
+    for (int i = 0; i < 4; ++i)
+        b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    QCOMPARE(e.lineaEjecucion(), llamada);
+    b.Tecla(v.PasoPorEncima1, QKeySequence(Qt::Key_F10));
+    b.Esperar();
+    QCOMPARE(e.lineaEjecucion(), guardar);
+    QCOMPARE(b.inspeccion("W"), QStringLiteral("0x22"));
+    QCOMPARE(b.d->sesion().debugger().stack().size(), std::size_t(0));
+
+    // A breakpoint in the loop from the gutter, its condition typed in the list.
+    pulsarMargen(e, bucle);
+    QCOMPARE(e.PuntosParada(), QList<int>{bucle});
+    QTreeWidget* lista = b.d->panel()->puntos->lista();
+    QCOMPARE(lista->topLevelItemCount(), 1);
+    lista->topLevelItem(0)->setText(VentanaPuntosParada::Condicion,
+                                    QStringLiteral("contador == 3"));
+    QCOMPARE(b.d->puntosLinea().value(0).condicion, QStringLiteral("contador == 3"));
+    b.Tecla(v.Continuar1, QKeySequence(Qt::Key_F6));
+    b.Esperar();
+    QCOMPARE(e.lineaEjecucion(), bucle);
+
+    // contador picked from the source, STATUS typed: both in the watches.
+    ponerCursor(e, bucle, 14);
+    v.Inspeccionar1->trigger();
+    auto* nombre =
+        b.d->panel()->inspeccion->findChild<QLineEdit*>(QStringLiteral("NombreInspeccion"));
+    QTest::keyClicks(nombre, QStringLiteral("STATUS"));
+    QTest::mouseClick(
+        b.d->panel()->inspeccion->findChild<QPushButton*>(QStringLiteral("AnadirInspeccion")),
+        Qt::LeftButton);
+    QCOMPARE(b.inspeccion("contador"), QStringLiteral("0x03"));
+    QCOMPARE(b.inspeccion("contador", VentanaInspeccion::Decimal), QStringLiteral("3"));
+    QCOMPARE(b.inspeccion("contador", VentanaInspeccion::Binario), QStringLiteral("00000011"));
+    QCOMPARE(b.inspeccion("STATUS.Z", VentanaInspeccion::Decimal), QStringLiteral("0"));
+    QCOMPARE(b.inspeccion("STATUS.RP0", VentanaInspeccion::Decimal), QStringLiteral("0"));
+    QCOMPARE(b.inspeccion("STATUS.IRP", VentanaInspeccion::Decimal), QStringLiteral("0"));
+    // incf changed it: shown in another colour
+    QCOMPARE(b.d->panel()->inspeccion->Fila(QStringLiteral("contador"))->foreground(1).color(),
+             QColor(0xD0, 0x00, 0x00));
+
+    // Two steps back and two forward again: the same state.
+    const int pcAntes = b.pc();
+    const int wAntes = b.d->sesion().pic().w();
+    const std::uint64_t ciclosAntes = b.d->sesion().pic().cycles();
+    const QString statusAntes = b.inspeccion("STATUS");
+    b.Tecla(v.PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    b.Tecla(v.PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    QVERIFY(b.pc() != pcAntes);
+    QCOMPARE(b.inspeccion("contador"), QStringLiteral("0x02"));
+    QCOMPARE(e.lineaEjecucion(), retardo + 5); // "goto bucle"
+    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    QCOMPARE(b.pc(), pcAntes);
+    QCOMPARE(int(b.d->sesion().pic().w()), wAntes);
+    QCOMPARE(b.d->sesion().pic().cycles(), ciclosAntes);
+    QCOMPARE(b.inspeccion("STATUS"), statusAntes);
+    QCOMPARE(b.inspeccion("contador"), QStringLiteral("0x03"));
+    QVERIFY(b.d->panel()->modeloHistorial->rowCount() > 10);
+
+    // retardo timed: run to its call, zero the stopwatch, step over it.
+    ponerCursor(e, retardo);
+    b.Tecla(v.HastaCursor1, QKeySequence(Qt::CTRL | Qt::Key_F10));
+    b.Esperar();
+    QCOMPARE(e.lineaEjecucion(), retardo);
+    VentanaCronometro* cronometro = b.d->panel()->cronometro;
+    QTest::mouseClick(cronometro->poner(), Qt::LeftButton);
+    QCOMPARE(cronometro->ciclosCronometro()->text(), QStringLiteral("0"));
+    b.Tecla(v.PasoPorEncima1, QKeySequence(Qt::Key_F10));
+    b.Esperar();
+    // call 2, movlw 1, movwf 1, decfsz and goto twice 6, the last decfsz 2, return 2
+    QCOMPARE(cronometro->ciclosCronometro()->text(), QStringLiteral("14"));
+    QCOMPARE(cronometro->tiempoCronometro()->text(), QStringLiteral("2,8 µs"));
+
+    // Without the breakpoint, and with stack overflows set to stop: the sixth turn's deep call.
+    pulsarMargen(e, bucle);
+    QVERIFY(e.PuntosParada().isEmpty());
+    QTreeWidgetItem* tipo =
+        b.d->panel()->diagnosticos->tipos()->topLevelItem(int(sim::DiagnosticKind::StackOverflow));
+    tipo->setCheckState(2, Qt::Checked);
+    b.Tecla(v.Continuar1, QKeySequence(Qt::Key_F6));
+    b.Esperar();
+    QTreeWidget* diagnosticos = b.d->panel()->diagnosticos->lista();
+    QCOMPARE(diagnosticos->topLevelItemCount(), 1);
+    QCOMPARE(diagnosticos->topLevelItem(0)->text(VentanaDiagnosticos::Linea),
+             QStringLiteral("retardo.asm:%1").arg(hondo));
+    QVERIFY(diagnosticos->topLevelItem(0)
+                ->text(VentanaDiagnosticos::Explicacion)
+                .contains(QStringLiteral("pila")));
+    QCOMPARE(e.lineaEjecucion(), hondo);
+
+    if (const QByteArray captura = qgetenv("VIREO_CAPTURA"); !captura.isEmpty())
+        v.grab().save(QString::fromLocal8Bit(captura));
+
+    // Stopped: the board's commands are back.
+    b.Tecla(v.DetenerDepuracion1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+    QVERIFY(!b.d->depurando());
+    QVERIFY(v.Ejecucin2->isEnabled());
+    QCOMPARE(e.lineaEjecucion(), 0);
+}
+
+// Kept beside the source, moved with their lines by an edit above them, read back on opening.
+void TestDepuracion::puntosConLaFuente() {
+    Banco b;
+    QVERIFY(b.Preparar());
+    EditorCodigo& e = *b.editor;
+    const int bucle = lineaDe(e, QStringLiteral("        movf contador,w"));
+    ponerCursor(e, bucle);
+    b.v.PuntoParada1->trigger();
+    b.d->FijarCondicion(bucle, QStringLiteral("contador == 3"), 2);
+    b.d->AnadirPuntoDato(QStringLiteral("resultado"), true);
+
+    ponerCursor(e, 1);
+    e.textCursor().insertText(QStringLiteral("; dos líneas\n; más\n"));
+    QCOMPARE(e.PuntosParada(), QList<int>{bucle + 2});
+
+    QList<PuntoLinea> lineas;
+    QList<PuntoDato> datos;
+    ArchivoPuntosParada::Leer(b.programa.asm_, lineas, datos);
+    QCOMPARE(lineas, (QList<PuntoLinea>{{bucle + 2, QStringLiteral("contador == 3"), 2, true}}));
+    QCOMPARE(datos, (QList<PuntoDato>{{QStringLiteral("resultado"), true, true}}));
+
+    // The source opened again (unchanged on disk): its marks where they were kept.
+    e.document()->setModified(false);
+    e.PonerPuntosParada({});
+    ArchivoPuntosParada::Guardar(b.programa.asm_,
+                                 {{bucle, QStringLiteral("contador == 3"), 2, true}}, datos);
+    QVERIFY(b.v.AbrirFuente(b.programa.asm_));
+    QCOMPARE(e.PuntosParada(), QList<int>{bucle});
+    QCOMPARE(b.d->puntosLinea().value(0).cuenta, 2);
+    QCOMPARE(b.d->panel()->puntos->lista()->topLevelItemCount(), 2);
+}
+
+// Every control of the debugger's dock and tool bar has a Spanish name for a screen reader.
+void TestDepuracion::controlesConNombre() {
+    Banco b;
+    QVERIFY(b.Preparar());
+    b.v.IniciarDepuracion1->trigger();
+    // The controls made here, each named for the program: a screen reader finds them by
+    // their accessible names.
+    QList<QWidget*> controles;
+    for (QWidget* w : b.d->panel()->findChildren<QWidget*>())
+        if ((qobject_cast<QAbstractButton*>(w) || qobject_cast<QLineEdit*>(w) ||
+             qobject_cast<QComboBox*>(w) || qobject_cast<QAbstractItemView*>(w) ||
+             qobject_cast<QTabWidget*>(w)) &&
+            !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            controles << w;
+    for (QAction* a : b.v.BarraDepuracion->actions())
+        controles << b.v.BarraDepuracion->widgetForAction(a);
+    QVERIFY(controles.size() > 20);
+    for (QWidget* w : controles)
+        QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+}
+
+QTEST_MAIN(TestDepuracion)
+#include "tst_depuracion.moc"
