@@ -122,11 +122,10 @@ bool TForm1::GuardarFuenteComo() {
     DialogSalvar1.extension = QStringLiteral("asm");
     DialogSalvar1.filtro = QStringLiteral("Archivo fuente|*.asm|Todos los archivos|*.*");
     DialogSalvar1.directorio = CarpetaDe(RutaFuente());
-    DialogSalvar1.nombre = NombrePropuesto(kMascaraAsm, kMascaraHex);
-    // A source with a file of its own, saved as one since it was begun, is proposed by that
-    // name rather than by the bare mask.
-    if (DialogSalvar1.nombre == kMascaraAsm && !RutaFuente().isEmpty())
-        DialogSalvar1.nombre = RutaFuente();
+    // A source with a file of its own, opened or saved, is proposed by that name: never by the
+    // name of another file opened before it, which one Enter would overwrite.
+    DialogSalvar1.nombre =
+        RutaFuente().isEmpty() ? NombrePropuesto(kMascaraAsm, kMascaraHex) : RutaFuente();
     const std::optional<QString> ruta = ctx.dialogos.GuardarArchivo(DialogSalvar1);
     if (!ruta) return false;
     if (!TabSheet1->EscribirFuente(*ruta)) {

@@ -433,15 +433,16 @@ void TForm1::ActualizarEstadoPuerto() {
         if (!porque.isEmpty()) texto += QStringLiteral(". ") + porque;
     }
     EstadoPuerto->setText(texto);
-    PlacaVirtual1->setEnabled(dynamic_cast<const VirtualBoardTransport*>(transporte) &&
-                              transporte->isOpen());
+    ByteTransport* abierto = ctx.canal.transporte();
+    PlacaVirtual1->setEnabled(abierto && abierto->virtualBoard() && abierto->isOpen());
 }
 
 void TForm1::PlacaVirtual1Click() {
     if (!PlacaVirtual)
         PlacaVirtual = new VentanaPlacaVirtual(
             [this] {
-                auto* placa = dynamic_cast<VirtualBoardTransport*>(ctx.canal.transporte());
+                ByteTransport* transporte = ctx.canal.transporte();
+                VirtualBoardTransport* placa = transporte ? transporte->virtualBoard() : nullptr;
                 return placa && placa->isOpen() ? placa : nullptr;
             },
             this);

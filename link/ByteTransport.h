@@ -7,6 +7,8 @@
 
 namespace vireo {
 
+class VirtualBoardTransport;
+
 enum class ReadResult {
     Byte,    // a byte arrived
     Timeout, // nothing within the time-out
@@ -46,6 +48,9 @@ public:
     // True when nothing can arrive before the next write or RTS change: a loop that waits for a
     // slow board may give up at once.
     virtual bool silentUntilSpokenTo() const { return false; }
+    // The virtual board behind this transport, for the windows that show its pins; none for a
+    // real port.
+    virtual VirtualBoardTransport* virtualBoard() { return nullptr; }
 };
 
 } // namespace vireo

@@ -1,7 +1,7 @@
 #include "link/Ports.h"
 
 #include "link/SerialPortTransport.h"
-#include "link/VirtualBoard.h"
+#include "link/VirtualBoardTransport.h"
 
 #include <QDir>
 

@@ -1,6 +1,8 @@
 #include "link/VirtualBoard.h"
 
-#include <QCryptographicHash>
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
+
 #include <QStringList>
 #include <algorithm>
 
@@ -15,14 +17,10 @@ constexpr std::uint8_t kCardFailure = 0;
 // The state file: magic, version, then program memory (8192 words), EEPROM, card (words low
 // byte first); from version 2 on, whether the program runs and where it started, the driver's
 // record and the PIC's state, each behind its length. A SHA-256 of everything before it ends it.
+// EscritorEstado writes the frame.
 constexpr char kStateMagic[] = "VIREO-VB";
-constexpr int kStateMagicSize = 8;
-constexpr char kStateVersion = 2;
-constexpr char kNonVolatileOnlyVersion = 1;
-constexpr int kNonVolatileSize =
-    2 * VirtualBoard::kProgramWords + VirtualBoard::kEepromSize + 2 * VirtualBoard::kCardWords;
-constexpr int kHeaderSize = kStateMagicSize + 1;
-constexpr int kDigestSize = 32;
+constexpr std::uint8_t kStateVersion = 2;
+constexpr std::uint8_t kNonVolatileOnlyVersion = 1;
 
 // What the monitor sets up when it starts: the USART for 38400 baud at 20 MHz, TX an output.
 struct RegisterValue {
@@ -35,18 +33,6 @@ constexpr RegisterValue kMonitorSetUp[] = {
     {0x098, 0x24},
     {0x099, 0x20}, // RCSTA, TXSTA, SPBRG
 };
-
-void putUint(QByteArray& out, std::uint64_t value, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out += char((value >> (8 * i)) & 0xFF);
-}
-
-std::uint64_t getUint(const char* in, int bytes) {
-    std::uint64_t value = 0;
-    for (int i = bytes - 1; i >= 0; --i)
-        value = value << 8 | std::uint8_t(in[i]);
-    return value;
-}
 
 } // namespace
 
@@ -366,64 +352,46 @@ std::uint64_t VirtualBoard::runProgram(std::uint64_t cycles) {
 }
 
 QByteArray VirtualBoard::saveState(const QByteArray& driverRecord) const {
-    QByteArray out(kStateMagic, kStateMagicSize);
-    out += kStateVersion;
+    EscritorEstado out(kStateMagic, kStateVersion);
     for (int a = 0; a < kProgramWords; ++a)
-        putUint(out, pic_.programWord(a), 2);
+        out.u16(pic_.programWord(a));
     for (int a = 0; a < kEepromSize; ++a)
-        out += char(pic_.eeprom(a));
+        out.u8(pic_.eeprom(a));
     for (std::uint16_t word : card_)
-        putUint(out, word, 2);
-    out += char(state_ == State::Running ? 1 : 0);
-    putUint(out, std::uint64_t(std::max(startAddress_, 0)), 2);
-    putUint(out, std::uint64_t(driverRecord.size()), 4);
-    out += driverRecord;
-    const QByteArray picState = pic_.saveState();
-    putUint(out, std::uint64_t(picState.size()), 4);
-    out += picState;
-    out += QCryptographicHash::hash(out, QCryptographicHash::Sha256);
-    return out;
+        out.u16(word);
+    out.u8(state_ == State::Running ? 1 : 0);
+    out.u16(std::uint16_t(std::max(startAddress_, 0)));
+    out.bloque(driverRecord);
+    out.bloque(pic_.saveState());
+    return out.terminar();
 }
 
 bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
-    if (data.size() < kHeaderSize + kNonVolatileSize + kDigestSize) return false;
-    const QByteArray body = data.chopped(kDigestSize);
-    if (!body.startsWith(QByteArray(kStateMagic, kStateMagicSize))) return false;
-    const char version = body[kStateMagicSize];
+    LectorEstado in(data, kStateMagic);
+    const std::uint8_t version = in.version();
     if (version != kStateVersion && version != kNonVolatileOnlyVersion) return false;
-    if (QCryptographicHash::hash(body, QCryptographicHash::Sha256) != data.right(kDigestSize))
-        return false;
-
-    const char* p = body.constData() + kHeaderSize;
-    const char* const end = body.constData() + body.size();
-    const auto take = [&p, end](qsizetype bytes) {
-        if (end - p < bytes) return static_cast<const char*>(nullptr);
-        const char* at = p;
-        p += bytes;
-        return at;
-    };
-    const char* nonVolatile = take(kNonVolatileSize);
+    std::array<std::uint16_t, kProgramWords> program{};
+    for (auto& word : program)
+        word = in.u16() & 0x3FFF;
+    std::array<std::uint8_t, kEepromSize> eeprom{};
+    for (auto& byte : eeprom)
+        byte = in.u8();
+    std::array<std::uint16_t, kCardWords> card{};
+    for (auto& word : card)
+        word = in.u16() & 0x3FFF;
     bool running = false;
     int start = -1;
     QByteArray record;
     QByteArray picState;
-    if (version == kNonVolatileOnlyVersion) {
-        if (p != end) return false;
-    } else {
-        const char* head = take(1 + 2 + 4);
-        if (!head || std::uint8_t(head[0]) > 1) return false;
-        running = head[0] == 1;
-        start = int(getUint(head + 1, 2) & 0x1FFF);
-        const char* recordAt = take(qsizetype(getUint(head + 3, 4)));
-        if (!recordAt) return false;
-        record = QByteArray(recordAt, p - recordAt);
-        const char* sizeAt = take(4);
-        if (!sizeAt) return false;
-        const qsizetype picSize = qsizetype(getUint(sizeAt, 4));
-        const char* picAt = take(picSize);
-        if (!picAt || p != end) return false;
-        picState = QByteArray(picAt, picSize);
+    if (version == kStateVersion) {
+        const std::uint8_t runs = in.u8();
+        if (runs > 1) return false;
+        running = runs == 1;
+        start = in.u16() & 0x1FFF;
+        record = in.bloque();
+        picState = in.bloque();
     }
+    if (!in.completo()) return false;
 
     // The PIC checks its own part last, and takes it only when it is whole: then the rest too.
     if (version == kNonVolatileOnlyVersion) {
@@ -433,13 +401,10 @@ bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
         return false;
     }
     for (int a = 0; a < kProgramWords; ++a)
-        pic_.setProgramWord(a, std::uint16_t(getUint(nonVolatile + 2 * a, 2) & 0x3FFF));
-    nonVolatile += 2 * kProgramWords;
+        pic_.setProgramWord(a, program[std::size_t(a)]);
     for (int a = 0; a < kEepromSize; ++a)
-        pic_.setEeprom(a, std::uint8_t(nonVolatile[a]));
-    nonVolatile += kEepromSize;
-    for (int i = 0; i < kCardWords; ++i)
-        card_[i] = std::uint16_t(getUint(nonVolatile + 2 * i, 2) & 0x3FFF);
+        pic_.setEeprom(a, eeprom[std::size_t(a)]);
+    card_ = card;
     startAddress_ = start;
     state_ = running ? State::Running : State::Idle;
     if (driverRecord) *driverRecord = record;

@@ -7,6 +7,7 @@
 // passes, and keeps the board's state in a state file.
 
 #include "link/ByteTransport.h"
+#include "memory/AreaUsuario.h"
 #include "sim/Pic16F877.h"
 
 #include <QByteArray>
@@ -37,8 +38,8 @@ bool parseVirtualBoardFaults(const QString& text, VirtualBoardFaults& faults,
 class VirtualBoard {
 public:
     static constexpr int kProgramWords = sim::Pic16F877::kProgramWords;
-    static constexpr int kUserFirst = 0x0004;
-    static constexpr int kUserLast = 0x0FFF;
+    static constexpr int kUserFirst = kPrimeraPalabraUsuario;
+    static constexpr int kUserLast = kUltimaPalabraUsuario;
     static constexpr int kEepromSize = sim::Pic16F877::kEepromSize;
     static constexpr int kRegisterFileSize = sim::Pic16F877::kRegisterFileSize;
     static constexpr int kCardWords = kUserLast - kUserFirst + 1;
@@ -155,7 +156,5 @@ private:
     bool nvChanged_ = false;
     QByteArray output_;
 };
-
-std::unique_ptr<ByteTransport> makeVirtualBoardTransport();
 
 } // namespace vireo

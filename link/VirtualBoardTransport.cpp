@@ -1,5 +1,8 @@
 #include "link/VirtualBoardTransport.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
+
 #include <QAbstractEventDispatcher>
 #include <QDir>
 #include <QFile>
@@ -43,18 +46,6 @@ std::uint64_t numberFromEnvironment(const char* name, std::uint64_t least, std::
 // The record kept with the state of a running program: when it started on the wall clock
 // (nanoseconds since the epoch) and the cycles it has been given since.
 constexpr int kRunRecordSize = 16;
-
-void putUint64(QByteArray& out, std::uint64_t value) {
-    for (int i = 0; i < 8; ++i)
-        out += char((value >> (8 * i)) & 0xFF);
-}
-
-std::uint64_t getUint64(const char* in) {
-    std::uint64_t value = 0;
-    for (int i = 7; i >= 0; --i)
-        value = value << 8 | std::uint8_t(in[i]);
-    return value;
-}
 
 } // namespace
 
@@ -245,12 +236,12 @@ void VirtualBoardTransport::stopSlices() {
 }
 
 QByteArray VirtualBoardTransport::runRecord() const {
-    QByteArray record;
-    putUint64(record, std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                        runSinceWall_.time_since_epoch())
-                                        .count()));
-    putUint64(record, runCycles_);
-    return record;
+    EscritorEstado record;
+    record.u64(std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                 runSinceWall_.time_since_epoch())
+                                 .count()));
+    record.u64(runCycles_);
+    return record.terminar();
 }
 
 void VirtualBoardTransport::resumeRun(const QByteArray& record) {
@@ -263,10 +254,11 @@ void VirtualBoardTransport::resumeRun(const QByteArray& record) {
         runCycles_ = 0;
         return;
     }
+    LectorEstado in(record);
     runSinceWall_ = std::chrono::system_clock::time_point(
         std::chrono::duration_cast<std::chrono::system_clock::duration>(
-            std::chrono::nanoseconds(std::int64_t(getUint64(record.constData())))));
-    runCycles_ = getUint64(record.constData() + 8);
+            std::chrono::nanoseconds(std::int64_t(in.u64()))));
+    runCycles_ = in.u64();
     runSince_ = t - std::chrono::duration_cast<Clock::duration>(wall - runSinceWall_);
     // A wall clock set back since: the program goes on from where it was, not from the future.
     if (cyclesIn(t - runSince_) < runCycles_) runSince_ = t - timeOf(runCycles_);

@@ -43,6 +43,8 @@ struct VirtualBoardOptions {
 VirtualBoardOptions virtualBoardOptionsFromEnvironment();
 // The state file in the user's state directory.
 QString defaultVirtualBoardStatePath();
+// The virtual board with the options the environment asks for.
+std::unique_ptr<ByteTransport> makeVirtualBoardTransport();
 
 class VirtualBoardTransport : public ByteTransport {
 public:
@@ -73,6 +75,7 @@ public:
     OpenError lastOpenError() const override { return openError_; }
     QString openErrorText() const override { return openErrorText_; }
     QString deviceName() const override { return QStringLiteral("virtual"); }
+    VirtualBoardTransport* virtualBoard() override { return this; }
     QString takeProblem() override;
     // Unpaced, everything the board says is queued the moment it is said.
     bool silentUntilSpokenTo() const override { return open_ && !options_.paced && toPc_.empty(); }

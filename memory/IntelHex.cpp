@@ -1,6 +1,7 @@
 #include "memory/IntelHex.h"
 
 #include "base/Hex.h"
+#include "memory/AreaUsuario.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -165,13 +166,13 @@ void ImagenATablaHex(Memoria& memoria) {
         slot[2] = static_cast<std::uint8_t>(direccion / 256);
         slot[3] = static_cast<std::uint8_t>(direccion % 256);
         slot[4] = 0;
-        std::memcpy(slot + 5, memoria.ImagenPrograma.data() + (direccion - 8), n);
+        std::memcpy(slot + 5, memoria.ImagenPrograma.data() + IndiceDeByte(direccion), n);
         unsigned suma = 0;
         for (int i = 1; i <= 4 + n; ++i)
             suma += slot[i];
         slot[5 + n] = static_cast<std::uint8_t>(0u - suma);
     };
-    int direccion = 8;
+    int direccion = 2 * kPrimeraPalabraUsuario;
     for (int s = 0; s <= 510; ++s, direccion += 16)
         llenar(s, direccion, 16);
     llenar(511, 0x1FF8, 8);

@@ -2,6 +2,8 @@
 // The PC-side copies of the PIC's memories and the table of Intel HEX records.
 // One object holds all four; the application owns it and hands it to whoever needs it.
 
+#include "memory/AreaUsuario.h"
+
 #include <array>
 #include <cstdint>
 
@@ -44,7 +46,7 @@ struct Memoria {
 template <typename Visita> void RecorrerTablaHex(const Memoria& memoria, Visita&& visita) {
     for (const LineaHex& registro : memoria.TablaHex) {
         if (registro[0] == 0) break;
-        const int indice = (registro[2] * 256 + registro[3]) - 8;
+        const int indice = IndiceDeByte(registro[2] * 256 + registro[3]);
         const int n = registro[1] < kMaxDatosRegistro ? registro[1] : kMaxDatosRegistro;
         for (int j = 0; j < n; ++j)
             visita(registro, indice + j, registro[5 + j]);

@@ -17,7 +17,7 @@ ProgramaEsperado ProgramaDeTabla(const std::array<LineaHex, kSlotsTablaHex>& tab
     for (const LineaHex& linea : tabla) {
         if (linea[0] == 0) break;
         if (linea[4] == 1) continue;
-        const int inicio = (linea[2] << 8 | linea[3]) - 8;
+        const int inicio = IndiceDeByte(linea[2] << 8 | linea[3]);
         const int n = std::min<int>(linea[1], kMaxDatosRegistro);
         for (int j = 0; j < n; ++j) {
             const int i = inicio + j;

@@ -2,6 +2,7 @@
 // The comparison after a program write: the words a record table puts in the user area of
 // program memory against the words read back from the board.
 
+#include "memory/AreaUsuario.h"
 #include "memory/Memoria.h"
 
 #include <QString>
@@ -11,10 +12,6 @@
 #include <vector>
 
 namespace vireo {
-
-constexpr int kPrimeraPalabraUsuario = 0x0004;
-constexpr int kUltimaPalabraUsuario = 0x0FFF;
-constexpr int kPalabrasUsuario = kUltimaPalabraUsuario - kPrimeraPalabraUsuario + 1; // 4092
 
 // What a program write leaves in the user area: one 14-bit word for every word a data record
 // of the table touches. A word with only one byte in the records keeps the other byte erased,

@@ -2,7 +2,7 @@
 #include "operations/CardRunCommands.h"
 
 #include "app/Contexto.h"
-#include "base/Mensajes.h"
+#include "link/OrdenesConAviso.h"
 
 #include <QWidget>
 
@@ -15,41 +15,22 @@ OrdenesPlaca::OrdenesPlaca(Contexto& contexto, std::function<void()> completarEd
 
 void OrdenesPlaca::TestCARD1Click() {
     completarEdicion_();
-    bool presente = false;
-    if (!ctx.protocolo.TestearTarjeta(presente))
-        ctx.dialogos.Caja(mensajes::kError, mensajes::kError);
-    else if (presente)
-        ctx.dialogos.Mensaje(mensajes::kTarjetaConectada);
-    else
-        ctx.dialogos.Mensaje(mensajes::kTarjetaNoConectada);
+    OrdenesConAviso(ctx.protocolo, ctx.dialogos).TestearTarjeta();
 }
 
 void OrdenesPlaca::CopiarPICTarjeta1Click() {
     completarEdicion_();
-    bool error = false;
-    if (!ctx.protocolo.CopiarPicATarjeta(error))
-        ctx.dialogos.Caja(mensajes::kFalloCopiaTarjeta, mensajes::kError);
-    else if (error)
-        ctx.dialogos.Mensaje(mensajes::kErrorCopiaTarjeta);
-    else
-        ctx.dialogos.Mensaje(mensajes::kCopiaCorrecta);
+    OrdenesConAviso(ctx.protocolo, ctx.dialogos).CopiarPicATarjeta();
 }
 
 void OrdenesPlaca::LeerTarjPIC1Click() {
     completarEdicion_();
-    bool error = false;
-    if (!ctx.protocolo.CopiarTarjetaAPic(error))
-        ctx.dialogos.Caja(mensajes::kFalloLecturaTarjeta, mensajes::kError);
-    else if (error)
-        ctx.dialogos.Mensaje(mensajes::kErrorLecturaTarjeta);
-    else
-        ctx.dialogos.Mensaje(mensajes::kLecturaCorrecta);
+    OrdenesConAviso(ctx.protocolo, ctx.dialogos).CopiarTarjetaAPic();
 }
 
 void OrdenesPlaca::Ejecucin2Click() {
     completarEdicion_();
-    if (!ctx.protocolo.EjecutarPrograma())
-        ctx.dialogos.Caja(mensajes::kFalloEjecucion, mensajes::kError);
+    OrdenesConAviso(ctx.protocolo, ctx.dialogos).EjecutarPrograma();
 }
 
 void OrdenesPlaca::Ejecucindesde1Click() {

@@ -3,6 +3,7 @@
 #include "app/Contexto.h"
 #include "base/Hex.h"
 #include "base/Mensajes.h"
+#include "memory/AreaUsuario.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -114,7 +115,7 @@ bool TForm2::EditDireccionKeyPress(const QKeyEvent& tecla) {
 
 void TForm2::OKClick() {
     const int direccion = LeerDireccion(MEditDireccion->displayText());
-    if (direccion < 4 || direccion > 0x0FFF) {
+    if (!EnAreaUsuario(direccion)) {
         ctx.dialogos.Mensaje(mensajes::kRangoUsuario);
         return;
     }

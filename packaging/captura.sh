@@ -2,10 +2,10 @@
 # Takes packaging/captura.png, the screenshot the AppStream metadata points to: Vireo on the
 # virtual board with a program loaded, on a virtual X screen. Needs xvfb, xdotool and imagemagick
 # (not part of the build: the picture is committed).
-#   packaging/captura.sh [build/default/vireo]
+#   packaging/captura.sh [build/default/app/vireo]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-vireo=$(realpath "${1:-build/default/vireo}")
+vireo=$(realpath "${1:-build/default/app/vireo}")
 programa=$(realpath tests/data/hex/gpasm_parpadeo.hex)
 salida=$(realpath packaging)/captura.png
 trabajo=$(mktemp -d)

@@ -4,7 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --target vireo vireoctl
+# VIREO_PRESET picks another build (the test script reuses its own).
+preset="${VIREO_PRESET:-default}"
+cmake --preset "$preset" >/dev/null
+cmake --build --preset "$preset" --target vireo vireoctl
 export VIREO_COM1="${VIREO_COM1:-virtual}"
-exec build/default/vireo "$@"
+exec "build/$preset/app/vireo" "$@"

@@ -10,6 +10,8 @@ export QT_QPA_PLATFORM=offscreen
 
 echo "== format"
 bash scripts/check-format.sh
+echo "== capas"
+bash scripts/check-layers.sh
 
 passed=0
 failed=0
@@ -25,6 +27,11 @@ for preset in ci sanitize; do
   failed=$((failed + ${bad:-0}))
   [ "$status" -eq 0 ] || { echo "$passed passed, $failed failed"; exit "$status"; }
 done
+
+echo "== arranque"
+# The README's first command, on the build just tested: it must find and start the program.
+VIREO_PRESET=ci ./scripts/run.sh --version | tee build/arranque.log
+grep -q "^vireo $(sed -n 's/^project(Vireo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)$" build/arranque.log
 
 echo "== paquete"
 cmake --workflow --preset paquete >build/paquete.log 2>&1 || { tail -n 40 build/paquete.log; exit 1; }

@@ -102,9 +102,13 @@ void PaginaEditor::EjecutarEnsamblador() {
     const QString fuente = ruta.isEmpty() ? QString() : QFileInfo(ruta).absoluteFilePath();
     GuardarAntesDeEnsamblar();
     QDir::setCurrent(ctx.config.RutaEnsamblador);
-    // An error file left by an earlier run must never pass for this run's.
+    // An error file or a program left by an earlier run must never pass for this run's.
     const QString ficheroErrores = FicheroErrores(fuente);
-    if (!fuente.isEmpty()) QFile::remove(ficheroErrores);
+    const QString hex = FicheroHex(fuente);
+    if (!fuente.isEmpty()) {
+        QFile::remove(ficheroErrores);
+        QFile::remove(hex);
+    }
     switch (LanzarProceso(ctx.config.NombreEnsamblador, fuente)) {
     case FinProceso::NoEncontrado:
         ctx.dialogos.Mensaje(TextoEnsambladorNoEncontrado(ctx.config.NombreEnsamblador));
@@ -122,7 +126,6 @@ void PaginaEditor::EjecutarEnsamblador() {
     Form6->MostrarErrores(DecodificarFuente(bytes).texto, fuente);
     ctx.dialogos.Modal(*Form6);
     // A program without errors goes to the program page, so that ESCR PROG writes it.
-    const QString hex = FicheroHex(fuente);
     if (Form6->Mensajes->recuento().errores == 0 && QFileInfo::exists(hex))
         emit ProgramaEnsamblado(hex);
     if (const auto& destino = Form6->destino()) IrALinea(destino->linea);

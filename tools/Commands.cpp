@@ -3,13 +3,14 @@
 #include "base/Configuracion.h"
 #include "base/Hex.h"
 #include "base/Mensajes.h"
+#include "link/OrdenesConAviso.h"
 #include "link/Ports.h"
 #include "link/VirtualBoardTransport.h"
+#include "memory/AreaUsuario.h"
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
 #include "memory/Verificacion.h"
-#include "sim/Pic16F877.h"
-#include "sim/Pins.h"
+#include "tools/Simulation.h"
 
 #include <QCollator>
 #include <QDir>
@@ -27,20 +28,6 @@ namespace vireo::ctl {
 using namespace mensajes;
 
 namespace {
-
-constexpr int kPrimeraPalabra = 0x0004;
-constexpr int kUltimaPalabra = 0x0FFF;
-constexpr std::uint64_t kCiclosSimulacion = 1'000'000;
-
-// "AAAA: XX XX XX XX XX XX XX XX", eight bytes a row.
-void imprimirFilas(const std::uint8_t* datos, int cuantos) {
-    for (int fila = 0; fila < cuantos; fila += 8) {
-        QString linea = TextoHex(fila, 4) + QLatin1Char(':');
-        for (int i = fila; i < std::min(fila + 8, cuantos); ++i)
-            linea += QLatin1Char(' ') + TextoHex(datos[i], 2);
-        printOut(linea);
-    }
-}
 
 // The serial ports the system knows, in numeric order (ttyS2 before ttyS10).
 QList<QSerialPortInfo> puertosSerie() {
@@ -80,48 +67,28 @@ QStringList identificacionDe(const QString& device) {
 
 } // namespace
 
-qulonglong parseHex(const QString& texto, const QString& queNombre) {
-    QString cifras = texto.trimmed();
-    if (cifras.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) cifras = cifras.mid(2);
-    const bool hexadecimal =
-        !cifras.isEmpty() && cifras.size() <= 8 &&
-        std::all_of(cifras.begin(), cifras.end(), [](QChar c) { return EsDigitoHex(c); });
-    if (!hexadecimal)
-        throw UsageError{
-            QStringLiteral("%1 no es un número hexadecimal: %2").arg(queNombre, texto)};
-    return cifras.toULongLong(nullptr, 16);
-}
-
-int parseHex(const QString& texto, int maximo, const QString& queNombre) {
-    const qulonglong valor = parseHex(texto, queNombre);
-    if (valor > qulonglong(maximo))
-        throw UsageError{QStringLiteral("%1 fuera de rango (0-%2): %3")
-                             .arg(queNombre, TextoHex(unsigned(maximo), 0), texto)};
-    return int(valor);
-}
-
-Tool::Tool(Destino destino)
-    : destino_(std::move(destino)), memoria_(std::make_unique<Memoria>()),
-      canal_([d = destino_](int puerto) {
+Tool::Tool(Target target)
+    : target_(std::move(target)), memory_(std::make_unique<Memoria>()),
+      channel_([d = target_](int puerto) {
           return d.device.isEmpty() ? makeTransportForPort(puerto) : makeTransport(d.device);
       }),
-      protocolo_(canal_, *memoria_, avisos_) {
-    memoria_->BorrarImagenPrograma();
-    canal_.alFallarTransporte = [this](const QString& texto) {
+      protocol_(channel_, *memory_, avisos_) {
+    memory_->BorrarImagenPrograma();
+    channel_.alFallarTransporte = [this](const QString& texto) {
         avisos_.Caja(texto, kError);
-        cambioPerdido_ = true;
+        changeLost_ = true;
     };
 }
 
-int Tool::run(const QString& orden, const QStringList& args) {
-    struct Orden {
-        const char* nombre;
-        qsizetype minimo; // arguments
-        qsizetype maximo;
-        std::function<int()> ejecutar;
+int Tool::run(const QString& command, const QStringList& args) {
+    struct Entry {
+        const char* name;
+        qsizetype least; // arguments
+        qsizetype most;
+        std::function<int()> execute;
     };
     const auto arg = [&args](qsizetype i) { return args.value(i); };
-    const Orden ordenes[] = {
+    const Entry commands[] = {
         {"sync", 0, 0, [&] { return sync(); }},
         {"read-prog", 1, 1, [&] { return readProg(arg(0)); }},
         {"write-prog", 1, 1, [&] { return writeProg(arg(0)); }},
@@ -139,99 +106,99 @@ int Tool::run(const QString& orden, const QStringList& args) {
         {"hex-check", 1, 2, [&] { return hexCheck(arg(0), arg(1)); }},
         {"simulate", 1, std::numeric_limits<qsizetype>::max(), [&] { return simulate(args); }},
     };
-    for (const Orden& o : ordenes) {
-        if (orden != QLatin1String(o.nombre)) continue;
-        if (args.size() < o.minimo || args.size() > o.maximo)
-            throw UsageError{QStringLiteral("número de argumentos incorrecto para %1").arg(orden)};
-        const int salida = o.ejecutar();
+    for (const Entry& o : commands) {
+        if (command != QLatin1String(o.name)) continue;
+        if (args.size() < o.least || args.size() > o.most)
+            throw UsageError{QStringLiteral("número de argumentos incorrecto para %1").arg(command)};
+        const int result = o.execute();
         // The board keeps what the command did only once its state is saved, at the latest
         // when it is closed: a change that was not kept is a failed command.
-        canal_.CerrarPuerto();
-        return cambioPerdido_ ? kFallo : salida;
+        channel_.CerrarPuerto();
+        return changeLost_ ? kFailure : result;
     }
-    throw UsageError{QStringLiteral("orden desconocida: %1").arg(orden)};
+    throw UsageError{QStringLiteral("orden desconocida: %1").arg(command)};
 }
 
-bool Tool::abrirPlaca() {
-    int puerto = destino_.puerto;
-    if (puerto == 0) {
+bool Tool::openBoard() {
+    int port = target_.port;
+    if (port == 0) {
         // As the program does: the port named in vireo.cfg of the current directory.
         Configuracion configuracion;
         configuracion.LeerConfiguracion(QDir::currentPath());
-        puerto = configuracion.PuertoActual;
+        port = configuracion.PuertoActual;
     }
-    if (canal_.AbrirPuerto(puerto)) return true;
-    const ByteTransport* transporte = canal_.transporte();
-    const QString device = destino_.device.isEmpty() ? deviceForPort(puerto) : destino_.device;
+    if (channel_.AbrirPuerto(port)) return true;
+    const ByteTransport* transporte = channel_.transporte();
+    const QString device = target_.device.isEmpty() ? deviceForPort(port) : target_.device;
     QString porque = transporte ? describeOpenFailure(*transporte, device) : QString();
-    if (porque.isEmpty()) porque = QStringLiteral("No se pudo abrir el puerto %1.").arg(device);
+    if (porque.isEmpty()) porque = QStringLiteral("No se pudo abrir el port %1.").arg(device);
     avisos_.Caja(porque, kError);
     return false;
 }
 
-bool Tool::cargarHex(const QString& ruta) {
+bool Tool::loadHex(const QString& path) {
     // As "Abrir .hex" does: erased words, the file's records, the records over them.
-    memoria_->BorrarImagenPrograma();
-    if (!CargarHex(*memoria_, ruta, avisos_)) {
+    memory_->BorrarImagenPrograma();
+    if (!CargarHex(*memory_, path, avisos_)) {
         avisos_.Mensaje(kFalloCargaHex);
         return false;
     }
-    memoria_->TablaHexAImagen();
+    memory_->TablaHexAImagen();
     return true;
 }
 
-bool Tool::volcarPrograma() {
+bool Tool::dumpProgram() {
     int volcado = 0;
     {
         // The bar's line is finished before a message follows it.
-        ProgressBar barra(kLeyendo, kFinBarraVolcadoPrograma);
-        volcado = protocolo_.VolcarPrograma(barra.progreso());
+        ProgressBar bar(kLeyendo, kFinBarraVolcadoPrograma);
+        volcado = protocol_.VolcarPrograma(bar.notifications());
     }
     if (!volcado) avisos_.Caja(kFalloVolcado, kError);
     return volcado != 0;
 }
 
 int Tool::sync() {
-    if (!abrirPlaca()) return kFallo;
-    if (!protocolo_.Sincronizar()) {
+    if (!openBoard()) return kFailure;
+    if (!protocol_.Sincronizar()) {
         avisos_.Caja(kSincronizacionFallida, kError);
-        return kFallo;
+        return kFailure;
     }
-    return kCorrecto;
+    return kSuccess;
 }
 
-int Tool::readProg(const QString& ruta) {
-    if (!abrirPlaca()) return kFallo;
-    if (!volcarPrograma()) return kFallo; // the file is not touched: a partial dump is no program
-    ImagenATablaHex(*memoria_);
-    if (!GuardarHex(*memoria_, ruta)) {
+int Tool::readProg(const QString& path) {
+    if (!openBoard()) return kFailure;
+    if (!dumpProgram()) return kFailure; // the file is not touched: a partial dump is no program
+    ImagenATablaHex(*memory_);
+    if (!GuardarHex(*memory_, path)) {
         avisos_.Mensaje(kFalloGuardarHex);
-        return kFallo;
+        return kFailure;
     }
-    return kCorrecto;
+    return kSuccess;
 }
 
-int Tool::writeProg(const QString& ruta) {
-    if (!cargarHex(ruta) || !abrirPlaca()) return kFallo;
+int Tool::writeProg(const QString& path) {
+    if (!loadHex(path) || !openBoard()) return kFailure;
     int escrito = 0;
     {
-        ProgressBar barra(kEscribiendo, kFinBarraEscrituraPrograma);
-        escrito = protocolo_.EscribirPrograma(barra.progreso());
+        ProgressBar bar(kEscribiendo, kFinBarraEscrituraPrograma);
+        escrito = protocol_.EscribirPrograma(bar.notifications());
     }
     if (!escrito) {
         avisos_.Caja(kFalloEscrituraPrograma, kError);
-        return kFallo;
+        return kFailure;
     }
-    return kCorrecto;
+    return kSuccess;
 }
 
-int Tool::verify(const QString& ruta) {
-    if (!cargarHex(ruta)) return kFallo;
+int Tool::verify(const QString& path) {
+    if (!loadHex(path)) return kFailure;
     // What the file's records put where, the later record winning as in the image.
-    const ProgramaEsperado esperado = ProgramaDeTabla(memoria_->TablaHex);
-    if (!abrirPlaca()) return kFallo;
-    if (!volcarPrograma()) return kFallo;
-    const ResultadoVerificacion resultado = Verificar(esperado, memoria_->ImagenPrograma);
+    const ProgramaEsperado esperado = ProgramaDeTabla(memory_->TablaHex);
+    if (!openBoard()) return kFailure;
+    if (!dumpProgram()) return kFailure;
+    const ResultadoVerificacion resultado = Verificar(esperado, memory_->ImagenPrograma);
     for (const DiferenciaPalabra& d : resultado.diferencias)
         printOut(QStringLiteral("%1\tarchivo %2 %3\tplaca %4 %5")
                      .arg(TextoHex(d.direccion, 4), TextoHex(d.esperada, 4),
@@ -239,32 +206,32 @@ int Tool::verify(const QString& ruta) {
                           TextoInstruccion(d.leida)));
     if (!resultado.correcta()) {
         printErr(TextoResultado(resultado));
-        return kFallo;
+        return kFailure;
     }
     printErr(
         QStringLiteral("%1: %2 palabras").arg(TextoResultado(resultado)).arg(resultado.comparadas));
-    return kCorrecto;
+    return kSuccess;
 }
 
 int Tool::readEeprom() {
-    if (!abrirPlaca()) return kFallo;
-    if (!protocolo_.VolcarEeprom()) {
+    if (!openBoard()) return kFailure;
+    if (!protocol_.VolcarEeprom()) {
         avisos_.Caja(kFalloVolcado, kError);
-        return kFallo;
+        return kFailure;
     }
-    imprimirFilas(memoria_->ImagenEeprom.data(), 256);
-    return kCorrecto;
+    printRows(memory_->ImagenEeprom.data(), 256);
+    return kSuccess;
 }
 
 int Tool::readRam() {
-    if (!abrirPlaca()) return kFallo;
-    if (!protocolo_.VolcarRam()) {
+    if (!openBoard()) return kFailure;
+    if (!protocol_.VolcarRam()) {
         avisos_.Caja(kFalloVolcado, kError);
-        return kFallo;
+        return kFailure;
     }
-    printOut(QStringLiteral("W: ") + TextoHex(memoria_->ImagenRam[0], 2));
-    imprimirFilas(memoria_->ImagenRam.data() + 1, 512);
-    return kCorrecto;
+    printOut(QStringLiteral("W: ") + TextoHex(memory_->ImagenRam[0], 2));
+    printRows(memory_->ImagenRam.data() + 1, 512);
+    return kSuccess;
 }
 
 namespace {
@@ -280,89 +247,65 @@ bool esRam(const QString& memoria) {
 int Tool::readCell(const QString& memoria, const QString& direccion) {
     const bool ram = esRam(memoria);
     const int a = parseHex(direccion, ram ? 0x1FF : 0xFF, QStringLiteral("Dirección"));
-    if (!abrirPlaca()) return kFallo;
+    if (!openBoard()) return kFailure;
     std::uint8_t valor = 0;
-    const int ok = ram ? protocolo_.LeerCeldaRam(a, valor)
-                       : protocolo_.LeerCeldaEeprom(std::uint8_t(a), valor);
+    const int ok = ram ? protocol_.LeerCeldaRam(a, valor)
+                       : protocol_.LeerCeldaEeprom(std::uint8_t(a), valor);
     if (!ok) {
         avisos_.Mensaje(kFalloLecturaCelda);
-        return kFallo;
+        return kFailure;
     }
     printOut(TextoHex(valor, 2));
-    return kCorrecto;
+    return kSuccess;
 }
 
 int Tool::writeCell(const QString& memoria, const QString& direccion, const QString& texto) {
     const bool ram = esRam(memoria);
     const int a = parseHex(direccion, ram ? 0x1FF : 0xFF, QStringLiteral("Dirección"));
     const auto valor = std::uint8_t(parseHex(texto, 0xFF, QStringLiteral("Valor")));
-    if (!abrirPlaca()) return kFallo;
+    if (!openBoard()) return kFailure;
     if (ram) {
-        if (protocolo_.EscribirCeldaRam(a, valor)) return kCorrecto;
+        if (protocol_.EscribirCeldaRam(a, valor)) return kSuccess;
         avisos_.Caja(kFalloCelda, kError);
-        return kFallo;
+        return kFailure;
     }
     bool errorPic = false;
-    if (!protocolo_.EscribirCeldaEeprom(std::uint8_t(a), valor, errorPic)) {
+    if (!protocol_.EscribirCeldaEeprom(std::uint8_t(a), valor, errorPic)) {
         avisos_.Caja(kFalloCelda, kError);
-        return kFallo;
+        return kFailure;
     }
     if (errorPic) {
         avisos_.Caja(kErrorPicEeprom, kPicError);
-        return kFallo;
+        return kFailure;
     }
-    return kCorrecto;
+    return kSuccess;
 }
 
 int Tool::cardTest() {
-    if (!abrirPlaca()) return kFallo;
-    bool presente = false;
-    if (!protocolo_.TestearTarjeta(presente)) {
-        avisos_.Caja(kError, kError);
-        return kFallo;
-    }
-    if (!presente) {
-        avisos_.Mensaje(kTarjetaNoConectada);
-        return kFallo;
-    }
-    avisos_.Mensaje(kTarjetaConectada);
-    return kCorrecto;
+    if (!openBoard()) return kFailure;
+    return OrdenesConAviso(protocol_, avisos_).TestearTarjeta() ? kSuccess : kFailure;
 }
 
-int Tool::cardCopy(bool haciaTarjeta) {
-    if (!abrirPlaca()) return kFallo;
-    bool error = false;
-    const int ok =
-        haciaTarjeta ? protocolo_.CopiarPicATarjeta(error) : protocolo_.CopiarTarjetaAPic(error);
-    if (!ok) {
-        avisos_.Caja(haciaTarjeta ? kFalloCopiaTarjeta : kFalloLecturaTarjeta, kError);
-        return kFallo;
-    }
-    if (error) {
-        avisos_.Mensaje(haciaTarjeta ? kErrorCopiaTarjeta : kErrorLecturaTarjeta);
-        return kFallo;
-    }
-    avisos_.Mensaje(haciaTarjeta ? kCopiaCorrecta : kLecturaCorrecta);
-    return kCorrecto;
+int Tool::cardCopy(bool toCard) {
+    if (!openBoard()) return kFailure;
+    OrdenesConAviso ordenes(protocol_, avisos_);
+    const bool ok = toCard ? ordenes.CopiarPicATarjeta() : ordenes.CopiarTarjetaAPic();
+    return ok ? kSuccess : kFailure;
 }
 
 int Tool::runProgram(const QStringList& args) {
     if (args.isEmpty()) {
-        if (!abrirPlaca()) return kFallo;
-        if (!protocolo_.EjecutarPrograma()) {
-            avisos_.Caja(kFalloEjecucion, kError);
-            return kFallo;
-        }
-        return kCorrecto;
+        if (!openBoard()) return kFailure;
+        return OrdenesConAviso(protocol_, avisos_).EjecutarPrograma() ? kSuccess : kFailure;
     }
     const int direccion = parseHex(args[0], 0x7FFFFFFF, QStringLiteral("Dirección"));
-    if (direccion < kPrimeraPalabra || direccion > kUltimaPalabra) throw UsageError{kRangoUsuario};
-    if (!abrirPlaca()) return kFallo;
-    if (!protocolo_.EjecutarDesde(int(direccion))) {
+    if (!EnAreaUsuario(direccion)) throw UsageError{kRangoUsuario};
+    if (!openBoard()) return kFailure;
+    if (!protocol_.EjecutarDesde(int(direccion))) {
         avisos_.Error(kComunicacionFallida);
-        return kFallo;
+        return kFailure;
     }
-    return kCorrecto;
+    return kSuccess;
 }
 
 int Tool::ports() {
@@ -395,14 +338,14 @@ int Tool::ports() {
                   f.identificacion + QStringList{estado})
                      .join(QLatin1Char('\t')));
     }
-    return kCorrecto;
+    return kSuccess;
 }
 
-int Tool::disasm(const QString& ruta) {
-    if (!cargarHex(ruta)) return kFallo;
-    const auto& imagen = memoria_->ImagenPrograma;
-    for (int w = kPrimeraPalabra; w <= kUltimaPalabra; ++w) {
-        const int i = 2 * w - 8;
+int Tool::disasm(const QString& path) {
+    if (!loadHex(path)) return kFailure;
+    const auto& imagen = memory_->ImagenPrograma;
+    for (int w = kPrimeraPalabraUsuario; w <= kUltimaPalabraUsuario; ++w) {
+        const int i = IndiceEnImagen(w);
         char nemonico[16] = {};
         char operandos[16] = {};
         Desensamblar(imagen[i], imagen[i + 1], nemonico, operandos);
@@ -410,123 +353,29 @@ int Tool::disasm(const QString& ruta) {
                      .arg(TextoHex(w, 4), TextoHex(imagen[i] << 8 | imagen[i + 1], 4),
                           QString::fromLatin1(nemonico), QString::fromLatin1(operandos)));
     }
-    return kCorrecto;
+    return kSuccess;
 }
 
-int Tool::hexCheck(const QString& ruta, const QString& salida) {
-    if (!cargarHex(ruta)) return kFallo;
-    if (!salida.isEmpty() && !GuardarHex(*memoria_, salida)) {
+int Tool::hexCheck(const QString& path, const QString& output) {
+    if (!loadHex(path)) return kFailure;
+    if (!output.isEmpty() && !GuardarHex(*memory_, output)) {
         avisos_.Mensaje(kFalloGuardarHex);
-        return kFallo;
+        return kFailure;
     }
     int registros = 0;
-    while (registros < kSlotsTablaHex && memoria_->TablaHex[registros][0] != 0)
+    while (registros < kSlotsTablaHex && memory_->TablaHex[registros][0] != 0)
         ++registros;
     printOut(QStringLiteral("%1 registros").arg(registros));
-    return kCorrecto;
+    return kSuccess;
 }
 
 int Tool::simulate(const QStringList& args) {
-    QString ruta;
-    std::uint64_t ciclos = kCiclosSimulacion;
-    int desde = kPrimeraPalabra;
-    bool conEeprom = false;
-    bool conPatillas = false;
-    std::vector<std::pair<sim::Pin, bool>> niveles;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& arg = args[i];
-        const QString opcion = arg.section(QLatin1Char('='), 0, 0);
-        const auto valor = [&] {
-            if (arg.contains(QLatin1Char('='))) return arg.section(QLatin1Char('='), 1);
-            if (++i == args.size())
-                throw UsageError{QStringLiteral("falta el valor de %1").arg(opcion)};
-            return args[i];
-        };
-        if (opcion == QLatin1String("--cycles")) {
-            const QString texto = valor();
-            const bool cifras =
-                !texto.isEmpty() && std::all_of(texto.begin(), texto.end(), [](QChar c) {
-                    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                });
-            bool ok = false;
-            const qulonglong n = texto.toULongLong(&ok, 10);
-            if (!cifras || !ok || n > qulonglong(1) << 53)
-                throw UsageError{
-                    QStringLiteral("--cycles necesita un número de ciclos en decimal: %1")
-                        .arg(texto)};
-            ciclos = n;
-        } else if (opcion == QLatin1String("--from")) {
-            desde = parseHex(valor(), 0x7FFFFFFF, QStringLiteral("Dirección"));
-            if (desde < kPrimeraPalabra || desde > kUltimaPalabra) throw UsageError{kRangoUsuario};
-        } else if (opcion == QLatin1String("--pin")) {
-            const QString texto = valor();
-            const QString nombre = texto.section(QLatin1Char('='), 0, 0);
-            const QString nivel = texto.section(QLatin1Char('='), 1);
-            const std::optional<sim::Pin> pin = sim::pinNamed(nombre);
-            if (!pin || (nivel != QLatin1String("0") && nivel != QLatin1String("1")))
-                throw UsageError{
-                    QStringLiteral("--pin necesita PATILLA=0 o PATILLA=1 (RA0-RA5, RB0-RB7, "
-                                   "RC0-RC7, RD0-RD7, RE0-RE2): %1")
-                        .arg(texto)};
-            niveles.emplace_back(*pin, nivel == QLatin1String("1"));
-        } else if (arg == QLatin1String("--pins")) {
-            conPatillas = true;
-        } else if (arg == QLatin1String("--eeprom")) {
-            conEeprom = true;
-        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
-            throw UsageError{QStringLiteral("opción desconocida: %1").arg(arg)};
-        } else if (ruta.isEmpty()) {
-            ruta = arg;
-        } else {
-            throw UsageError{QStringLiteral("número de argumentos incorrecto para simulate")};
-        }
-    }
-    if (ruta.isEmpty())
-        throw UsageError{QStringLiteral("número de argumentos incorrecto para simulate")};
-    if (!cargarHex(ruta)) return kFallo;
-
-    // A fresh PIC with what write-prog would leave in the user area; the monitor's words erased.
-    sim::Pic16F877 pic(virtualBoardOptionsFromEnvironment().clockHz);
-    for (int w = 0; w < sim::Pic16F877::kProgramWords; ++w)
-        pic.setProgramWord(w, 0x3FFF);
-    for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a)
-        pic.setEeprom(a, 0xFF);
-    const auto& imagen = memoria_->ImagenPrograma;
-    for (int w = kPrimeraPalabra; w <= kUltimaPalabra; ++w) {
-        const int i = 2 * w - 8;
-        pic.setProgramWord(w, std::uint16_t((imagen[i] << 8 | imagen[i + 1]) & 0x3FFF));
-    }
-    // The levels are there from power-up on: no edge for the program to see.
-    for (const auto& [pin, nivel] : niveles)
-        pic.setInputLevel(pin.port, pin.bit, nivel);
-    pic.powerOnReset();
-    pic.setPc(std::uint16_t(desde));
-    pic.run(ciclos);
-
-    printOut(QStringLiteral("W: ") + TextoHex(pic.w(), 2));
-    printOut(QStringLiteral("PC: ") + TextoHex(pic.pc(), 4));
-    std::array<std::uint8_t, sim::Pic16F877::kRegisterFileSize> registros{};
-    for (int a = 0; a < sim::Pic16F877::kRegisterFileSize; ++a)
-        registros[a] = pic.readRegister(a);
-    imprimirFilas(registros.data(), sim::Pic16F877::kRegisterFileSize);
-    if (conEeprom) {
-        std::array<std::uint8_t, sim::Pic16F877::kEepromSize> eeprom{};
-        for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a)
-            eeprom[a] = pic.eeprom(a);
-        printOut(QString());
-        imprimirFilas(eeprom.data(), sim::Pic16F877::kEepromSize);
-    }
-    if (conPatillas) {
-        printOut(QString());
-        for (const sim::Pin& pin : sim::allPins()) {
-            const sim::PinState estado = sim::pinState(pic, pin);
-            printOut(QStringLiteral("%1 %2 %3")
-                         .arg(sim::pinName(pin),
-                              estado.output ? QStringLiteral("salida") : QStringLiteral("entrada"))
-                         .arg(estado.level ? 1 : 0));
-        }
-    }
-    return kCorrecto;
+    Simulation simulation(Simulation::parseOptions(args));
+    if (!loadHex(simulation.options().hexPath)) return kFailure;
+    simulation.setUp(*memory_);
+    simulation.run();
+    simulation.print();
+    return kSuccess;
 }
 
 } // namespace vireo::ctl

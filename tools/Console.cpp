@@ -1,5 +1,7 @@
 #include "tools/Console.h"
 
+#include "base/Hex.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -13,7 +15,7 @@ namespace vireo::ctl {
 
 namespace {
 
-bool stderrEsTerminal() {
+bool stderrIsTerminal() {
 #ifdef Q_OS_WIN
     return _isatty(_fileno(stderr)) != 0;
 #else
@@ -32,47 +34,55 @@ void printErr(const QString& line) {
     std::fputs((line + QLatin1Char('\n')).toUtf8().constData(), stderr);
 }
 
-void ConsoleAvisos::Caja(const QString& texto, const QString& titulo) {
+void printRows(const std::uint8_t* bytes, int count) {
+    for (int row = 0; row < count; row += 8) {
+        QString line = TextoHex(row, 4) + QLatin1Char(':');
+        for (int i = row; i < std::min(row + 8, count); ++i)
+            line += QLatin1Char(' ') + TextoHex(bytes[i], 2);
+        printOut(line);
+    }
+}
+
+void AvisosConsola::Caja(const QString& texto, const QString& titulo) {
     printErr(titulo + QStringLiteral(": ") + texto);
 }
 
-void ConsoleAvisos::Mensaje(const QString& texto) {
+void AvisosConsola::Mensaje(const QString& texto) {
     printErr(texto);
 }
 
-void ConsoleAvisos::Error(const QString& texto) {
+void AvisosConsola::Error(const QString& texto) {
     printErr(QStringLiteral("Error: ") + texto);
 }
 
-ProgressBar::ProgressBar(QString texto, int maximo)
-    : texto_(std::move(texto)), maximo_(maximo), terminal_(stderrEsTerminal()) {
+ProgressBar::ProgressBar(QString text, int maximum)
+    : text_(std::move(text)), maximum_(maximum), terminal_(stderrIsTerminal()) {
     set(0);
 }
 
 ProgressBar::~ProgressBar() {
-    if (terminal_ && dibujado_ >= 0) std::fputs("\n", stderr);
+    if (terminal_ && drawn_ >= 0) std::fputs("\n", stderr);
 }
 
-Progreso ProgressBar::progreso() {
+Progreso ProgressBar::notifications() {
     Progreso p;
-    p.PasoProgreso = [this] { set(posicion_ + 1); };
-    p.FinProgreso = [this](int posicion) { set(posicion); };
+    p.PasoProgreso = [this] { set(position_ + 1); };
+    p.FinProgreso = [this](int position) { set(position); };
     return p;
 }
 
-void ProgressBar::set(int posicion) {
-    posicion_ = posicion;
+void ProgressBar::set(int position) {
+    position_ = position;
     if (!terminal_) return;
     // A write's steps can pass its maximum (records, end record, check bytes), as in the window.
-    const int porcentaje = std::clamp(maximo_ > 0 ? posicion_ * 100 / maximo_ : 100, 0, 100);
-    if (porcentaje == dibujado_) return;
-    dibujado_ = porcentaje;
-    constexpr int kAncho = 40;
-    const int lleno = porcentaje * kAncho / 100;
-    const QString barra =
-        QString(lleno, QLatin1Char('#')) + QString(kAncho - lleno, QLatin1Char(' '));
+    const int percent = std::clamp(maximum_ > 0 ? position_ * 100 / maximum_ : 100, 0, 100);
+    if (percent == drawn_) return;
+    drawn_ = percent;
+    constexpr int kWidth = 40;
+    const int full = percent * kWidth / 100;
+    const QString bar = QString(full, QLatin1Char('#')) + QString(kWidth - full, QLatin1Char(' '));
     std::fputs(
-        QStringLiteral("\r%1 [%2] %3%").arg(texto_, barra).arg(porcentaje, 3).toUtf8().constData(),
+        QStringLiteral("\r%1 [%2] %3%").arg(text_, bar).arg(percent, 3).toUtf8().constData(),
         stderr);
     std::fflush(stderr);
 }

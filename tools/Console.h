@@ -5,14 +5,17 @@
 #include "link/Protocolo.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace vireo::ctl {
 
 void printOut(const QString& line);
 void printErr(const QString& line);
+// "AAAA: XX XX XX XX XX XX XX XX", eight bytes a row, the address counted from 0.
+void printRows(const std::uint8_t* bytes, int count);
 
 // The program's boxes and messages as lines on stderr: a box as "CAPTION: text".
-class ConsoleAvisos : public Avisos {
+class AvisosConsola : public Avisos {
 public:
     void Caja(const QString& texto, const QString& titulo) override;
     void Mensaje(const QString& texto) override;
@@ -22,21 +25,21 @@ public:
 // The progress window as a bar on stderr, drawn only when stderr is a terminal.
 class ProgressBar {
 public:
-    ProgressBar(QString texto, int maximo);
+    ProgressBar(QString text, int maximum);
     ~ProgressBar();
     ProgressBar(const ProgressBar&) = delete;
     ProgressBar& operator=(const ProgressBar&) = delete;
 
     // The notifications that the long transfers call.
-    Progreso progreso();
+    Progreso notifications();
 
 private:
-    void set(int posicion);
+    void set(int position);
 
-    QString texto_;
-    int maximo_;
-    int posicion_ = 0;
-    int dibujado_ = -1; // the percentage on screen
+    QString text_;
+    int maximum_;
+    int position_ = 0;
+    int drawn_ = -1; // the percentage on screen
     bool terminal_;
 };
 

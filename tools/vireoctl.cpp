@@ -84,36 +84,36 @@ int ejecutar(const QStringList& argumentos) {
         if (!args.isEmpty() &&
             (args.first() == QLatin1String("-h") || args.first() == QLatin1String("--help"))) {
             std::fputs(kTextoUso, stdout);
-            return kCorrecto;
+            return kSuccess;
         }
         throw errorDeAnalisis(parser, args);
     }
     if (parser.isSet(ayuda)) {
         std::fputs(kTextoUso, stdout);
-        return kCorrecto;
+        return kSuccess;
     }
     if (parser.isSet(version)) {
         printOut(QStringLiteral("vireoctl " VIREO_VERSION));
-        return kCorrecto;
+        return kSuccess;
     }
-    Destino destino;
+    Target target;
     if (parser.isSet(puerto)) {
         const QString valor = parser.value(puerto);
         if (valor != QLatin1String("1") && valor != QLatin1String("2"))
             throw UsageError{QStringLiteral("--port admite 1 o 2, no %1").arg(valor)};
-        destino.puerto = valor.toInt();
+        target.port = valor.toInt();
     }
     if (parser.isSet(device)) {
-        destino.device = parser.value(device);
-        if (destino.device.isEmpty())
+        target.device = parser.value(device);
+        if (target.device.isEmpty())
             throw UsageError{QStringLiteral("--device necesita una ruta o virtual")};
     }
-    if (destino.puerto != 0 && !destino.device.isEmpty())
+    if (target.port != 0 && !target.device.isEmpty())
         throw UsageError{QStringLiteral("--port y --device no pueden ir juntos")};
     QStringList posicionales = parser.positionalArguments();
     if (posicionales.isEmpty()) throw UsageError{QStringLiteral("falta la orden")};
     const QString orden = posicionales.takeFirst();
-    Tool tool(destino);
+    Tool tool(target);
     return tool.run(orden, posicionales);
 }
 
@@ -126,8 +126,8 @@ int main(int argc, char** argv) {
     try {
         return ejecutar(QCoreApplication::arguments());
     } catch (const UsageError& e) {
-        printErr(QStringLiteral("vireoctl: ") + e.mensaje);
+        printErr(QStringLiteral("vireoctl: ") + e.message);
         std::fputs(kTextoUso, stderr);
-        return kUso;
+        return kMisuse;
     }
 }

@@ -3,6 +3,8 @@
 // full refresh is one pass over the image (one disassembly per word) and painting only formats
 // the visible cells. The snapshot keeps words and disassembly texts, never item objects.
 
+#include "memory/AreaUsuario.h"
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
@@ -24,7 +26,7 @@ public:
         Nemonico,    // SGProg2: number, address, word, mnemonic, operands
     };
     static constexpr int kFilasHex = 512;
-    static constexpr int kFilasNemonico = 4092;
+    static constexpr int kFilasNemonico = kPalabrasUsuario;
 
     explicit ProgramGridModel(Vista vista, QObject* parent = nullptr);
 

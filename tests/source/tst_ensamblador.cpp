@@ -275,6 +275,29 @@ private slots:
         QVERIFY(fx.dialogos.shown.isEmpty());
     }
 
+    // An assembler that ends without errors but writes no program this time: the program of an
+    // earlier run beside the source is not loaded as this run's.
+    void sinHexNuevoNoCargaElAnterior() {
+        FormFixture fx;
+        QTemporaryDir herramientas;
+        const QString programa = herramientas.filePath(QStringLiteral("sin-hex"));
+        escribirBytes(programa, "#!/bin/sh\nfor f in \"$@\"; do : > \"${f%.*}.err\"; done\n");
+        QFile::setPermissions(programa, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        fx.ctx.config.RutaEnsamblador = herramientas.path();
+        fx.ctx.config.NombreEnsamblador = QStringLiteral("sin-hex");
+        proyectoEn(fx, QStringLiteral("led.asm"), QStringLiteral("led.asm"));
+        const QString viejo = fx.dir.filePath(QStringLiteral("led.hex"));
+        escribirBytes(viejo, ":020008000130C5\n:00000001FF\n");
+        fx.dialogos.alMostrarModal = [](QDialog&) { return 0; };
+        fx.form().TabSheet1->EjecutarEnsamblador();
+        QCOMPARE(fx.dialogos.shown, QStringList{QStringLiteral("modal:Form6")});
+        TForm1& f = fx.form();
+        QVERIFY(f.PageControl1->currentWidget() != f.TabSheet2);
+        QVERIFY(fx.ctx.config.RutaHex != viejo);
+        QCOMPARE(fx.memoria.ImagenPrograma[0], std::uint8_t(0x3F)); // still erased
+        QVERIFY(!QFile::exists(viejo));
+    }
+
     // An error file left by an earlier run is never shown as this run's, and an assembler that
     // crashed or was killed is told as such.
     void finDelEnsamblador_data() {

@@ -254,6 +254,27 @@ private slots:
         QCOMPARE(fx.dialogos.dialogosArchivo.last().nombre, destino);
     }
 
+    // Open one source, begin another and save it under a new name: the next save proposes the
+    // new source's name, not the file opened before it.
+    void guardarTrasGuardarComoProponeElNuevo() {
+        FormFixture fx;
+        TForm1& f = fx.form();
+        const QString bueno = fx.dir.filePath(QStringLiteral("bueno.asm"));
+        QFile::copy(datos(QStringLiteral("led.asm")), bueno);
+        QVERIFY(abrirFuente(fx, bueno));
+        fx.dialogos.respuestas.enqueue(Respuesta::No);
+        f.Nuevo1Click();
+        f.TabSheet1->Texto->setPlainText(QStringLiteral("\tnop"));
+        const QString nuevo = fx.dir.filePath(QStringLiteral("nuevo fuente.asm"));
+        fx.dialogos.archivos.enqueue(nuevo);
+        f.Guardar1Click();
+        QCOMPARE(leerBytes(nuevo), QByteArray("\tnop"));
+        f.TabSheet1->Texto->appendPlainText(QStringLiteral("\tnop"));
+        f.Guardar1Click(); // cancelled
+        QCOMPARE(fx.dialogos.dialogosArchivo.last().nombre, nuevo);
+        QCOMPARE(leerBytes(bueno), leerBytes(datos(QStringLiteral("led.asm"))));
+    }
+
     void guardarFuenteFallido() {
         FormFixture fx;
         TForm1& f = fx.form();
