@@ -24,6 +24,13 @@ LogicAnalyzer::LogicAnalyzer(std::uint32_t clockHz, double windowSeconds, std::s
     : clockHz_(clockHz), windowCycles_(std::uint64_t(std::ceil(windowSeconds * clockHz / 4.0))),
       maxEdges_(maxEdges) {
     slot_.fill(-1);
+    // The largest unit of 1, 10, 100… ns that a cycle is a whole number of (100 ns at 20 MHz,
+    // 1 us at 4 MHz), so that a reader samples no finer than the cycles.
+    if (std::uint64_t(4'000'000'000) % clockHz_ == 0) {
+        const std::uint64_t cycleNs = std::uint64_t(4'000'000'000) / clockHz_;
+        while (cycleNs % (tickNanoseconds_ * 10) == 0 && tickNanoseconds_ < 1'000'000)
+            tickNanoseconds_ *= 10;
+    }
 }
 
 void LogicAnalyzer::attach(PinBus& bus, const std::vector<Pin>& pins, std::uint64_t cycle) {
@@ -121,13 +128,15 @@ LogicAnalyzer::Measurement LogicAnalyzer::measure(int pinIndex, std::uint64_t un
     return m;
 }
 
-std::uint64_t LogicAnalyzer::nanoseconds(std::uint64_t cycle) const {
-    return std::uint64_t(std::llround(static_cast<long double>(cycle) * 4e9L / clockHz_));
+std::uint64_t LogicAnalyzer::ticks(std::uint64_t cycle) const {
+    return std::uint64_t(
+        std::llround(static_cast<long double>(cycle) * 4e9L / clockHz_ / tickNanoseconds_));
 }
 
 QByteArray LogicAnalyzer::vcd(std::uint64_t end) const {
     QByteArray out;
-    out += "$version Vireo $end\n$timescale 1 ns $end\n$scope module pic16f877 $end\n";
+    out += "$version Vireo $end\n$timescale " + QByteArray::number(quint64(tickNanoseconds_)) +
+           " ns $end\n$scope module pic16f877 $end\n";
     const auto id = [](std::size_t i) {
         QByteArray code;
         do {
@@ -139,21 +148,21 @@ QByteArray LogicAnalyzer::vcd(std::uint64_t end) const {
     for (std::size_t i = 0; i < pins_.size(); ++i)
         out += "$var wire 1 " + id(i) + ' ' + pinName(pins_[i]).toLatin1() + " $end\n";
     out += "$upscope $end\n$enddefinitions $end\n";
-    out += '#' + QByteArray::number(quint64(nanoseconds(origin_))) + "\n$dumpvars\n";
+    out += '#' + QByteArray::number(quint64(ticks(origin_))) + "\n$dumpvars\n";
     for (std::size_t i = 0; i < pins_.size(); ++i)
         out += valueChar(initial_[i]) + id(i) + '\n';
     out += "$end\n";
-    std::uint64_t stamp = nanoseconds(origin_);
+    std::uint64_t stamp = ticks(origin_);
     for (const Change& c : edges_) {
         if (c.cycle > end) break;
-        const std::uint64_t t = nanoseconds(c.cycle);
+        const std::uint64_t t = ticks(c.cycle);
         if (t != stamp) {
             out += '#' + QByteArray::number(quint64(t)) + '\n';
             stamp = t;
         }
         out += valueChar(c.value) + id(c.pin) + '\n';
     }
-    const std::uint64_t last = nanoseconds(end);
+    const std::uint64_t last = ticks(end);
     if (last > stamp) out += '#' + QByteArray::number(quint64(last)) + '\n';
     return out;
 }

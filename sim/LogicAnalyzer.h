@@ -4,8 +4,8 @@
 // `windowSeconds` of board time, and never more than `maxEdges` changes (bounded memory: a
 // pin toggled every cycle keeps less), dropping the oldest.
 //
-// What it records can be written as a value change dump (IEEE 1364 VCD), in nanoseconds from
-// the power-on reset, that GTKWave, PulseView and sigrok-cli read.
+// What it records can be written as a value change dump (IEEE 1364 VCD), timed from
+// the power-on reset (its unit as coarse as the cycle allows), that GTKWave, PulseView and sigrok-cli read.
 
 #include "sim/Pin.h"
 #include "sim/PinBus.h"
@@ -69,7 +69,8 @@ private:
     };
     int indexOf(Pin pin) const;
     void trim(std::uint64_t now);
-    std::uint64_t nanoseconds(std::uint64_t cycle) const;
+    // A cycle as a time stamp of the VCD, in units of tickNanoseconds_.
+    std::uint64_t ticks(std::uint64_t cycle) const;
 
     std::uint32_t clockHz_;
     std::uint64_t windowCycles_;
@@ -79,6 +80,7 @@ private:
     std::vector<Value> initial_;
     std::deque<Change> edges_;
     std::uint64_t origin_ = 0;
+    std::uint64_t tickNanoseconds_ = 1;
 };
 
 } // namespace vireo::sim
