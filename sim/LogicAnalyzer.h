@@ -5,7 +5,8 @@
 // pin toggled every cycle keeps less), dropping the oldest.
 //
 // What it records can be written as a value change dump (IEEE 1364 VCD), timed from
-// the power-on reset (its unit as coarse as the cycle allows), that GTKWave, PulseView and sigrok-cli read.
+// the power-on reset (its unit as coarse as the cycle allows), that GTKWave, PulseView and
+// sigrok-cli read.
 
 #include "sim/Pin.h"
 #include "sim/PinBus.h"

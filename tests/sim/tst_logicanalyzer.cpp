@@ -42,7 +42,7 @@ private slots:
         QCOMPARE(analyzer.initialValue(kRb0), LogicAnalyzer::Released);
         const std::vector<LogicAnalyzer::Edge> edges = analyzer.edges(kRb0);
         const std::vector<std::pair<std::uint64_t, LogicAnalyzer::Value>> want = {
-            {1, LogicAnalyzer::Low},  {3, LogicAnalyzer::High}, {7, LogicAnalyzer::Low},
+            {1, LogicAnalyzer::Low},   {3, LogicAnalyzer::High}, {7, LogicAnalyzer::Low},
             {10, LogicAnalyzer::High}, {14, LogicAnalyzer::Low}, {17, LogicAnalyzer::High},
             {21, LogicAnalyzer::Low}};
         QCOMPARE(edges.size(), want.size());
