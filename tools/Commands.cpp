@@ -109,7 +109,8 @@ int Tool::run(const QString& command, const QStringList& args) {
     for (const Entry& o : commands) {
         if (command != QLatin1String(o.name)) continue;
         if (args.size() < o.least || args.size() > o.most)
-            throw UsageError{QStringLiteral("número de argumentos incorrecto para %1").arg(command)};
+            throw UsageError{
+                QStringLiteral("número de argumentos incorrecto para %1").arg(command)};
         const int result = o.execute();
         // The board keeps what the command did only once its state is saved, at the latest
         // when it is closed: a change that was not kept is a failed command.
@@ -249,8 +250,8 @@ int Tool::readCell(const QString& memoria, const QString& direccion) {
     const int a = parseHex(direccion, ram ? 0x1FF : 0xFF, QStringLiteral("Dirección"));
     if (!openBoard()) return kFailure;
     std::uint8_t valor = 0;
-    const int ok = ram ? protocol_.LeerCeldaRam(a, valor)
-                       : protocol_.LeerCeldaEeprom(std::uint8_t(a), valor);
+    const int ok =
+        ram ? protocol_.LeerCeldaRam(a, valor) : protocol_.LeerCeldaEeprom(std::uint8_t(a), valor);
     if (!ok) {
         avisos_.Mensaje(kFalloLecturaCelda);
         return kFailure;
@@ -375,6 +376,11 @@ int Tool::simulate(const QStringList& args) {
     simulation.setUp(*memory_);
     simulation.run();
     simulation.print();
+    QString error;
+    if (!simulation.writeVcd(&error)) {
+        printErr(QStringLiteral("Error: ") + error);
+        return kFailure;
+    }
     return kSuccess;
 }
 

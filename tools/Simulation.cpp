@@ -7,8 +7,10 @@
 #include "tools/Console.h"
 #include "tools/UsageError.h"
 
+#include <QFile>
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace vireo::ctl {
@@ -38,6 +40,50 @@ std::pair<sim::Pin, bool> parseLevel(const QString& text) {
     return {*pin, level == QLatin1String("1")};
 }
 
+SimulationOptions::KeyPress parseKey(const QString& text) {
+    const QString key = text.section(QLatin1Char('@'), 0, 0);
+    bool ok = false;
+    const double ms = text.section(QLatin1Char('@'), 1).toDouble(&ok);
+    if (key.size() != 1 || !sim::Keypad::place(key[0]) || !ok || ms < 0 || !std::isfinite(ms))
+        throw UsageError{QStringLiteral("--key necesita TECLA@MS (TECLA 0-9, A-D, * o #; MS los "
+                                        "milisegundos de la placa): %1")
+                             .arg(text)};
+    return {key[0].toUpper(), ms};
+}
+
+std::vector<sim::Pin> parsePins(const QString& text) {
+    std::vector<sim::Pin> pins;
+    for (const QString& name : text.split(QLatin1Char(','))) {
+        const std::optional<sim::Pin> pin = sim::pinNamed(name);
+        if (!pin)
+            throw UsageError{
+                QStringLiteral("--vcd-pins necesita patillas separadas por comas (RA0-RA5, "
+                               "RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2): %1")
+                    .arg(text)};
+        if (std::find(pins.begin(), pins.end(), *pin) == pins.end()) pins.push_back(*pin);
+    }
+    return pins;
+}
+
+// The options of the classroom board's parts; false for any other.
+template <typename Value>
+bool parseBoardOption(const QString& arg, const QString& option, Value value,
+                      SimulationOptions& options) {
+    if (arg == QLatin1String("--lcd"))
+        options.printLcd = true;
+    else if (arg == QLatin1String("--i2c-eeprom"))
+        options.printI2cEeprom = true;
+    else if (option == QLatin1String("--key"))
+        options.keys.push_back(parseKey(value()));
+    else if (option == QLatin1String("--vcd"))
+        options.vcdPath = value();
+    else if (option == QLatin1String("--vcd-pins"))
+        options.vcdPins = parsePins(value());
+    else
+        return false;
+    return true;
+}
+
 } // namespace
 
 SimulationOptions Simulation::parseOptions(const QStringList& args) {
@@ -63,6 +109,7 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.printPins = true;
         } else if (arg == QLatin1String("--eeprom")) {
             options.printEeprom = true;
+        } else if (parseBoardOption(arg, option, value, options)) {
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             throw UsageError{QStringLiteral("opción desconocida: %1").arg(arg)};
         } else if (options.hexPath.isEmpty()) {
@@ -73,6 +120,8 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
     }
     if (options.hexPath.isEmpty())
         throw UsageError{QStringLiteral("número de argumentos incorrecto para simulate")};
+    if (!options.vcdPins.empty() && options.vcdPath.isEmpty())
+        throw UsageError{QStringLiteral("--vcd-pins necesita --vcd FICHERO")};
     return options;
 }
 
@@ -95,10 +144,67 @@ void Simulation::setUp(const Memoria& program) {
         pic_.setInputLevel(pin.port, pin.bit, level);
     pic_.powerOnReset();
     pic_.setPc(std::uint16_t(options_.startAddress));
+    attachParts();
+}
+
+void Simulation::attachParts() {
+    const std::uint32_t hz = pic_.clockHz();
+    if (!options_.vcdPath.isEmpty()) {
+        // First, so that it hears the pins as they are before any part acts on them.
+        analyzer_ = std::make_unique<sim::LogicAnalyzer>(hz);
+        analyzer_->attach(pic_.pinBus(), options_.vcdPins, pic_.cycles());
+    }
+    if (options_.printLcd) {
+        lcd_ = std::make_unique<sim::Hd44780>(hz, wiring_.lcd, wiring_.lcdSize);
+        lcd_->attach(pic_.pinBus(), pic_.cycles());
+    }
+    if (!options_.keys.empty()) {
+        keypad_ = std::make_unique<sim::Keypad>(wiring_.keypad);
+        keypad_->attach(pic_.pinBus());
+    }
+    if (options_.printI2cEeprom) {
+        i2cEeprom_ = std::make_unique<sim::Eeprom24lc256>(hz, wiring_.scl, wiring_.sda);
+        i2cEeprom_->attach(pic_.pinBus());
+    }
 }
 
 void Simulation::run() {
-    pic_.run(options_.cycles);
+    // Each key's press and release, in the order of their cycles.
+    struct Change {
+        std::uint64_t cycle;
+        int row, column;
+        bool pressed;
+    };
+    std::vector<Change> changes;
+    const double cyclesPerMs = pic_.clockHz() / 4000.0;
+    for (const auto& key : options_.keys) {
+        const auto [row, column] = *sim::Keypad::place(key.key);
+        const auto at = std::uint64_t(std::llround(key.ms * cyclesPerMs));
+        changes.push_back({at, row, column, true});
+        changes.push_back(
+            {at + std::uint64_t(std::llround(kKeyHoldMs * cyclesPerMs)), row, column, false});
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const Change& a, const Change& b) { return a.cycle < b.cycle; });
+    const std::uint64_t end = pic_.cycles() + options_.cycles;
+    for (const Change& c : changes) {
+        if (c.cycle >= end) break;
+        if (c.cycle > pic_.cycles()) pic_.run(c.cycle - pic_.cycles());
+        keypad_->setPressed(c.row, c.column, c.pressed, &pic_.pinBus());
+    }
+    if (end > pic_.cycles()) pic_.run(end - pic_.cycles());
+}
+
+bool Simulation::writeVcd(QString* error) const {
+    if (!analyzer_) return true;
+    QFile file(options_.vcdPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(analyzer_->vcd(pic_.cycles())) < 0 || !file.flush()) {
+        *error =
+            QStringLiteral("no se puede escribir %1: %2").arg(options_.vcdPath, file.errorString());
+        return false;
+    }
+    return true;
 }
 
 void Simulation::print() const {
@@ -124,6 +230,32 @@ void Simulation::print() const {
                               state.output ? QStringLiteral("salida") : QStringLiteral("entrada"))
                          .arg(state.level ? 1 : 0));
         }
+    }
+    printLcd();
+    printI2cEeprom();
+}
+
+void Simulation::printLcd() const {
+    if (!lcd_) return;
+    printOut(QString());
+    for (int row = 0; row < lcd_->geometry().rows; ++row)
+        printOut(lcd_->rowText(row));
+}
+
+void Simulation::printI2cEeprom() const {
+    // Only the rows holding a byte other than FF; nothing at all for an empty memory.
+    if (!i2cEeprom_) return;
+    bool first = true;
+    for (int row = 0; row < sim::Eeprom24lc256::kSize; row += 16) {
+        bool used = false;
+        for (int i = row; i < row + 16; ++i)
+            used = used || i2cEeprom_->byte(i) != 0xFF;
+        if (!used) continue;
+        if (std::exchange(first, false)) printOut(QString());
+        QString line = TextoHex(row, 4).toUpper() + QLatin1Char(':');
+        for (int i = row; i < row + 16; ++i)
+            line += QLatin1Char(' ') + TextoHex(i2cEeprom_->byte(i), 2).toUpper();
+        printOut(line);
     }
 }
 

@@ -5,12 +5,18 @@
 // the blocks printed after the run.
 
 #include "memory/Memoria.h"
+#include "sim/BoardWiring.h"
+#include "sim/Eeprom24lc256.h"
+#include "sim/Hd44780.h"
+#include "sim/Keypad.h"
+#include "sim/LogicAnalyzer.h"
 #include "sim/Pic16F877.h"
 #include "sim/Pins.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -24,6 +30,18 @@ struct SimulationOptions {
     bool printPins = false;
     // Input levels there from power-up on.
     std::vector<std::pair<sim::Pin, bool>> levels;
+    // The classroom board's parts, each on the pins of BoardWiring::defaults() and attached
+    // only when an option asks for it: the LCD's lines at the end, keypad keys pressed at
+    // board times (milliseconds), the 24LC256's rows, a VCD of the chosen pins (all if none).
+    bool printLcd = false;
+    struct KeyPress {
+        QChar key;
+        double ms;
+    };
+    std::vector<KeyPress> keys;
+    bool printI2cEeprom = false;
+    QString vcdPath;
+    std::vector<sim::Pin> vcdPins;
 };
 
 class Simulation {
@@ -35,16 +53,31 @@ public:
 
     // The program image (as "Abrir .hex" leaves it) on a fresh PIC with the options' inputs.
     void setUp(const Memoria& program);
+    // The cycles asked for, pressing and releasing the keys on their way.
     void run();
+    // The VCD to its file, when asked for; false with a message when it cannot be written.
+    bool writeVcd(QString* error) const;
     // W, PC and the register file; then, each after a blank line, the blocks asked for.
     void print() const;
 
     const SimulationOptions& options() const { return options_; }
     const sim::Pic16F877& pic() const { return pic_; }
 
+    // How long a key given with --key stays pressed.
+    static constexpr double kKeyHoldMs = 100;
+
 private:
+    void attachParts();
+    void printLcd() const;
+    void printI2cEeprom() const;
+
     SimulationOptions options_;
     sim::Pic16F877 pic_;
+    sim::BoardWiring wiring_ = sim::BoardWiring::defaults();
+    std::unique_ptr<sim::Hd44780> lcd_;
+    std::unique_ptr<sim::Keypad> keypad_;
+    std::unique_ptr<sim::Eeprom24lc256> i2cEeprom_;
+    std::unique_ptr<sim::LogicAnalyzer> analyzer_;
 };
 
 } // namespace vireo::ctl

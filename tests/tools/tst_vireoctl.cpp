@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -103,6 +104,9 @@ private slots:
     void simulateNeverTouchesTheBoard();
     void simulatePins_data();
     void simulatePins();
+    void simulateBoardParts_data();
+    void simulateBoardParts();
+    void simulateVcd();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -366,6 +370,75 @@ void TestVireoctl::simulatePins() {
     add('E', 3, false, 0);
     QCOMPARE(pins, expected);
     QCOMPARE(all.last(), QString());
+}
+
+void TestVireoctl::simulateBoardParts_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QStringList>("blocks"); // what follows the register file
+
+    const QString hola = QStringLiteral("Hola            ");
+    const QString keys = QStringLiteral("5A              ");
+    const QString row0 = QStringLiteral("0000: 35 41") + QStringLiteral(" FF").repeated(14);
+    // aula.hex: "Hola", then each key echoed on the second line and logged to the 24LC256.
+    QTest::newRow("LCD, two keys, the memory")
+        << QStringList{"--lcd", "--key", "5@100", "--key=a@400", "--i2c-eeprom"}
+        << QStringList{"", hola, keys, "", row0};
+    QTest::newRow("the memory before the LCD on the line: same order")
+        << QStringList{"--i2c-eeprom", "--key", "5@100", "--lcd", "--key", "A@400"}
+        << QStringList{"", hola, keys, "", row0};
+    QTest::newRow("a key after the run's end is never pressed")
+        << QStringList{"--lcd", "--key", "5@700"} << QStringList{"", hola, QString(16, ' ')};
+    QTest::newRow("an empty memory prints nothing")
+        << QStringList{"--lcd", "--i2c-eeprom"} << QStringList{"", hola, QString(16, ' ')};
+    QTest::newRow("after --pins") << QStringList{"--i2c-eeprom", "--key", "#@100", "--pins"}
+                                  << QStringList{"", "RA0 entrada 0"};
+}
+
+// The classroom board's blocks, each after the earlier ones and a blank line.
+void TestVireoctl::simulateBoardParts() {
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, blocks);
+    Tool tool;
+    const Result r =
+        tool.run(QStringList{"simulate", kData + "aula.hex", "--cycles", "3000000"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    QStringList all = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(all.takeLast(), QString());
+    const QStringList after = all.mid(2 + 64);
+    if (options.contains(QStringLiteral("--pins"))) {
+        QCOMPARE(after.mid(0, 2), blocks);
+        QCOMPARE(after.size(), 1 + 33 + 2); // the pins, then the memory's row
+        QCOMPARE(after.last(), QStringLiteral("0000: 23") + QStringLiteral(" FF").repeated(15));
+    } else {
+        QCOMPARE(after, blocks);
+    }
+}
+
+// The VCD of the chosen pins, readable by sigrok-cli; a file that cannot be written fails.
+void TestVireoctl::simulateVcd() {
+    Tool tool;
+    const QString vcd = tool.path(QStringLiteral("aula.vcd"));
+    const Result r = tool.run(QStringList{"simulate", kData + "aula.hex", "--cycles", "200000",
+                                          "--vcd", vcd, "--vcd-pins", "re2,RD0"});
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QByteArray text = readFile(vcd);
+    QVERIFY(text.contains("$var wire 1 ! RE2 $end\n$var wire 1 \" RD0 $end\n$upscope"));
+    QVERIFY(text.contains("\n1!\n")); // E strobed
+    const QString sigrok = QStandardPaths::findExecutable(QStringLiteral("sigrok-cli"));
+    if (!sigrok.isEmpty()) {
+        QProcess p;
+        p.start(sigrok, {QStringLiteral("-i"), vcd, QStringLiteral("-I"), QStringLiteral("vcd"),
+                         QStringLiteral("--show")});
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAllStandardOutput().contains("Samplerate: 10000000"));
+    }
+    const Result bad = tool.run(QStringList{"simulate", kData + "aula.hex", "--cycles", "10",
+                                            "--vcd", tool.path(QStringLiteral("no/x.vcd"))});
+    QCOMPARE(bad.exitCode, 1);
+    QVERIFY(bad.err.startsWith(QStringLiteral("Error: no se puede escribir ")));
 }
 
 void TestVireoctl::simulateNeverTouchesTheBoard() {
@@ -771,6 +844,20 @@ void TestVireoctl::usageErrors_data() {
         << QStringList{"simulate", "a.hex", "--pin", "RB0"} << pinUse + "RB0";
     QTest::newRow("simulate, pin without value")
         << QStringList{"simulate", "a.hex", "--pin"} << "falta el valor de --pin";
+    QTest::newRow("simulate, no such key")
+        << QStringList{"simulate", "a.hex", "--key", "E@10"}
+        << "--key necesita TECLA@MS (TECLA 0-9, A-D, * o #; MS los milisegundos de la placa): "
+           "E@10";
+    QTest::newRow("simulate, key without time")
+        << QStringList{"simulate", "a.hex", "--key=5"}
+        << "--key necesita TECLA@MS (TECLA 0-9, A-D, * o #; MS los milisegundos de la placa): 5";
+    QTest::newRow("simulate, VCD pins without a file")
+        << QStringList{"simulate", "a.hex", "--vcd-pins", "RB0"}
+        << "--vcd-pins necesita --vcd FICHERO";
+    QTest::newRow("simulate, no such VCD pin")
+        << QStringList{"simulate", "a.hex", "--vcd", "x.vcd", "--vcd-pins", "RB0,RB8"}
+        << "--vcd-pins necesita patillas separadas por comas (RA0-RA5, RB0-RB7, RC0-RC7, "
+           "RD0-RD7, RE0-RE2): RB0,RB8";
     QTest::newRow("simulate, unknown option")
         << QStringList{"simulate", "a.hex", "--ram"} << "opción desconocida: --ram";
 }
