@@ -15,8 +15,8 @@ LectorEstado::LectorEstado(const QByteArray& datos, const char* magia) {
               datos.startsWith(QByteArray(magia, EscritorEstado::kTamanoMagia));
     if (valido_) {
         const QByteArray cuerpo = datos.chopped(kResumen);
-        valido_ = QCryptographicHash::hash(cuerpo, QCryptographicHash::Sha256) ==
-                  datos.right(kResumen);
+        valido_ =
+            QCryptographicHash::hash(cuerpo, QCryptographicHash::Sha256) == datos.right(kResumen);
         if (valido_) {
             version_ = std::uint8_t(cuerpo[EscritorEstado::kTamanoMagia]);
             cuerpo_ = cuerpo.mid(kCabecera);

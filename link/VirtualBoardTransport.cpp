@@ -237,9 +237,9 @@ void VirtualBoardTransport::stopSlices() {
 
 QByteArray VirtualBoardTransport::runRecord() const {
     EscritorEstado record;
-    record.u64(std::uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                 runSinceWall_.time_since_epoch())
-                                 .count()));
+    record.u64(std::uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(runSinceWall_.time_since_epoch())
+            .count()));
     record.u64(runCycles_);
     return record.terminar();
 }

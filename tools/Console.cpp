@@ -81,9 +81,8 @@ void ProgressBar::set(int position) {
     constexpr int kWidth = 40;
     const int full = percent * kWidth / 100;
     const QString bar = QString(full, QLatin1Char('#')) + QString(kWidth - full, QLatin1Char(' '));
-    std::fputs(
-        QStringLiteral("\r%1 [%2] %3%").arg(text_, bar).arg(percent, 3).toUtf8().constData(),
-        stderr);
+    std::fputs(QStringLiteral("\r%1 [%2] %3%").arg(text_, bar).arg(percent, 3).toUtf8().constData(),
+               stderr);
     std::fflush(stderr);
 }
 
