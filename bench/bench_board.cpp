@@ -43,7 +43,7 @@ void loadBusyProgram(Pic16F877& pic) {
         pic.setProgramWord(address++, w);
 }
 
-double cpuSecondsPerBoardSecond(bool parts, std::size_t* edges) {
+double cpuSecondsPerBoardSecond(bool parts, std::size_t* edges, bool withAnalyzer = true) {
     Pic16F877 pic;
     loadBusyProgram(pic);
     const BoardWiring wiring = BoardWiring::defaults();
@@ -52,7 +52,7 @@ double cpuSecondsPerBoardSecond(bool parts, std::size_t* edges) {
     Eeprom24lc256 memory(pic.clockHz(), wiring.scl, wiring.sda);
     LogicAnalyzer analyzer(pic.clockHz());
     if (parts) {
-        analyzer.attach(pic.pinBus());
+        if (withAnalyzer) analyzer.attach(pic.pinBus());
         lcd.attach(pic.pinBus());
         keypad.attach(pic.pinBus());
         keypad.setPressed(1, 2, true, &pic.pinBus());
@@ -77,6 +77,9 @@ int main() {
     const double bare = cpuSecondsPerBoardSecond(false, nullptr);
     std::size_t edges = 0;
     const double board = cpuSecondsPerBoardSecond(true, &edges);
+    const double noAnalyzer = cpuSecondsPerBoardSecond(true, nullptr, false);
+    std::printf("piezas sin analizador:       %.3f s de CPU por segundo de placa (%.1f %%)\n",
+                noAnalyzer, 100 * noAnalyzer);
     std::printf("placa sin piezas:            %.3f s de CPU por segundo de placa (%.1f %%)\n", bare,
                 100 * bare);
     std::printf("placa con todas las piezas:  %.3f s de CPU por segundo de placa (%.1f %%)\n",
