@@ -63,7 +63,7 @@ void TForm1::Nuevo1Click() {
             Guardar1Click();
             break;
         case Respuesta::No:
-            setWindowTitle(kPrefijoTitulo);
+            PonerTitulo(kPrefijoTitulo);
             TabSheet1->CerrarEditor();
             break;
         case Respuesta::Cancelar:
@@ -84,7 +84,7 @@ void TForm1::Nuevo1Click() {
 void TForm1::VaciarProyecto() {
     TituloEditor = kPrefijoTitulo;
     TituloPrograma = kPrefijoTitulo;
-    setWindowTitle(kPrefijoTitulo);
+    PonerTitulo(kPrefijoTitulo);
     for (const int codigo : {32, 64, 80, 512})
         InicializarRejillas(codigo);
     ctx.memoria.BorrarImagenPrograma();
@@ -106,7 +106,7 @@ void TForm1::Abrir1Click() {
     }
     TabSheet1->PonerTexto(fuente->texto, fuente->codificacion);
     TituloEditor = kPrefijoTitulo + *ruta;
-    setWindowTitle(TituloEditor);
+    PonerTitulo(TituloEditor);
     ctx.config.RutaAsm = *ruta;
     GuardarConfiguracion();
     if (!ProyectoAbierto()) {
@@ -133,7 +133,7 @@ bool TForm1::GuardarFuenteComo() {
         return false;
     }
     TituloEditor = kPrefijoTitulo + *ruta;
-    setWindowTitle(TituloEditor);
+    PonerTitulo(TituloEditor);
     ctx.config.RutaAsm = *ruta;
     GuardarConfiguracion();
     HabilitarEnsamblar(true);
