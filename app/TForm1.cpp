@@ -1,9 +1,11 @@
 #include "app/TForm1.h"
 
+#include "app/DialogoPuerto.h"
 #include "app/TAboutBox.h"
 #include "app/TManualUsuario.h"
 #include "app/TSplashScreen1.h"
 #include "base/Mensajes.h"
+#include "link/PortDescription.h"
 #include "link/Ports.h"
 #include "link/VirtualBoardTransport.h"
 #include "operations/OrdenesPlaca.h"
@@ -24,6 +26,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -35,6 +39,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -55,7 +60,8 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     setObjectName(QStringLiteral("Form1"));
     TituloEditor = kPrefijoTitulo;
     TituloPrograma = kPrefijoTitulo;
-    setWindowTitle(kPrefijoTitulo);
+    ArchivoPuertos = Configuracion::ArchivoPuertosPredeterminado();
+    PonerTitulo(kPrefijoTitulo);
     auto* central = new QWidget(this);
     central->setObjectName(QStringLiteral("Panel1"));
     setCentralWidget(central);
@@ -96,14 +102,36 @@ void TForm1::HabilitarEdicion(bool on) {
         b->setEnabled(on);
 }
 
+int TForm1::PuertoEnUso() const {
+    return ctx.config.PlacaVirtual ? kVirtualBoardPort : ctx.config.PuertoActual;
+}
+
+QString TForm1::DispositivoEnUso() const {
+    return deviceForPort(PuertoEnUso(), ctx.config.DispositivoAsignado(PuertoEnUso()));
+}
+
+QString TForm1::NombrePlaca() const {
+    const PortDescription placa = PortDescription::of(DispositivoEnUso());
+    if (placa.description == QLatin1String("-")) return placa.device;
+    if (placa.device.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0)
+        return placa.description;
+    return placa.device + QStringLiteral(", ") + placa.description;
+}
+
 void TForm1::ActualizarEstadoPuerto() {
-    const int puerto = ctx.config.PuertoActual;
-    const QString dispositivo = deviceForPort(puerto);
-    const QString nombre =
-        dispositivo == QLatin1String("virtual") ? QStringLiteral("placa virtual") : dispositivo;
-    QString texto = QStringLiteral("Puerto COM%1 (%2): ").arg(puerto).arg(nombre);
+    const QString dispositivo = DispositivoEnUso();
+    const QString nombre = NombrePlaca();
+    QString texto =
+        ctx.config.PlacaVirtual
+            ? QStringLiteral("Placa virtual: ")
+            : QStringLiteral("Puerto COM%1 (%2): ").arg(ctx.config.PuertoActual).arg(nombre);
     const ByteTransport* transporte = ctx.canal.transporte();
-    if (transporte && transporte->isOpen()) {
+    if (presencia_ == Presencia::Ausente) {
+        texto +=
+            QStringLiteral("el dispositivo ha desaparecido (¿se ha desconectado el adaptador?)");
+    } else if (presencia_ == Presencia::Vuelto) {
+        texto += QStringLiteral("el dispositivo está conectado; pulse F2 para abrirlo");
+    } else if (transporte && transporte->isOpen()) {
         texto += ctx.canal.puertoPerdido() ? QStringLiteral("conexión perdida")
                                            : QStringLiteral("abierto");
     } else {
@@ -113,8 +141,20 @@ void TForm1::ActualizarEstadoPuerto() {
         if (!porque.isEmpty()) texto += QStringLiteral(". ") + porque;
     }
     EstadoPuerto->setText(texto);
+    // The board the user chose in the window is named in the caption as well.
+    placaEnTitulo_ = ctx.config.PlacaVirtual ||
+                             !ctx.config.DispositivoAsignado(ctx.config.PuertoActual).isEmpty()
+                         ? nombre
+                         : QString();
+    PonerTitulo(tituloBase_);
     ByteTransport* abierto = ctx.canal.transporte();
     PlacaVirtual1->setEnabled(abierto && abierto->virtualBoard() && abierto->isOpen());
+}
+
+void TForm1::PonerTitulo(const QString& titulo) {
+    tituloBase_ = titulo;
+    setWindowTitle(
+        placaEnTitulo_.isEmpty() ? titulo : titulo + QStringLiteral("  [%1]").arg(placaEnTitulo_));
 }
 
 void TForm1::PlacaVirtual1Click() {
@@ -153,9 +193,9 @@ void TForm1::FormShow() {
     TabSheet1->FijarTabulaciones();
     DirectorioInicial = QDir::currentPath();
     LeerConfiguracion();
-    ctx.canal.AbrirPuerto(ctx.config.PuertoActual);
+    AbrirPuertoEnUso();
     ActualizarEstadoPuerto();
-    (ctx.config.PuertoActual == 2 ? COMM21 : COMM11)->setChecked(true);
+    MarcarPuertoEnUso();
     ctx.esperar(1000);
     if (SplashScreen1) SplashScreen1->hide();
     if (ctx.protocolo.Sincronizar()) {
@@ -163,8 +203,10 @@ void TForm1::FormShow() {
     } else {
         ctx.dialogos.Caja(QStringLiteral("Sincronización inicial fallida"), mensajes::kError);
         HabilitarPlaca(false);
+        MostrarAvisoSinPlaca();
     }
     ActualizarEstadoPuerto();
+    VigiaPuerto->start();
     HabilitarEdicion(false);
     InicializarRejillas(32);
     InicializarRejillas(64);
@@ -179,10 +221,46 @@ void TForm1::FormClose() {
 }
 
 void TForm1::BSincroClick() {
-    if (ctx.protocolo.Sincronizar())
+    // A port that is not open, or whose device went away and came back, is opened again first:
+    // the adapter plugged in after start needs no restart.
+    const ByteTransport* transporte = ctx.canal.transporte();
+    if (!transporte || !transporte->isOpen() || ctx.canal.puertoPerdido() ||
+        presencia_ != Presencia::Presente)
+        AbrirPuertoEnUso();
+    if (ctx.protocolo.Sincronizar()) {
         HabilitarPlaca(true);
-    else
+        AvisoSinPlaca->hide();
+    } else {
         ctx.dialogos.Caja(mensajes::kSincronizacionFallida, mensajes::kError);
+    }
+    ActualizarEstadoPuerto();
+}
+
+void TForm1::AbrirPuertoEnUso() {
+    const QString dispositivo = DispositivoEnUso();
+    const bool vigilado = dispositivo.startsWith(QLatin1Char('/'));
+    presencia_ =
+        !vigilado || QFileInfo::exists(dispositivo) ? Presencia::Presente : Presencia::Nunca;
+    ctx.canal.AbrirPuerto(PuertoEnUso());
+}
+
+void TForm1::MarcarPuertoEnUso() {
+    QAction* elegido = ctx.config.PuertoActual == 2 ? COMM21 : COMM11;
+    (ctx.config.PlacaVirtual ? PlacaVirtual2 : elegido)->setChecked(true);
+}
+
+void TForm1::VigilarPuerto() {
+    const QString dispositivo = DispositivoEnUso();
+    // Only a device node can be looked for; the virtual board and COM names cannot go away.
+    if (!dispositivo.startsWith(QLatin1Char('/'))) return;
+    const bool esta = QFileInfo::exists(dispositivo);
+    Presencia ahora = presencia_;
+    if (!esta && presencia_ == Presencia::Presente)
+        ahora = Presencia::Ausente;
+    else if (esta && (presencia_ == Presencia::Ausente || presencia_ == Presencia::Nunca))
+        ahora = Presencia::Vuelto;
+    if (ahora == presencia_) return;
+    presencia_ = ahora;
     ActualizarEstadoPuerto();
 }
 
@@ -190,9 +268,50 @@ void TForm1::CambiarPuerto(int puerto) {
     ctx.canal.CerrarPuerto();
     ctx.config.PuertoActual = puerto;
     GuardarConfiguracion();
-    ctx.canal.AbrirPuerto(puerto);
-    (puerto == 2 ? COMM21 : COMM11)->setChecked(true);
+    if (ctx.config.PlacaVirtual) {
+        ctx.config.PlacaVirtual = false;
+        GuardarPuertos();
+    }
+    AbrirPuertoEnUso();
+    MarcarPuertoEnUso();
     ActualizarEstadoPuerto();
+}
+
+void TForm1::PlacaVirtual2Click() {
+    ctx.canal.CerrarPuerto();
+    if (!ctx.config.PlacaVirtual) {
+        ctx.config.PlacaVirtual = true;
+        GuardarPuertos();
+    }
+    AbrirPuertoEnUso();
+    MarcarPuertoEnUso();
+    ActualizarEstadoPuerto();
+}
+
+void TForm1::ElegirPuerto1Click() {
+    if (!DialogoPuerto1) DialogoPuerto1 = new DialogoPuerto(this);
+    DialogoPuerto1->Preparar(ctx.config.PuertoActual, DispositivoEnUso());
+    if (ctx.dialogos.Modal(*DialogoPuerto1) != QDialog::Accepted) return;
+    const EleccionPuerto eleccion = DialogoPuerto1->Eleccion();
+    if (eleccion.dispositivo.isEmpty()) return;
+    // The device is kept before the port opens, so that the port opens on it.
+    ctx.config.DispositivoPuerto[eleccion.puerto - 1] = eleccion.dispositivo;
+    ctx.config.PlacaVirtual = false;
+    GuardarPuertos();
+    CambiarPuerto(eleccion.puerto);
+}
+
+void TForm1::MostrarAvisoSinPlaca() {
+    if (avisoSinPlacaMostrado_) return;
+    avisoSinPlacaMostrado_ = true;
+    AvisoSinPlaca->show();
+}
+
+void TForm1::GuardarPuertos() {
+    if (ctx.config.GuardarPuertos(ArchivoPuertos) || avisoPuertos_) return;
+    avisoPuertos_ = true;
+    ctx.dialogos.Mensaje(QStringLiteral("No es posible guardar la elección de puerto en %1")
+                             .arg(QDir::toNativeSeparators(ArchivoPuertos)));
 }
 
 void TForm1::COMM11Click() {
@@ -225,7 +344,7 @@ void TForm1::TabSheet1Show() {
     EscrRangoMemo1->setEnabled(false);
     if (TabSheet1->EnsamblarHabilitado()) Ensamblar1->setEnabled(true);
     HabilitarEdicion(true);
-    setWindowTitle(TituloEditor);
+    PonerTitulo(TituloEditor);
     MostrarPosicionCursor(TabSheet1->Texto->lineaActual(), TabSheet1->Texto->columnaActual());
     PosicionCursor->show();
 }
@@ -238,7 +357,7 @@ void TForm1::TabSheet2Show() {
     Guardar1->setEnabled(true);
     ToolButton3->setEnabled(true);
     EscrRangoMemo1->setEnabled(false);
-    setWindowTitle(TituloPrograma);
+    PonerTitulo(TituloPrograma);
 }
 
 void TForm1::TabSheet3Show() {
@@ -318,6 +437,8 @@ void TForm1::LeerConfiguracion() {
     const bool completa = ctx.config.LeerConfiguracion(DirectorioInicial);
     COMM11->setChecked(ctx.config.PuertoActual == 1);
     COMM21->setChecked(ctx.config.PuertoActual == 2);
+    ctx.config.LeerPuertos(ArchivoPuertos);
+    if (ctx.config.PlacaVirtual) PlacaVirtual2->setChecked(true);
     // A directory that is gone leaves the dialog where it was; the setting keeps its text.
     if (completa && Form3) Form3->CambiarDirectorio(ctx.config.RutaEnsamblador);
     if (Form3) Form3->NombrarEnsamblador(ctx.config.NombreEnsamblador);
@@ -353,7 +474,7 @@ void TForm1::AbrirPaginas() {
 
 void TForm1::MostrarTituloPrograma(const QString& ruta) {
     TituloPrograma = kPrefijoTitulo + ruta;
-    setWindowTitle(TituloPrograma);
+    PonerTitulo(TituloPrograma);
 }
 
 void TForm1::MenuCelda(const QPoint& global) {

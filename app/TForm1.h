@@ -15,7 +15,9 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QFrame;
 class QTabWidget;
+class QTimer;
 class QToolBar;
 class QToolButton;
 class QWidget;
@@ -32,6 +34,7 @@ class TManualUsuario;
 class TSplashScreen1;
 class VentanaPlacaVirtual;
 class VentanaTerminal;
+class DialogoPuerto;
 class EdicionCeldas;
 class OrdenesPlaca;
 class PaginaEditor;
@@ -58,11 +61,14 @@ public:
     VentanaPlacaVirtual* PlacaVirtual = nullptr; // the pins panel, made when first opened
     // The running program's serial line; made at once, as it listens from the first run on.
     VentanaTerminal* Terminal = nullptr;
+    DialogoPuerto* DialogoPuerto1 = nullptr; // "Elegir puerto", made when first asked for
 
     // ---- Titles and the start directory ---------------------------------------------------
     QString TituloEditor;
     QString TituloPrograma;
     QString DirectorioInicial; // where the settings file is kept
+    // Where the port choices are kept, beside the settings file (Configuracion::LeerPuertos).
+    QString ArchivoPuertos;
     static inline const QString kPrefijoTitulo = QStringLiteral("Vireo  -  ");
 
     // ---- Menus -----------------------------------------------------------------------------
@@ -96,13 +102,15 @@ public:
     QMenu* CambiarPuerto1 = nullptr;
     QAction* COMM11 = nullptr;
     QAction* COMM21 = nullptr;
+    QAction* PlacaVirtual2 = nullptr; // the virtual board as the port, beside COMM 1 and 2
+    QAction* ElegirPuerto1 = nullptr;
     QAction* RutaMpasm1 = nullptr;
     QMenu* Ejecucin1 = nullptr;
     QAction* Ejecucin2 = nullptr;
     QAction* Ejecucindesde1 = nullptr;
     QAction* PlacaVirtual1 = nullptr; // enabled while the open port is the virtual board
     QAction* Terminal1 = nullptr;
-    QMenu* Depuracion1 = nullptr;     // the debugger (app/TForm1Depuracion.cpp)
+    QMenu* Depuracion1 = nullptr; // the debugger (app/TForm1Depuracion.cpp)
     QAction* IniciarDepuracion1 = nullptr;
     QAction* Continuar1 = nullptr;
     QAction* Pausa1 = nullptr;
@@ -159,6 +167,14 @@ public:
     QLabel* EstadoPuerto = nullptr;     // port, device, open or why not
     QLabel* PosicionCursor = nullptr;   // "Línea 12, columna 5", while the editor is in front
     QLabel* EstadoDepuracion = nullptr; // where the debugger runs and where it stands
+    // Shown once, after a failed first handshake: the two ways on.
+    QFrame* AvisoSinPlaca = nullptr;
+    QPushButton* AvisoElegirPuerto = nullptr;
+    QPushButton* AvisoPlacaVirtual = nullptr;
+    QPushButton* AvisoCerrar = nullptr;
+    // Looks every second whether the port's device is still there (an adapter pulled out).
+    QTimer* VigiaPuerto = nullptr;
+    static constexpr int kVigiaPuertoMs = 1000;
     // Tells in the status bar which port is in use, its device, and whether it is open.
     void ActualizarEstadoPuerto();
 
@@ -197,6 +213,9 @@ public slots:
     bool AbrirFuente(const QString& ruta);
     void PlacaVirtual1Click();
     void Terminal1Click();
+    void PlacaVirtual2Click();
+    void ElegirPuerto1Click();
+    void VigilarPuerto();
 
 public:
     // ---- What the pages may ask (Marco) ----------------------------------------------------
@@ -248,6 +267,26 @@ private:
     QWidget* hojaVisible_ = nullptr;  // the tab sheet the user sees, if any
     void SeguirHojaVisible();
     void CambiarPuerto(int puerto);
+    // The number the channel opens: PuertoActual, or the virtual board's.
+    int PuertoEnUso() const;
+    QString DispositivoEnUso() const;
+    // What the title and the status bar call the board in use: "placa virtual", or the device
+    // with the system's description of it.
+    QString NombrePlaca() const;
+    void AbrirPuertoEnUso();
+    void GuardarPuertos();
+    void MarcarPuertoEnUso();
+    // The caption, with the board in use when the user chose it in the window.
+    void PonerTitulo(const QString& titulo);
+    void MostrarAvisoSinPlaca();
+    QString tituloBase_;
+    bool avisoSinPlacaMostrado_ = false;
+    QString placaEnTitulo_;
+    bool avisoPuertos_ = false; // the port choices' write failure has been told
+    // Whether the port's device node is there: since the opening, gone since, back since, or
+    // not there at the opening.
+    enum class Presencia { Presente, Ausente, Vuelto, Nunca };
+    Presencia presencia_ = Presencia::Presente;
     // The editor's caret in the status bar.
     void MostrarPosicionCursor(int linea, int columna);
 

@@ -65,7 +65,7 @@ void TForm1::Nuevo1Click() {
             Guardar1Click();
             break;
         case Respuesta::No:
-            setWindowTitle(kPrefijoTitulo);
+            PonerTitulo(kPrefijoTitulo);
             TabSheet1->CerrarEditor();
             break;
         case Respuesta::Cancelar:
@@ -86,7 +86,7 @@ void TForm1::Nuevo1Click() {
 void TForm1::VaciarProyecto() {
     TituloEditor = kPrefijoTitulo;
     TituloPrograma = kPrefijoTitulo;
-    setWindowTitle(kPrefijoTitulo);
+    PonerTitulo(kPrefijoTitulo);
     for (const int codigo : {32, 64, 80, 512})
         InicializarRejillas(codigo);
     ctx.memoria.BorrarImagenPrograma();
@@ -112,7 +112,7 @@ bool TForm1::AbrirFuente(const QString& ruta) {
     }
     TabSheet1->PonerTexto(fuente->texto, fuente->codificacion);
     TituloEditor = kPrefijoTitulo + ruta;
-    setWindowTitle(TituloEditor);
+    PonerTitulo(TituloEditor);
     ctx.config.RutaAsm = ruta;
     GuardarConfiguracion();
     if (!ProyectoAbierto()) {
@@ -142,7 +142,7 @@ bool TForm1::GuardarFuenteComo() {
         return false;
     }
     TituloEditor = kPrefijoTitulo + *ruta;
-    setWindowTitle(TituloEditor);
+    PonerTitulo(TituloEditor);
     ctx.config.RutaAsm = *ruta;
     GuardarConfiguracion();
     HabilitarEnsamblar(true);

@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QEvent>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
@@ -22,6 +23,7 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -158,14 +160,20 @@ void TForm1::CrearMenuHerramientas() {
                     QKeySequence(QStringLiteral("Ctrl+1")));
     COMM21 = accion(CambiarPuerto1, "COMM21", QStringLiteral("COMM 2"),
                     QKeySequence(QStringLiteral("Ctrl+2")));
+    // Not the pins panel of "Ejecución", which has the same words: this one makes the virtual
+    // board the port.
+    PlacaVirtual2 = accion(CambiarPuerto1, "PlacaVirtualPuerto1", QStringLiteral("Placa virtual"),
+                           QKeySequence(QStringLiteral("Ctrl+3")));
     auto* grupoPuertos = new QActionGroup(this);
     grupoPuertos->setObjectName(QStringLiteral("GrupoPuertos"));
     grupoPuertos->setExclusive(true);
-    for (QAction* a : {COMM11, COMM21}) {
+    for (QAction* a : {COMM11, COMM21, PlacaVirtual2}) {
         a->setCheckable(true);
         grupoPuertos->addAction(a);
     }
     COMM11->setChecked(true);
+    CambiarPuerto1->addSeparator();
+    ElegirPuerto1 = accion(CambiarPuerto1, "ElegirPuerto1", QStringLiteral("Elegir puerto..."));
     Opciones1->addMenu(CambiarPuerto1);
     RutaMpasm1 = accion(Opciones1, "RutaMpasm1", QStringLiteral("Ruta Ensamblador"),
                         QKeySequence(QStringLiteral("Ctrl+P")));
@@ -310,6 +318,39 @@ void TForm1::CrearBarraEstado() {
     PosicionCursor->setObjectName(QStringLiteral("PosicionCursor"));
     PosicionCursor->hide();
     statusBar()->addPermanentWidget(PosicionCursor);
+
+    // Under the tool bars, above the pages: seen at once, in the way of nothing.
+    AvisoSinPlaca = new QFrame(centralWidget());
+    AvisoSinPlaca->setObjectName(QStringLiteral("AvisoSinPlaca"));
+    AvisoSinPlaca->setFrameShape(QFrame::StyledPanel);
+    AvisoSinPlaca->setAccessibleName(QStringLiteral("Aviso: no hay placa"));
+    auto* texto = new QLabel(QStringLiteral("No ha contestado ninguna placa. Si la placa está "
+                                            "conectada por un adaptador USB-serie, elija su "
+                                            "puerto; si no tiene placa, use la placa virtual."),
+                             AvisoSinPlaca);
+    texto->setWordWrap(true);
+    AvisoElegirPuerto = new QPushButton(QStringLiteral("Elegir puerto..."), AvisoSinPlaca);
+    AvisoElegirPuerto->setObjectName(QStringLiteral("AvisoElegirPuerto"));
+    AvisoElegirPuerto->setAccessibleName(QStringLiteral("Elegir puerto"));
+    AvisoPlacaVirtual = new QPushButton(QStringLiteral("Usar la placa virtual"), AvisoSinPlaca);
+    AvisoPlacaVirtual->setObjectName(QStringLiteral("AvisoPlacaVirtual"));
+    AvisoPlacaVirtual->setAccessibleName(QStringLiteral("Usar la placa virtual"));
+    AvisoCerrar = new QPushButton(QStringLiteral("Cerrar"), AvisoSinPlaca);
+    AvisoCerrar->setObjectName(QStringLiteral("AvisoCerrar"));
+    AvisoCerrar->setAccessibleName(QStringLiteral("Cerrar el aviso"));
+    auto* fila = new QHBoxLayout(AvisoSinPlaca);
+    fila->setContentsMargins(6, 4, 6, 4);
+    fila->addWidget(texto, 1);
+    fila->addWidget(AvisoElegirPuerto);
+    fila->addWidget(AvisoPlacaVirtual);
+    fila->addWidget(AvisoCerrar);
+    AvisoSinPlaca->hide();
+    if (auto* columna = qobject_cast<QVBoxLayout*>(centralWidget()->layout()))
+        columna->insertWidget(1, AvisoSinPlaca);
+
+    VigiaPuerto = new QTimer(this);
+    VigiaPuerto->setObjectName(QStringLiteral("VigiaPuerto"));
+    VigiaPuerto->setInterval(kVigiaPuertoMs);
 }
 
 void TForm1::ConectarMenus() {
@@ -340,6 +381,18 @@ void TForm1::ConectarMenus() {
     connect(LeerTarjPIC1, &QAction::triggered, Ordenes, &OrdenesPlaca::LeerTarjPIC1Click);
     connect(COMM11, &QAction::triggered, this, &TForm1::COMM11Click);
     connect(COMM21, &QAction::triggered, this, &TForm1::COMM21Click);
+    connect(PlacaVirtual2, &QAction::triggered, this, &TForm1::PlacaVirtual2Click);
+    connect(ElegirPuerto1, &QAction::triggered, this, &TForm1::ElegirPuerto1Click);
+    connect(AvisoElegirPuerto, &QPushButton::clicked, this, [this] {
+        AvisoSinPlaca->hide();
+        ElegirPuerto1Click();
+    });
+    connect(AvisoPlacaVirtual, &QPushButton::clicked, this, [this] {
+        AvisoSinPlaca->hide();
+        PlacaVirtual2->trigger();
+    });
+    connect(AvisoCerrar, &QPushButton::clicked, AvisoSinPlaca, &QWidget::hide);
+    connect(VigiaPuerto, &QTimer::timeout, this, &TForm1::VigilarPuerto);
     connect(RutaMpasm1, &QAction::triggered, this, &TForm1::RutaMpasm1Click);
     connect(Ejecucin2, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucin2Click);
     connect(Ejecucindesde1, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucindesde1Click);

@@ -95,11 +95,13 @@ int main(int argc, char** argv) {
 
     try {
         vireo::Memoria memoria;
-        vireo::Canal canal([](int puerto) { return vireo::makeTransportForPort(puerto); });
+        vireo::Configuracion config;
+        vireo::Canal canal([&config](int puerto) {
+            return vireo::makeTransportForPort(puerto, config.DispositivoAsignado(puerto));
+        });
         vireo::DialogosQt dialogosQt;
         vireo::DialogosArranque dialogos(dialogosQt);
         vireo::Protocolo protocolo(canal, memoria, dialogos);
-        vireo::Configuracion config;
         vireo::Contexto ctx{
             memoria, canal,    protocolo,
             config,  dialogos, [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }};

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
 
 #include <algorithm>
 #include <cstdlib>
@@ -67,6 +69,31 @@ bool Configuracion::GuardarConfiguracion(const QString& directorio) const {
         contenido += QFile::encodeName(*valor) + '\n';
     if (fichero.write(contenido) != contenido.size()) return false;
     return fichero.commit();
+}
+
+QString Configuracion::DispositivoAsignado(int puerto) const {
+    return puerto == 1 || puerto == 2 ? DispositivoPuerto[puerto - 1] : QString();
+}
+
+QString Configuracion::ArchivoPuertosPredeterminado() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
+           QStringLiteral("/puertos.conf");
+}
+
+void Configuracion::LeerPuertos(const QString& archivo) {
+    const QSettings ajustes(archivo, QSettings::IniFormat);
+    DispositivoPuerto[0] = ajustes.value(QStringLiteral("puertos/com1")).toString();
+    DispositivoPuerto[1] = ajustes.value(QStringLiteral("puertos/com2")).toString();
+    PlacaVirtual = ajustes.value(QStringLiteral("puertos/placa_virtual"), false).toBool();
+}
+
+bool Configuracion::GuardarPuertos(const QString& archivo) const {
+    QSettings ajustes(archivo, QSettings::IniFormat);
+    ajustes.setValue(QStringLiteral("puertos/com1"), DispositivoPuerto[0]);
+    ajustes.setValue(QStringLiteral("puertos/com2"), DispositivoPuerto[1]);
+    ajustes.setValue(QStringLiteral("puertos/placa_virtual"), PlacaVirtual);
+    ajustes.sync();
+    return ajustes.status() == QSettings::NoError;
 }
 
 QString ExtraerNombre(const QString& ruta) {

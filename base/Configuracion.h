@@ -12,6 +12,12 @@ struct Configuracion {
     QString RutaAsm = QStringLiteral(".");
     QString RutaHex = QStringLiteral(".");
 
+    // Kept beside vireo.cfg, in the user's own settings (ArchivoPuertos), so that the file keeps
+    // its five lines: the device each port stands for (empty: the system's), and whether the
+    // virtual board is the port in use instead of PuertoActual.
+    QString DispositivoPuerto[2];
+    bool PlacaVirtual = false;
+
     Configuracion();
 
     // Reads <directorio>/vireo.cfg; returns true when all five lines were read (the caller then
@@ -19,6 +25,15 @@ struct Configuracion {
     bool LeerConfiguracion(const QString& directorio);
     // Writes all five values (temporary file and rename); false when it could not.
     bool GuardarConfiguracion(const QString& directorio) const;
+
+    // The device assigned to port 1 or 2; empty when none is.
+    QString DispositivoAsignado(int puerto) const;
+    // Where the port choices are kept: puertos.conf in the user's settings directory.
+    static QString ArchivoPuertosPredeterminado();
+    // Reads the port choices; a missing file leaves none assigned and the virtual board off.
+    void LeerPuertos(const QString& archivo);
+    // Writes them; false when it could not.
+    bool GuardarPuertos(const QString& archivo) const;
 };
 
 // The part of a path after its last separator; the whole text when there is none.

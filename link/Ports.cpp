@@ -15,11 +15,13 @@ bool esVirtual(const QString& device) {
 
 } // namespace
 
-QString deviceForPort(int puerto) {
+QString deviceForPort(int puerto, const QString& assigned) {
+    if (puerto == kVirtualBoardPort) return QStringLiteral("virtual");
     const QString elegido =
         qEnvironmentVariable(QStringLiteral("VIREO_COM%1").arg(puerto).toLatin1().constData())
             .trimmed();
     if (!elegido.isEmpty()) return elegido;
+    if (!assigned.trimmed().isEmpty()) return assigned.trimmed();
 #if defined(Q_OS_WIN)
     return QStringLiteral("COM%1").arg(puerto);
 #elif defined(Q_OS_MACOS)
@@ -38,8 +40,8 @@ std::unique_ptr<ByteTransport> makeTransport(const QString& device) {
     return std::make_unique<SerialPortTransport>(device);
 }
 
-std::unique_ptr<ByteTransport> makeTransportForPort(int puerto) {
-    return makeTransport(deviceForPort(puerto));
+std::unique_ptr<ByteTransport> makeTransportForPort(int puerto, const QString& assigned) {
+    return makeTransport(deviceForPort(puerto, assigned));
 }
 
 QString describeOpenError(OpenError error, const QString& device) {

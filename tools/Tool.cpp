@@ -4,6 +4,7 @@
 #include "base/Hex.h"
 #include "base/Mensajes.h"
 #include "link/OrdenesConAviso.h"
+#include "link/PortDescription.h"
 #include "link/Ports.h"
 #include "link/VirtualBoardTransport.h"
 #include "memory/AreaUsuario.h"
@@ -14,9 +15,7 @@
 #include "tools/ProgressBar.h"
 #include "tools/Simulation.h"
 
-#include <QCollator>
 #include <QDir>
-#include <QSerialPortInfo>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -29,46 +28,6 @@ namespace vireo::ctl {
 
 // The GUI's texts for the same outcomes.
 using namespace mensajes;
-
-namespace {
-
-// The serial ports the system knows, in numeric order (ttyS2 before ttyS10).
-QList<QSerialPortInfo> puertosSerie() {
-    QList<QSerialPortInfo> puertos = QSerialPortInfo::availablePorts();
-    QCollator orden;
-    orden.setNumericMode(true);
-    std::sort(puertos.begin(), puertos.end(),
-              [&orden](const QSerialPortInfo& a, const QSerialPortInfo& b) {
-                  return orden.compare(a.systemLocation(), b.systemLocation()) < 0;
-              });
-    return puertos;
-}
-
-QString oGuion(const QString& texto) {
-    const QString limpio = texto.simplified();
-    return limpio.isEmpty() ? QStringLiteral("-") : limpio;
-}
-
-// What tells one adapter from another: "description, maker, serial number, vendor:product".
-QStringList identificacion(const QSerialPortInfo& info) {
-    QString usb = QStringLiteral("-");
-    if (info.hasVendorIdentifier() && info.hasProductIdentifier())
-        usb = QStringLiteral("%1:%2")
-                  .arg(info.vendorIdentifier(), 4, 16, QLatin1Char('0'))
-                  .arg(info.productIdentifier(), 4, 16, QLatin1Char('0'));
-    return {oGuion(info.description()), oGuion(info.manufacturer()), oGuion(info.serialNumber()),
-            usb};
-}
-
-// A device the system does not list has nothing to tell it by.
-QStringList identificacionDe(const QString& device) {
-    if (device.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0)
-        return {QStringLiteral("placa virtual"), QStringLiteral("-"), QStringLiteral("-"),
-                QStringLiteral("-")};
-    return {QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-"), QStringLiteral("-")};
-}
-
-} // namespace
 
 Tool::Tool(Target target)
     : target_(std::move(target)), memory_(std::make_unique<Memoria>()),
@@ -315,33 +274,24 @@ int Tool::runProgram(const QStringList& args) {
 }
 
 int Tool::ports() {
-    struct Fila {
-        QString device;
-        QStringList identificacion;
-    };
-    QList<Fila> filas;
-    for (const QSerialPortInfo& info : puertosSerie())
-        filas.append({info.systemLocation(), identificacion(info)});
+    QList<PortDescription> filas = PortDescription::listed();
     const auto listado = [&filas](const QString& d) {
         return std::any_of(filas.begin(), filas.end(),
-                           [&d](const Fila& f) { return f.device == d; });
+                           [&d](const PortDescription& f) { return f.device == d; });
     };
     // The ports' devices are shown even when absent, so that the reason is seen.
     for (const QString& d : {deviceForPort(1), deviceForPort(2), QStringLiteral("virtual")})
-        if (!listado(d)) filas.append({d, identificacionDe(d)});
-    for (const Fila& f : filas) {
+        if (!listado(d)) filas.append(PortDescription::of(d));
+    for (const PortDescription& f : filas) {
         QStringList puertos;
         for (int puerto : {1, 2})
             if (deviceForPort(puerto) == f.device) puertos << QString::number(puerto);
-        const std::unique_ptr<ByteTransport> transporte = makeTransport(f.device);
-        QString estado = QStringLiteral("disponible");
-        if (transporte->open())
-            transporte->close();
-        else
-            estado = QStringLiteral("no disponible: ") + describeOpenFailure(*transporte, f.device);
-        printOut((QStringList{f.device, puertos.isEmpty() ? QStringLiteral("-")
-                                                          : puertos.join(QLatin1Char(','))} +
-                  f.identificacion + QStringList{estado})
+        const QString porque = probeOpen(f.device);
+        const QString estado = porque.isEmpty() ? QStringLiteral("disponible")
+                                                : QStringLiteral("no disponible: ") + porque;
+        printOut(QStringList{
+            f.device, puertos.isEmpty() ? QStringLiteral("-") : puertos.join(QLatin1Char(',')),
+            f.description, f.manufacturer, f.serialNumber, f.usbId, estado}
                      .join(QLatin1Char('\t')));
     }
     return kSuccess;

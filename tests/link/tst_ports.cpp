@@ -14,6 +14,8 @@ private slots:
     void cleanup();
     void deviceForPort_data();
     void deviceForPort();
+    void deviceForPort_assigned_data();
+    void deviceForPort_assigned();
     void makeTransport_virtualOrSerial();
     void describeOpenError_data();
     void describeOpenError();
@@ -55,6 +57,35 @@ void TstPorts::deviceForPort() {
         QVERIFY(t != nullptr);
         QCOMPARE(t->deviceName(), dispositivo);
     }
+}
+
+void TstPorts::deviceForPort_assigned_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::addColumn<int>("puerto");
+    QTest::addColumn<QString>("asignado");
+    QTest::addColumn<QString>("dispositivo");
+    QTest::newRow("assigned device") << QByteArray() << 1 << "/dev/ttyUSB0"
+                                     << "/dev/ttyUSB0";
+    QTest::newRow("blank assignment is none") << QByteArray() << 2 << " "
+                                              << "/dev/ttyS1";
+    QTest::newRow("variable wins for the run") << QByteArray("virtual") << 1 << "/dev/ttyUSB0"
+                                               << "virtual";
+    QTest::newRow("virtual board port")
+        << QByteArray("/dev/ttyS4") << kVirtualBoardPort << "/dev/ttyUSB0"
+        << "virtual";
+}
+
+void TstPorts::deviceForPort_assigned() {
+    QFETCH(QByteArray, variable);
+    QFETCH(int, puerto);
+    QFETCH(QString, asignado);
+    QFETCH(QString, dispositivo);
+    if (!variable.isNull()) {
+        qputenv("VIREO_COM1", variable);
+        qputenv("VIREO_COM2", variable);
+    }
+    QCOMPARE(vireo::deviceForPort(puerto, asignado), dispositivo);
+    QCOMPARE(makeTransportForPort(puerto, asignado)->deviceName(), dispositivo);
 }
 
 void TstPorts::makeTransport_virtualOrSerial() {

@@ -52,6 +52,8 @@ struct FormFixture {
 
     FormFixture() {
         form().DirectorioInicial = dir.path();
+        // The user's own port choices stay out of the tests.
+        form().ArchivoPuertos = dir.filePath(QStringLiteral("puertos.conf"));
         canal.AbrirPuerto(1);
     }
     TForm1& form() { return app.form1(); }
