@@ -15,6 +15,7 @@
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "source/TForm3.h"
+#include "terminal/VentanaTerminal.h"
 #include "views/EdicionCeldas.h"
 #include "views/PaginaPrograma.h"
 #include "views/PaginasDatos.h"

@@ -7,7 +7,7 @@
 //
 // bench_terminal [SECONDS]   (60 by default, half with each tab)
 
-#include "app/Dialogos.h"
+#include "frame/Dialogos.h"
 #include "link/Canal.h"
 #include "link/LineaPrograma.h"
 #include "terminal/VentanaTerminal.h"

@@ -69,20 +69,21 @@ int parseBreakAddress(QString text) {
         !text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         text.chop(1);
     return parseHex(text, sim::Pic16F877::kProgramWords - 1, QStringLiteral("--break"));
-    // "AN0=2.5": the channel's pin and the voltage, 0 to 5 V.
-    std::pair<sim::Pin, double> parseAnalog(const QString& text) {
-        const QString name = text.section(QLatin1Char('='), 0, 0).toUpper();
-        const QString volts = text.section(QLatin1Char('='), 1);
-        bool ok = false;
-        const double v = volts.toDouble(&ok);
-        const bool channel = name.size() == 3 && name.startsWith(QLatin1String("AN")) &&
-                             name[2] >= QLatin1Char('0') && name[2] <= QLatin1Char('7');
-        if (!channel || !ok || !(v >= 0.0 && v <= sim::AdConverter::kVdd))
-            throw UsageError{
-                QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): %1")
-                    .arg(text)};
-        return {sim::AdConverter::channelPin(name[2].digitValue()), v};
-    }
+}
+
+// "AN0=2.5": the channel's pin and the voltage, 0 to 5 V.
+std::pair<sim::Pin, double> parseAnalog(const QString& text) {
+    const QString name = text.section(QLatin1Char('='), 0, 0).toUpper();
+    const QString volts = text.section(QLatin1Char('='), 1);
+    bool ok = false;
+    const double v = volts.toDouble(&ok);
+    const bool channel = name.size() == 3 && name.startsWith(QLatin1String("AN")) &&
+                         name[2] >= QLatin1Char('0') && name[2] <= QLatin1Char('7');
+    if (!channel || !ok || !(v >= 0.0 && v <= sim::AdConverter::kVdd))
+        throw UsageError{
+            QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): %1").arg(text)};
+    return {sim::AdConverter::channelPin(name[2].digitValue()), v};
+}
 
 } // namespace
 

@@ -37,61 +37,35 @@ const char kTextoUso[] =
     "  hex-check FICHERO.hex [SALIDA.hex]  carga FICHERO.hex como el programa; con SALIDA lo "
     "reescribe\n"
     "  simulate FICHERO.hex [--cycles N] [--from DIR] [--eeprom]\n"
-    "           [--pin PATILLA=0|1]... [--analog ANx=VOLTIOS]... [--pins] [--cod FICHERO.cod]
-    "
-    "           [--break DIR|ETIQUETA]... [--trace N] [--watch NOMBRE]...
-    "
-    "                                 ejecuta FICHERO.hex en un PIC nuevo N ciclos (1000000 si no
-    "
-    "                                 se da) tras el reinicio de encendido, desde 0000 si el
-    "
-    "                                 programa tiene código allí, si no desde 0004, o desde DIR,
-    "
-    "                                 y muestra W, PC y la RAM; con --eeprom también la EEPROM
-    "
-    "                                 (con los datos DE del fichero). --pin pone una entrada
-    "
-    "                                 (RA0-RA5, RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2) a 0 o 1 antes
-    "
-    "                                 de empezar; --analog pone la tensión de una entrada
-    "
-    "                                 analógica (AN0-AN7, de 0 a 5 V; 0 V si no se da), no en
-    "
-    "                                 la misma patilla que --pin; --pins muestra al final cada
-    "
-    "                                 patilla: nombre, entrada o salida y nivel. --cod da los
-    "
-    "                                 nombres y las líneas del fuente; --break para antes de
-    "
-    "                                 ejecutar DIR (0x10 o 10h) o ETIQUETA la primera vez que
-    "
-    "                                 llega y lo dice (\"Parada en 0010 (retardo)\"); --trace
-    "
-    "                                 lista las últimas N instrucciones: dirección,
-    "
-    "                                 etiqueta+desplazamiento, línea, texto, instrucción, W y
-    "
-    "                                 STATUS; --watch muestra al final NOMBRE = 0xXX (equ, cblock
-    "
-    "                                 o registro). No usa ninguna placa
-    "
+    "           [--pin PATILLA=0|1]... [--analog ANx=VOLTIOS]... [--pins] [--cod FICHERO.cod]\n"
+    "           [--break DIR|ETIQUETA]... [--trace N] [--watch NOMBRE]...\n"
+    "                                 ejecuta FICHERO.hex en un PIC nuevo N ciclos (1000000 si no\n"
+    "                                 se da) tras el reinicio de encendido, desde 0000 si el\n"
+    "                                 programa tiene código allí, si no desde 0004, o desde DIR,\n"
+    "                                 y muestra W, PC y la RAM; con --eeprom también la EEPROM\n"
+    "                                 (con los datos DE del fichero). --pin pone una entrada\n"
+    "                                 (RA0-RA5, RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2) a 0 o 1 antes\n"
+    "                                 de empezar; --analog pone la tensión de una entrada\n"
+    "                                 analógica (AN0-AN7, de 0 a 5 V; 0 V si no se da), no en\n"
+    "                                 la misma patilla que --pin; --pins muestra al final cada\n"
+    "                                 patilla: nombre, entrada o salida y nivel. --cod da los\n"
+    "                                 nombres y las líneas del fuente; --break para antes de\n"
+    "                                 ejecutar DIR (0x10 o 10h) o ETIQUETA la primera vez que\n"
+    "                                 llega y lo dice (\"Parada en 0010 (retardo)\"); --trace\n"
+    "                                 lista las últimas N instrucciones: dirección,\n"
+    "                                 etiqueta+desplazamiento, línea, texto, instrucción, W y\n"
+    "                                 STATUS; --watch muestra al final NOMBRE = 0xXX (equ, cblock\n"
+    "                                 o registro). No usa ninguna placa\n"
     "  monitor [--seconds N] [--hex]  muestra lo que envía el programa en ejecución por el "
-    "puerto
-    "
+    "puerto\n"
     "                                 (38400 8N1) hasta pasados N segundos o Ctrl+C; con --hex "
-    "en
-    "
-    "                                 hexadecimal, 16 bytes por línea
-    "
-    "  send [--end none|cr|lf|crlf] [--hex] TEXTO
-    "
+    "en\n"
+    "                                 hexadecimal, 16 bytes por línea\n"
+    "  send [--end none|cr|lf|crlf] [--hex] TEXTO\n"
     "                                 envía TEXTO (UTF-8) al programa en ejecución, con el final "
-    "de
-    "
-    "                                 línea pedido (none si no se da); con --hex TEXTO son bytes
-    "
-    "                                 en hexadecimal (\"72 0D\")
-    "
+    "de\n"
+    "                                 línea pedido (none si no se da); con --hex TEXTO son bytes\n"
+    "                                 en hexadecimal (\"72 0D\")\n"
     "\n"
     "Direcciones y valores en hexadecimal, con o sin 0x. Sin --port ni --device se usa el\n"
     "puerto de vireo.cfg del directorio actual. --device virtual es la placa virtual.\n"
