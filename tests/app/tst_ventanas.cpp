@@ -136,7 +136,8 @@ void TestVentanas::ordenDeLosMenus() {
                      "-", "TestCARD1", "CopiarPICTarjeta1", "LeerTarjPIC1", "-", "Opciones1"}));
     QCOMPARE(nombres(f.LeerMemoria1), (QStringList{"Programa1", "EEPROM1", "RAM1"}));
     QCOMPARE(nombres(f.Opciones1), (QStringList{"CambiarPuerto1", "RutaMpasm1"}));
-    QCOMPARE(nombres(f.CambiarPuerto1), (QStringList{"COMM11", "COMM21"}));
+    QCOMPARE(nombres(f.CambiarPuerto1),
+             (QStringList{"COMM11", "COMM21", "PlacaVirtualPuerto1", "-", "ElegirPuerto1"}));
     QCOMPARE(nombres(f.Ejecucin1),
              (QStringList{"Ejecucin2", "Ejecucindesde1", "PlacaVirtual1", "Terminal1"}));
     QCOMPARE(nombres(f.Ayuda1), (QStringList{"ManualdeUsuario1", "AcercadeVireo1"}));
