@@ -76,8 +76,9 @@ QString Configuracion::DispositivoAsignado(int puerto) const {
 }
 
 QString Configuracion::ArchivoPuertosPredeterminado() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/puertos.conf");
+    // Named for the program, not for whoever asks: vireoctl reads the window's choices.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vireo/puertos.conf");
 }
 
 void Configuracion::LeerPuertos(const QString& archivo) {

@@ -29,10 +29,22 @@ namespace vireo::ctl {
 // The GUI's texts for the same outcomes.
 using namespace mensajes;
 
+namespace {
+
+Configuracion portChoices() {
+    Configuracion choices;
+    choices.LeerPuertos(Configuracion::ArchivoPuertosPredeterminado());
+    return choices;
+}
+
+} // namespace
+
 Tool::Tool(Target target)
-    : target_(std::move(target)), memory_(std::make_unique<Memoria>()),
-      channel_([d = target_](int puerto) {
-          return d.device.isEmpty() ? makeTransportForPort(puerto) : makeTransport(d.device);
+    : target_(std::move(target)), ports_(portChoices()), memory_(std::make_unique<Memoria>()),
+      channel_([d = target_, this](int puerto) {
+          return d.device.isEmpty()
+                     ? makeTransportForPort(puerto, ports_.DispositivoAsignado(puerto))
+                     : makeTransport(d.device);
       }),
       protocol_(channel_, *memory_, avisos_) {
     memory_->BorrarImagenPrograma();
@@ -87,14 +99,17 @@ int Tool::run(const QString& command, const QStringList& args) {
 bool Tool::openBoard() {
     int port = target_.port;
     if (port == 0) {
-        // As the program does: the port named in vireo.cfg of the current directory.
+        // As the program does: the virtual board when it was chosen in the window, otherwise
+        // the port named in vireo.cfg of the current directory.
         Configuracion configuracion;
         configuracion.LeerConfiguracion(QDir::currentPath());
-        port = configuracion.PuertoActual;
+        port = ports_.PlacaVirtual ? kVirtualBoardPort : configuracion.PuertoActual;
     }
     if (channel_.AbrirPuerto(port)) return true;
     const ByteTransport* transporte = channel_.transporte();
-    const QString device = target_.device.isEmpty() ? deviceForPort(port) : target_.device;
+    const QString device = target_.device.isEmpty()
+                               ? deviceForPort(port, ports_.DispositivoAsignado(port))
+                               : target_.device;
     QString porque = transporte ? describeOpenFailure(*transporte, device) : QString();
     if (porque.isEmpty()) porque = QStringLiteral("No se pudo abrir el port %1.").arg(device);
     avisos_.Caja(porque, kError);
@@ -280,12 +295,15 @@ int Tool::ports() {
                            [&d](const PortDescription& f) { return f.device == d; });
     };
     // The ports' devices are shown even when absent, so that the reason is seen.
-    for (const QString& d : {deviceForPort(1), deviceForPort(2), QStringLiteral("virtual")})
+    const auto dispositivo = [this](int puerto) {
+        return deviceForPort(puerto, ports_.DispositivoAsignado(puerto));
+    };
+    for (const QString& d : {dispositivo(1), dispositivo(2), QStringLiteral("virtual")})
         if (!listado(d)) filas.append(PortDescription::of(d));
     for (const PortDescription& f : filas) {
         QStringList puertos;
         for (int puerto : {1, 2})
-            if (deviceForPort(puerto) == f.device) puertos << QString::number(puerto);
+            if (dispositivo(puerto) == f.device) puertos << QString::number(puerto);
         const QString porque = probeOpen(f.device);
         const QString estado = porque.isEmpty() ? QStringLiteral("disponible")
                                                 : QStringLiteral("no disponible: ") + porque;

@@ -1,6 +1,7 @@
 #pragma once
 // The commands of vireoctl, each shaped like the GUI command it stands for.
 
+#include "base/Configuracion.h"
 #include "link/Canal.h"
 #include "link/Protocolo.h"
 #include "memory/Memoria.h"
@@ -51,6 +52,8 @@ private:
     int send(const QStringList& args);
 
     Target target_;
+    // The devices assigned to the ports and the virtual board's choice, as the window keeps them.
+    Configuracion ports_;
     AvisosConsola avisos_;
     std::unique_ptr<Memoria> memory_;
     Canal channel_;

@@ -67,8 +67,10 @@ const char kTextoUso[] =
     "                                 línea pedido (none si no se da); con --hex TEXTO son bytes\n"
     "                                 en hexadecimal (\"72 0D\")\n"
     "\n"
-    "Direcciones y valores en hexadecimal, con o sin 0x. Sin --port ni --device se usa el\n"
-    "puerto de vireo.cfg del directorio actual. --device virtual es la placa virtual.\n"
+    "Direcciones y valores en hexadecimal, con o sin 0x. Sin --port ni --device se usa la\n"
+    "placa virtual si se eligió en Vireo y si no el puerto de vireo.cfg del directorio actual;\n"
+    "cada puerto usa el dispositivo que se le asignó en Vireo. --device virtual es la placa\n"
+    "virtual.\n"
     "Salida: 0 correcto, 1 fallo de la placa o del fichero, 2 uso incorrecto.\n";
 
 // What QCommandLineParser could not take, in the tool's own words.

@@ -58,6 +58,8 @@ public:
         env.remove(QStringLiteral("VIREO_VIRTUAL_FAULTS"));
         env.remove(QStringLiteral("VIREO_COM1"));
         env.remove(QStringLiteral("VIREO_COM2"));
+        // The window's port choices are read from here, never from the user's own.
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
     }
 
     QString statePath() const { return dir.filePath(QStringLiteral("placa.estado")); }
@@ -124,6 +126,8 @@ private slots:
     void boardInUseIsReported();
     void portComesFromTheSettingsFile_data();
     void portComesFromTheSettingsFile();
+    void portChoicesOfTheWindow_data();
+    void portChoicesOfTheWindow();
     void portsListsTheDevices();
     void fileCommands();
     void fileFailures_data();
@@ -854,6 +858,48 @@ void TestVireoctl::portComesFromTheSettingsFile() {
     else
         QCOMPARE(r.err,
                  QStringLiteral("ERROR: El puerto %1 no existe.\n").arg(tool.path("no-existe")));
+}
+
+// What "Elegir puerto..." and "Placa virtual" keep in puertos.conf counts for vireoctl too.
+void TestVireoctl::portChoicesOfTheWindow_data() {
+    QTest::addColumn<QByteArray>("choices"); // the [puertos] group of puertos.conf
+    QTest::addColumn<QString>("com1");       // VIREO_COM1, empty when not set
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+
+    QTest::newRow("device assigned to port 2")
+        << QByteArray("com2=virtual") << QString() << QStringList{"--port", "2"} << 0;
+    QTest::newRow("assigned device missing")
+        << QByteArray("com1=no-existe") << QString() << QStringList{"--port", "1"} << 1;
+    QTest::newRow("VIREO_COM1 over the assigned device")
+        << QByteArray("com1=no-existe") << QStringLiteral("virtual") << QStringList{"--port", "1"}
+        << 0;
+    QTest::newRow("virtual board chosen, no option")
+        << QByteArray("com1=no-existe\nplaca_virtual=true") << QString() << QStringList() << 0;
+    QTest::newRow("virtual board chosen, --port 1")
+        << QByteArray("com1=no-existe\nplaca_virtual=true") << QString()
+        << QStringList{"--port", "1"} << 1;
+}
+
+void TestVireoctl::portChoicesOfTheWindow() {
+    QFETCH(QByteArray, choices);
+    QFETCH(QString, com1);
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    Tool tool;
+    if (!com1.isEmpty()) tool.env.insert(QStringLiteral("VIREO_COM1"), com1);
+    QVERIFY(QDir().mkpath(tool.path("config/Vireo")));
+    QFile conf(tool.path("config/Vireo/puertos.conf"));
+    QVERIFY(conf.open(QIODevice::WriteOnly));
+    // A relative device is resolved against the working directory, the test's folder.
+    conf.write("[puertos]\n" + choices + '\n');
+    conf.close();
+    const Result r = tool.run(options + QStringList{"sync"});
+    QCOMPARE(r.exitCode, exitCode);
+    if (exitCode == 0)
+        QCOMPARE(r.err, kOnline + "\n");
+    else
+        QCOMPARE(r.err, QStringLiteral("ERROR: El puerto no-existe no existe.\n"));
 }
 
 void TestVireoctl::portsListsTheDevices() {
