@@ -95,8 +95,11 @@ void IoPorts::setPeripheralOutput(Pin pin, bool active, bool level) {
 void IoPorts::setPeripheralDrive(Pin pin, bool active, bool level) {
     const auto p = std::size_t(pin.port);
     const auto bit = std::uint8_t(1u << pin.bit);
+    const std::uint8_t before = forced_[p];
     forced_[p] = std::uint8_t(active ? (forced_[p] | bit) : (forced_[p] & ~bit));
     setPeripheralOutput(pin, active, level);
+    // The same drive put back after a saved state: only the listeners need to hear of it.
+    if (forced_[p] != before) tellBus();
 }
 
 void IoPorts::watchPin(Pin pin, Peripheral& watcher) {

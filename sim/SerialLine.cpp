@@ -172,14 +172,16 @@ void SerialLine::reset(bool powerOn) {
 
 bool SerialLine::load(StateReader& in) {
     (void)in;
-    // A state of the PIC from elsewhere: the line starts over from its moment.
+    // A state of the PIC from elsewhere: the line starts over from its moment, at rest. The
+    // PIC is not told while it loads (its state must stay the one saved); its next look at
+    // the pins finds the line high.
     inFrame_ = false;
     lineFree_ = pic_.cycles();
     if (sending_) {
         queue_.push_front(byte_);
         sending_ = false;
     }
-    setLevel(true);
+    level_ = true;
     startNextByte(lineFree_);
     return true;
 }
