@@ -150,8 +150,9 @@ void TestVireoctl::boardCommands_data() {
     QTest::newRow("sync") << QStringList{"sync"} << QStringList() << 0 << kOnline + "\n";
     QTest::newRow("read-eeprom") << QStringList{"read-eeprom"}
                                  << QStringList{"0000: " + ff, "0008: " + ff} << 32 << "";
+    // PORTC reads RC7:RC6 high: the USART's TX at rest, and RX held high by the PC's end.
     QTest::newRow("read-ram") << QStringList{"read-ram"}
-                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 00"} << 65 << "";
+                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 C0"} << 65 << "";
     QTest::newRow("read-cell eeprom")
         << QStringList{"read-cell", "eeprom", "0xff"} << QStringList{"FF"} << 1 << "";
     QTest::newRow("read-cell ram STATUS bank 1")
@@ -1028,9 +1029,11 @@ void TestVireoctl::usageErrors_data() {
     QTest::newRow("simulate, only options")
         << QStringList{"simulate", "--eeprom"} << "número de argumentos incorrecto para simulate";
     QTest::newRow("simulate, unknown escape in --uart-in")
-        << QStringList{"simulate", "a.hex", "--uart-in", "a\\qb"} << "--uart-in admite los escapes";
+        << QStringList{"simulate", "a.hex", "--uart-in", "a\\qb"}
+        << "--uart-in admite los escapes \\r, \\n, \\t, \\\\ y \\xNN: a\\qb";
     QTest::newRow("simulate, \\x without two digits")
-        << QStringList{"simulate", "a.hex", "--uart-in", "\\x4"} << "--uart-in admite los escapes";
+        << QStringList{"simulate", "a.hex", "--uart-in", "\\x4"}
+        << "--uart-in admite los escapes \\r, \\n, \\t, \\\\ y \\xNN: \\x4";
     QTest::newRow("simulate, two files") << QStringList{"simulate", "a.hex", "b.hex"}
                                          << "número de argumentos incorrecto para simulate";
     QTest::newRow("simulate, cycles in hexadecimal")
