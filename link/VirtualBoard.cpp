@@ -134,6 +134,7 @@ void VirtualBoard::setRts(bool high) {
         silenced_ = false;
         // A PIC held in reset receives nothing more.
         programInput_.clear();
+        line_.dropPending();
     } else if (state_ == State::InReset) {
         restartMonitor();
     }
@@ -357,12 +358,19 @@ void VirtualBoard::startProgram(int address) {
     startAddress_ = address;
     pic_.setPc(std::uint16_t(address));
     state_ = State::Running;
+    // What the monitor's USART had begun is not the program's.
+    line_.takeReceived(pic_.cycles());
+    line_.clearFramingErrors();
 }
 
 std::uint64_t VirtualBoard::runProgram(std::uint64_t cycles) {
     if (state_ != State::Running || cycles == 0) return 0;
+    const QByteArray input = takeProgramInput();
+    if (!input.isEmpty()) line_.send(input, pic_.cycles());
     const std::uint64_t ran = pic_.run(cycles);
     if (pic_.takeEepromWritten()) nvChanged_ = true;
+    for (char c : line_.takeReceived(pic_.cycles()))
+        programSend(std::uint8_t(c));
     return ran;
 }
 

@@ -9,6 +9,7 @@
 #include "link/ByteTransport.h"
 #include "memory/AreaUsuario.h"
 #include "sim/Pic16F877.h"
+#include "sim/SerialLine.h"
 
 #include <QByteArray>
 #include <QString>
@@ -73,10 +74,16 @@ public:
     // While the user's program runs, the line that carried the monitor is the program's: what
     // the PC sends is for the program's USART to receive, and what that USART sends reaches
     // the PC exactly as the monitor's answers do (takeOutput). The USART of the simulated PIC
-    // is joined here, and only here: it takes its input with takeProgramInput and hands each
-    // byte it sends to programSend. A reset (RTS) ends it: the monitor has the line again.
+    // is joined here, and only here, through the PC's end of the line on its pins (line()):
+    // runProgram hands it what the PC sent (takeProgramInput), at 38400 8N1 from the moment the
+    // program has reached, and passes on each byte it decoded from TX (programSend). A reset
+    // (RTS) ends it: the monitor has the line again.
     QByteArray takeProgramInput();
     void programSend(std::uint8_t b);
+    sim::SerialLine& line() { return line_; }
+    // The bytes the PC received from the running program with a framing error since it
+    // started: what a program at another baud rate gives.
+    int lineFramingErrors() const { return line_.framingErrors(); }
 
     // The PIC on the board: its program memory, EEPROM, register file and W are the board's.
     sim::Pic16F877& pic() { return pic_; }
@@ -145,6 +152,7 @@ private:
     void sendTerminator(std::uint8_t b);
 
     sim::Pic16F877 pic_;
+    sim::SerialLine line_{pic_}; // after the PIC: it holds on to it
     std::array<std::uint16_t, kCardWords> card_{};
 
     State state_ = State::Idle;

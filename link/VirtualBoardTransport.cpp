@@ -228,9 +228,12 @@ void VirtualBoardTransport::catchUp(Clock::time_point t) {
         runCycles_ += backlog - most;
         backlog = most;
     }
+    // What the program sends in this stretch goes on the line from where the stretch began on
+    // the wall clock, one byte after the other: a program that talks all the time keeps the
+    // line busy, one that says a line now and then has it arrive about when it was said.
+    const Clock::time_point from = std::min(t, runSince_ + timeOf(runCycles_));
     runCycles_ += board_.runProgram(backlog);
-    // What the program sent meanwhile goes on the line from now on.
-    collectOutput(t);
+    collectOutput(from);
 }
 
 void VirtualBoardTransport::stopSlices() {
@@ -349,10 +352,14 @@ bool VirtualBoardTransport::setRts(bool high) {
     const Clock::time_point t = now();
     if (high && board_.running()) {
         // The program has run until this moment, and stops here.
-        if (options_.paced)
+        if (options_.paced) {
             catchUp(t);
-        else
+        } else {
             runCycles_ += board_.runProgram(options_.unpacedCycles);
+            // Those cycles stand for the time before the stop: what the program sent in them
+            // was on the line before the PC emptied its input for the handshake.
+            board_.takeOutput();
+        }
         stopSlices();
     }
     if (high && options_.paced) {
@@ -372,6 +379,8 @@ void VirtualBoardTransport::purgeInput() {
         return;
     }
     const Clock::time_point t = now();
+    // What a running program has sent by now has arrived, and goes too.
+    catchUp(t);
     while (!toPc_.empty() && toPc_.front().arrives <= t)
         toPc_.pop_front();
 }

@@ -60,7 +60,7 @@ std::uint8_t IoPorts::outsideLevels(int port) const {
 }
 
 std::uint8_t IoPorts::portValue(int port) const {
-    const std::uint8_t tris = this->tris(port);
+    const std::uint8_t tris = inputs(port);
     const std::uint8_t outside = outsideLevels(port);
     const std::uint8_t latch = outputs(port);
     std::uint8_t pins = std::uint8_t((outside & tris) | (latch & ~tris));
@@ -73,7 +73,7 @@ bool IoPorts::pinLevel(Pin pin) const {
     const auto p = std::size_t(pin.port);
     if (p >= kPortPins.size() || pin.bit < 0 || pin.bit > 7 || !((kPortPins[p] >> pin.bit) & 1))
         return false;
-    const bool input = (tris(int(p)) >> pin.bit) & 1;
+    const bool input = (inputs(int(p)) >> pin.bit) & 1;
     const bool outside = (outsideLevels(int(p)) >> pin.bit) & 1;
     const bool latched = (outputs(int(p)) >> pin.bit) & 1;
     if (input) return outside;
@@ -90,6 +90,16 @@ void IoPorts::setPeripheralOutput(Pin pin, bool active, bool level) {
     takenOver_[p] = mask;
     takenLevel_[p] = levels & mask;
     pinsChanged(true);
+}
+
+void IoPorts::setPeripheralDrive(Pin pin, bool active, bool level) {
+    const auto p = std::size_t(pin.port);
+    const auto bit = std::uint8_t(1u << pin.bit);
+    const std::uint8_t before = forced_[p];
+    forced_[p] = std::uint8_t(active ? (forced_[p] | bit) : (forced_[p] & ~bit));
+    setPeripheralOutput(pin, active, level);
+    // The same drive put back after a saved state: only the listeners need to hear of it.
+    if (forced_[p] != before) tellBus();
 }
 
 void IoPorts::watchPin(Pin pin, Peripheral& watcher) {
@@ -118,7 +128,7 @@ void IoPorts::tellBus() {
     for (int p = 0; p < kPortCount; ++p) {
         if (!bus_.listened(p)) continue;
         const auto i = std::size_t(p);
-        const std::uint8_t tris = this->tris(p);
+        const std::uint8_t tris = inputs(p);
         std::uint8_t driving = std::uint8_t(~tris & kPortPins[i]);
         // RA4's open drain only ever drives low.
         if (p == 0 && (latch_[0] & 0x10)) driving &= std::uint8_t(~0x10);
@@ -183,6 +193,7 @@ void IoPorts::reset(bool powerOn) {
     if (powerOn) latch_.fill(0);
     takenOver_.fill(0);
     takenLevel_.fill(0);
+    forced_.fill(0);
     portBAtRead_ = 0;
     pinsChanged(false);
 }

@@ -31,6 +31,15 @@ public:
     // the MSSP's clock and data): while `active`, the pin shows `level` where it would
     // show its latch. Whether the pin is an output still follows TRIS.
     void setPeripheralOutput(Pin pin, bool active, bool level);
+    // The same for a peripheral that makes the pin an output whatever TRIS says (the USART's
+    // TX, and its DT and CK when synchronous, with TRISC<7:6> set as the data sheet asks).
+    void setPeripheralDrive(Pin pin, bool active, bool level);
+    // The pins that are inputs: TRIS, less the pins a peripheral drives of its own accord.
+    std::uint8_t inputs(int port) const {
+        return std::uint8_t(tris(port) & ~forced_[std::size_t(port)]);
+    }
+    // What the output drivers put on the pins of an output (the latch, or a peripheral's level).
+    std::uint8_t outputLevels(int port) const { return outputs(port); }
     // `watcher` hears pinChanged() when the pin's level changes (a timer's clock input, a
     // capture input), at the instruction boundary where the change happens.
     void watchPin(Pin pin, Peripheral& watcher);
@@ -69,6 +78,7 @@ private:
     std::array<std::uint8_t, kPortCount> latch_{};
     std::array<std::uint8_t, kPortCount> takenOver_{};  // pins a peripheral drives
     std::array<std::uint8_t, kPortCount> takenLevel_{}; // and the levels it drives
+    std::array<std::uint8_t, kPortCount> forced_{};     // of those, outputs whatever TRIS says
     std::uint8_t portBAtRead_ = 0;                      // RB7:RB4 as the program last read them
     bool rb0Level_ = false;
     std::vector<PinWatch> pinWatches_;

@@ -304,7 +304,8 @@ Pic16F877::Pic16F877(std::uint32_t clockHz)
     : clockHz_(clockHz ? clockHz : kDefaultClockHz), map_(kTables.map), ports_(*this, pinBus_),
       timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
       ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
-      ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, pinBus_) {
+      ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, pinBus_),
+      usart_(*this, ports_) {
     // CCP2's special event trigger starts a conversion.
     ccp2_.setSpecialEventHook([this](std::uint64_t cycle) { adc_.trigger(cycle); });
     program_.fill(0x3FFF);
@@ -353,8 +354,24 @@ void Pic16F877::watch(unsigned address, Peripheral& watcher) {
 
 int Pic16F877::addEvent(Peripheral& owner, int tag) {
     enlist(owner);
+    // A slot given up by a peripheral that went away serves again.
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (events_[i].owner) continue;
+        events_[i] = {kNever, &owner, tag};
+        return int(i);
+    }
     events_.push_back({kNever, &owner, tag});
     return int(events_.size()) - 1;
+}
+
+void Pic16F877::forget(Peripheral& p) {
+    std::erase(peripherals_, &p);
+    for (Event& e : events_) {
+        if (e.owner != &p) continue;
+        e.owner = nullptr;
+        e.due = kNever;
+    }
+    findEarliest();
 }
 
 void Pic16F877::schedule(int slot, std::uint64_t cycle) {

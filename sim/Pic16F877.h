@@ -16,6 +16,7 @@
 #include "sim/Timer0.h"
 #include "sim/Timer1.h"
 #include "sim/Timer2.h"
+#include "sim/Usart.h"
 #include "sim/Watchdog.h"
 
 #include <QByteArray>
@@ -138,6 +139,9 @@ public:
     void watch(unsigned address, Peripheral& watcher);
     // A new event slot of `owner`, its event() called with `tag`; not due until scheduled.
     int addEvent(Peripheral& owner, int tag);
+    // `p` goes away before the core (a device outside the PIC that keeps time by the core's
+    // schedule, like the serial line): its events and its part in resets end.
+    void forget(Peripheral& p);
     // The slot's event becomes due at `cycle` (kNever: not at all).
     void schedule(int slot, std::uint64_t cycle);
     // When the slot's event is due (kNever: not scheduled).
@@ -169,6 +173,7 @@ public:
     Ccp& ccp2() { return ccp2_; }
     Watchdog& watchdog() { return watchdog_; }
     AdConverter& adConverter() { return adc_; }
+    Usart& usart() { return usart_; }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -296,6 +301,7 @@ private:
     Ccp ccp2_;
     Watchdog watchdog_;
     AdConverter adc_;
+    Usart usart_;
 };
 
 } // namespace vireo::sim

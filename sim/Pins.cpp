@@ -43,9 +43,10 @@ std::optional<Pin> pinNamed(const QString& name) {
 }
 
 PinState pinState(const Pic16F877& pic, Pin pin) {
-    const bool output = !((pic.tris(pin.port) >> pin.bit) & 1);
-    const bool level =
-        output ? bool((pic.latch(pin.port) >> pin.bit) & 1) : pic.pinLevel(pin.port, pin.bit);
+    const int port = int(pin.port);
+    const bool output = !((pic.ports().inputs(port) >> pin.bit) & 1);
+    const bool level = output ? bool((pic.ports().outputLevels(port) >> pin.bit) & 1)
+                              : pic.pinLevel(pin.port, pin.bit);
     return {output, level};
 }
 

@@ -3,7 +3,9 @@
 #include "base/Hex.h"
 #include "base/Mensajes.h"
 #include "frame/Dialogos.h"
+#include "link/Canal.h"
 #include "link/LineaPrograma.h"
+#include "link/VirtualBoardTransport.h"
 #include "terminal/PaginaGrafica.h"
 #include "terminal/VistaTerminal.h"
 
@@ -45,10 +47,14 @@ QComboBox* Lista(QWidget* padre, const char* nombre, const QString& accesible,
 const QString kPrograma = QStringLiteral(
     "El programa tiene la línea: lo que envía se muestra aquí y lo escrito abajo le llega.");
 
+const QString kOtraVelocidad = QStringLiteral(
+    "Llegan errores de trama: el programa parece transmitir a otra velocidad que la línea "
+    "(38400 baudios 8N1). Revise SPBRG y BRGH: con 20 MHz, SPBRG = 32 y BRGH = 1.");
+
 } // namespace
 
 VentanaTerminal::VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* parent)
-    : QWidget(parent, Qt::Window), dialogos_(dialogos) {
+    : QWidget(parent, Qt::Window), canal_(canal), dialogos_(dialogos) {
     setObjectName(QStringLiteral("VentanaTerminal"));
     setWindowTitle(QStringLiteral("Terminal"));
     setAccessibleName(QStringLiteral("Terminal"));
@@ -59,6 +65,11 @@ VentanaTerminal::VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* pare
     Estado->setWordWrap(true);
     Ajustes = new QLabel(QStringLiteral("Línea: ") + mensajes::kAjustesLinea, this);
     Ajustes->setObjectName(QStringLiteral("Ajustes"));
+    pista_ = new QLabel(this);
+    pista_->setObjectName(QStringLiteral("PistaVelocidad"));
+    pista_->setAccessibleName(QStringLiteral("Aviso de velocidad de la línea"));
+    pista_->setWordWrap(true);
+    pista_->hide();
 
     // ---- The terminal tab ----
     auto* pagina = new QWidget(this);
@@ -126,6 +137,7 @@ VentanaTerminal::VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* pare
     auto* todo = new QVBoxLayout(this);
     todo->addWidget(Estado);
     todo->addWidget(Ajustes);
+    todo->addWidget(pista_);
     todo->addWidget(Pestanas, 1);
     resize(720, 480);
 
@@ -133,6 +145,8 @@ VentanaTerminal::VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* pare
     connect(linea_, &LineaPrograma::prestada, this, [this] {
         perdida_ = false;
         Avisar({});
+        pista_->clear();
+        pista_->hide();
         MostrarEstado();
     });
     connect(linea_, &LineaPrograma::recuperada, this, [this] {
@@ -165,6 +179,21 @@ VentanaTerminal::~VentanaTerminal() = default;
 void VentanaTerminal::Recibidos(const QByteArray& bytes) {
     Vista->Agregar(texto_.Agregar(bytes, QTime::currentTime()));
     Grafica1->AgregarLineas(divisor_.Agregar(bytes));
+    MirarVelocidad();
+}
+
+// Only the virtual board can tell: its end of the line sees every framing error, where a real
+// port would only show the garbage.
+void VentanaTerminal::MirarVelocidad() {
+    ByteTransport* t = canal_.transporte();
+    VirtualBoardTransport* placa = t ? t->virtualBoard() : nullptr;
+    if (!placa || !pista_->isHidden() || placa->board().lineFramingErrors() == 0) return;
+    pista_->setText(kOtraVelocidad);
+    pista_->show();
+}
+
+QString VentanaTerminal::pistaVelocidad() const {
+    return pista_->text();
 }
 
 QString VentanaTerminal::estado() const {

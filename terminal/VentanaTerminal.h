@@ -41,6 +41,9 @@ public:
     QString estado() const;
     // The answer to the last send: empty after a good one, the reason after a refused one.
     QString avisoEnvio() const;
+    // The hint shown when the PC's end of the virtual board's line gets framing errors (the
+    // program's baud rate is not the line's); empty when there is none.
+    QString pistaVelocidad() const;
 
     // ---- Controls --------------------------------------------------------------------------
     QTabWidget* Pestanas = nullptr;
@@ -68,12 +71,15 @@ private:
     void Recibidos(const QByteArray& bytes);
     void MostrarEstado();
     void Avisar(const QString& texto);
+    void MirarVelocidad();
 
+    Canal& canal_;
     Dialogos& dialogos_;
     LineaPrograma* linea_ = nullptr;
     TextoTerminal texto_;
     DivisorLineas divisor_;
     QLabel* aviso_ = nullptr;
+    QLabel* pista_ = nullptr;
     bool perdida_ = false;
     QString directorio_;
 };

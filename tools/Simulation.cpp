@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <optional>
 
 namespace vireo::ctl {
@@ -87,6 +88,64 @@ std::pair<sim::Pin, double> parseAnalog(const QString& text) {
 
 } // namespace
 
+std::optional<QByteArray> parseUartText(const QString& text) {
+    QByteArray out;
+    const QByteArray utf8 = text.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (++i == utf8.size()) return std::nullopt;
+        switch (utf8[i]) {
+        case 'r':
+            out += '\r';
+            break;
+        case 'n':
+            out += '\n';
+            break;
+        case 't':
+            out += '\t';
+            break;
+        case '\\':
+            out += '\\';
+            break;
+        case 'x': {
+            if (i + 2 >= utf8.size() || !std::isxdigit(std::uint8_t(utf8[i + 1])) ||
+                !std::isxdigit(std::uint8_t(utf8[i + 2])))
+                return std::nullopt;
+            out += char(utf8.mid(i + 1, 2).toInt(nullptr, 16));
+            i += 2;
+            break;
+        }
+        default:
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
+QString uartText(const QByteArray& bytes) {
+    QString out;
+    for (char c : bytes) {
+        const auto b = std::uint8_t(c);
+        if (b == '\r')
+            out += QStringLiteral("\\r");
+        else if (b == '\n')
+            out += QStringLiteral("\\n");
+        else if (b == '\t')
+            out += QStringLiteral("\\t");
+        else if (b == '\\')
+            out += QStringLiteral("\\\\");
+        else if (b >= 0x20 && b < 0x7F)
+            out += QLatin1Char(c);
+        else
+            out += QStringLiteral("\\x") + TextoByte(b);
+    }
+    return out;
+}
+
 SimulationOptions Simulation::parseOptions(const QStringList& args) {
     SimulationOptions options;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -116,6 +175,16 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.watches << value();
         } else if (option == QLatin1String("--analog")) {
             options.voltages.push_back(parseAnalog(value()));
+        } else if (option == QLatin1String("--uart-in")) {
+            const QString text = value();
+            const std::optional<QByteArray> bytes = parseUartText(text);
+            if (!bytes)
+                throw UsageError{QStringLiteral("--uart-in admite los escapes \\r, \\n, \\t, "
+                                                "\\\\ y \\xNN: %1")
+                                     .arg(text)};
+            options.uartInput += *bytes;
+        } else if (arg == QLatin1String("--uart")) {
+            options.printUart = true;
         } else if (arg == QLatin1String("--pins")) {
             options.printPins = true;
         } else if (arg == QLatin1String("--eeprom")) {
@@ -221,7 +290,12 @@ void Simulation::setUp(const ProgramaPic& program) {
         pic_.setInputLevel(pin.port, pin.bit, level);
     for (const auto& [pin, volts] : options_.voltages)
         pic_.pinBus().setVoltage(pin, volts);
+    // The PC's end of the line only when asked for: it holds RC7 high, as on the board.
+    if (options_.printUart || !options_.uartInput.isEmpty())
+        line_ = std::make_unique<sim::SerialLine>(pic_);
     pic_.powerOnReset();
+    // The PC starts sending 10 ms of board time after the start.
+    if (line_) line_->send(options_.uartInput, std::uint64_t(pic_.clockHz()) / 4 / 100);
     // The device starts at the reset vector; a program for the board's user area, where the
     // board's monitor jumps to it.
     if (options_.startAddress)
@@ -324,6 +398,10 @@ void Simulation::print() const {
         printOut(QString());
         for (const auto& [name, address] : watchAddresses_)
             printOut(QStringLiteral("%1 = 0x%2").arg(name, TextoByte(pic_.readRegister(address))));
+    }
+    if (options_.printUart) {
+        printOut(QString());
+        printOut(uartText(line_->takeReceived(pic_.cycles())));
     }
 }
 

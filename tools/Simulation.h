@@ -9,10 +9,12 @@
 #include "sim/Debugger.h"
 #include "sim/Pic16F877.h"
 #include "sim/Pins.h"
+#include "sim/SerialLine.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -37,7 +39,17 @@ struct SimulationOptions {
     QStringList watches;
     // Voltages on analog pins (0 V where none is given).
     std::vector<std::pair<sim::Pin, double>> voltages;
+    // The PC on the serial line (--uart-in, --uart): what it sends from 10 ms on, and whether
+    // what it received is printed.
+    QByteArray uartInput;
+    bool printUart = false;
 };
+
+// "\r", "\n", "\t", "\\" and "\xNN" in `text` as the bytes they stand for (the rest as
+// UTF-8); none when an escape is not one of these.
+std::optional<QByteArray> parseUartText(const QString& text);
+// Bytes as one line: printable ASCII as it is, the rest with the escapes above.
+QString uartText(const QByteArray& bytes);
 
 class Simulation {
 public:
@@ -70,6 +82,7 @@ private:
 
     SimulationOptions options_;
     sim::Pic16F877 pic_;
+    std::unique_ptr<sim::SerialLine> line_; // with --uart or --uart-in: the PC on RC6/RC7
     ArchivoCod cod_;
     std::vector<int> breakAddresses_;
     std::vector<std::pair<QString, int>> watchAddresses_;

@@ -125,16 +125,17 @@ private slots:
     void menuSoloConPuertoVirtual();
 };
 
-// A fresh board in its monitor: every pin an input at 0 but RC6, which the monitor makes its
-// serial output; each pin a keyboard stop with its name as accessible name.
+// A fresh board in its monitor: every pin an input at 0 but the serial line's (RC6, the USART's
+// output, RC7 held by the PC's end); each pin a keyboard stop with its name as accessible name.
 void TestPlacaVirtual::patillasTrasElReinicio() {
     Banco b;
     const auto placa = b.leer();
     QCOMPARE(placa.size(), 33);
     QCOMPARE(puerto(placa, 'A', 6), bits("entrada", 0, 6));
     QCOMPARE(puerto(placa, 'B', 8), bits("entrada", 0, 8));
-    QCOMPARE(placa.value("RC6"), QStringLiteral("salida 0"));
-    QCOMPARE(placa.value("RC7"), QStringLiteral("entrada 0"));
+    // TX idles high; RX is held high by the PC's end of the line.
+    QCOMPARE(placa.value("RC6"), QStringLiteral("salida 1"));
+    QCOMPARE(placa.value("RC7"), QStringLiteral("entrada 1"));
     QCOMPARE(puerto(placa, 'D', 8), bits("entrada", 0, 8));
     QCOMPARE(puerto(placa, 'E', 3), bits("entrada", 0, 3));
     for (const sim::Pin& pin : sim::allPins()) {

@@ -7,8 +7,9 @@
 // Input: start address (2 bytes, big-endian), cycles (2 bytes, 14 bits kept), W, a count n of
 // register writes, n times (address high, address low, value) sent as 'B' commands (the
 // peripherals' registers among them), the input levels to set on eight pins the peripherals
-// listen to while the program runs (1 byte), then program words (2 bytes each, low byte
-// first) from the start address on; the rest stays erased.
+// listen to while the program runs (1 byte, also sent to the program on the serial line), then
+// program words (2 bytes each, low byte first) from the start address on; the rest stays
+// erased.
 
 #include "link/VirtualBoard.h"
 
@@ -73,13 +74,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::uint64_t ran = 0;
     for (int i = 0; i < 8; ++i) {
         const std::uint64_t slice = i == 7 ? cycles - std::min(cycles, ran) : cycles / 8;
+        // The PC sends the running program a byte now and then, on RX.
+        if (i == 2) board.receive(toggles);
         if (slice) ran += board.runProgram(slice);
         const vireo::sim::Pin pin = kInputs[i];
         board.pic().setInputLevel(pin.port, pin.bit, (toggles >> i) & 1);
     }
     check(ran >= cycles && ran <= cycles + 8);
     check(board.pic().pc() < vireo::VirtualBoard::kProgramWords);
-    check(board.takeOutput().isEmpty()); // a running program is no monitor
+    // A running program is no monitor: what reaches the PC is what its USART sent, decoded at
+    // 38400 baud, so at most a byte every 9.5 bits of the line (1237 cycles at 20 MHz).
+    check(board.takeOutput().size() <= qsizetype(ran / 1237 + 1));
 
     const QByteArray saved = board.saveState("registro");
     vireo::VirtualBoard again;

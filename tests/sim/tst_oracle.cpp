@@ -152,6 +152,16 @@ const std::vector<KnownDifference>& knownDifferences() {
          "escribe en ellos el resultado; las secuencias aleatorias evitan el caso y "
          "tst_pic16f877 lo comprueba contra la regla",
          {}},
+        {"carga del TSR tras el bit de parada",
+         "el TSR no se carga hasta que se ha transmitido el bit de parada del byte anterior; "
+         "entonces toma lo que espera en TXREG y TXIF se pone (DS30292, transmisión asíncrona de "
+         "la USART); gpsim lo carga al empezar el bit de parada, un bit antes: el bucle que espera "
+         "TXIF da una vuelta más aquí y el que espera después TRMT una menos",
+         {QStringLiteral("usart.asm TXS=0x24"), QStringLiteral("usart.asm TXS=0x65")},
+         [](int address, int gpsim, int core) {
+             const int offset = fileOffset(address);
+             return (offset == 0x71 && core == gpsim + 1) || (offset == 0x72 && core == gpsim - 1);
+         }},
         {"TMR2 por encima de PR2",
          "TMR2 es un contador de 8 bits que solo coincide con PR2 por igualdad: escrito por encima "
          "de PR2 cuenta hasta 0xFF, pasa a 0 sin coincidencia y sigue hasta PR2 (DS30292, Timer2); "

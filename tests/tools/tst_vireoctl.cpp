@@ -113,6 +113,8 @@ private slots:
     void simulateStaleCod();
     void simulateAnalog_data();
     void simulateAnalog();
+    void simulateUart_data();
+    void simulateUart();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -152,8 +154,9 @@ void TestVireoctl::boardCommands_data() {
     QTest::newRow("sync") << QStringList{"sync"} << QStringList() << 0 << kOnline + "\n";
     QTest::newRow("read-eeprom") << QStringList{"read-eeprom"}
                                  << QStringList{"0000: " + ff, "0008: " + ff} << 32 << "";
+    // PORTC reads RC7:RC6 high: the USART's TX at rest, and RX held high by the PC's end.
     QTest::newRow("read-ram") << QStringList{"read-ram"}
-                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 00"} << 65 << "";
+                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 C0"} << 65 << "";
     QTest::newRow("read-cell eeprom")
         << QStringList{"read-cell", "eeprom", "0xff"} << QStringList{"FF"} << 1 << "";
     QTest::newRow("read-cell ram STATUS bank 1")
@@ -410,6 +413,49 @@ void TestVireoctl::simulateAnalog() {
     // 18 conversions of 12 T_AD at Fosc/32 (96 cycles) with the loop around them.
     QCOMPARE(lines[2 + 0x20 / 8].mid(9, 2), QStringLiteral("12"));
     QCOMPARE(lines[2 + 64 + 1].left(8), QStringLiteral("0000: 5A"));
+}
+
+void TestVireoctl::simulateUart_data() {
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("received"); // the last line; "garbage": anything but the text
+    const QString lectura = kData + "lectura.hex";
+    // lectura.asm: a reading of AN0 every 104.9 ms as "AN0:128" CR LF; the PC's bytes echoed,
+    // "r" answered with "r ok". The PC's text arrives from 10 ms on, long before the readings.
+    QTest::newRow("echo, answer and two readings")
+        << lectura << QStringList{"--analog", "AN0=2.5", "--uart-in", "hola\\r\\nr"}
+        << "hola\\r\\nr ok\\r\\nAN0:128\\r\\nAN0:128\\r\\n";
+    QTest::newRow("a byte as \\xNN") << lectura << QStringList{"--uart-in=\\x72", "--analog=AN0=5"}
+                                     << "r ok\\r\\nAN0:255\\r\\nAN0:255\\r\\n";
+    QTest::newRow("bytes outside printable ASCII")
+        << lectura << QStringList{"--uart-in", "\\x01\\\\\\xE9"}
+        << "\\x01\\\\\\xE9AN0:000\\r\\nAN0:000\\r\\n";
+    QTest::newRow("nothing sent: an empty line") << kData + "programa.hex" << QStringList{} << "";
+    QTest::newRow("9600 baud: what a PC at 38400 makes of it")
+        << kData + "lectura9600.hex" << QStringList{"--analog", "AN0=2.5"} << "garbage";
+}
+
+// The PC on the board's serial line at 38400 8N1: --uart-in what it sends, --uart what it got.
+void TestVireoctl::simulateUart() {
+    QFETCH(QString, program);
+    QFETCH(QStringList, options);
+    QFETCH(QString, received);
+    Tool tool;
+    const Result r =
+        tool.run(QStringList{"simulate", program, "--cycles", "1100000", "--uart"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2 + 64 + 3);
+    QCOMPARE(lines[lines.size() - 3], QString()); // the blank line before it
+    QCOMPARE(lines.last(), QString());
+    const QString line = lines[lines.size() - 2];
+    if (received != QLatin1String("garbage")) {
+        QCOMPARE(line, received);
+    } else {
+        QVERIFY(!line.isEmpty());
+        QVERIFY(!line.contains(QLatin1String("AN0:128")));
+    }
 }
 
 void TestVireoctl::simulateNeverTouchesTheBoard() {
@@ -1028,6 +1074,12 @@ void TestVireoctl::usageErrors_data() {
         << QStringList{"simulate"} << "número de argumentos incorrecto para simulate";
     QTest::newRow("simulate, only options")
         << QStringList{"simulate", "--eeprom"} << "número de argumentos incorrecto para simulate";
+    QTest::newRow("simulate, unknown escape in --uart-in")
+        << QStringList{"simulate", "a.hex", "--uart-in", "a\\qb"}
+        << "--uart-in admite los escapes \\r, \\n, \\t, \\\\ y \\xNN: a\\qb";
+    QTest::newRow("simulate, \\x without two digits")
+        << QStringList{"simulate", "a.hex", "--uart-in", "\\x4"}
+        << "--uart-in admite los escapes \\r, \\n, \\t, \\\\ y \\xNN: \\x4";
     QTest::newRow("simulate, two files") << QStringList{"simulate", "a.hex", "b.hex"}
                                          << "número de argumentos incorrecto para simulate";
     QTest::newRow("simulate, cycles in hexadecimal")
