@@ -500,7 +500,7 @@ void TestPlacaVirtual::teclaLlegaAlPrograma() {
         ->setCurrentWidget(a.ventana.memoria());
     a.ventana.Actualizar();
     QCOMPARE(a.ventana.memoria()->model()->index(0, 0).data().toString(),
-             QStringLiteral("%1").arg(etiqueta.toLatin1(), 2, 16).toUpper());
+             QStringLiteral("%1").arg(int(etiqueta.toLatin1()), 2, 16).toUpper());
 }
 
 void TestPlacaVirtual::potenciometroCambiaLaLectura_data() {
