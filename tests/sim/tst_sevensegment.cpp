@@ -122,7 +122,8 @@ private slots:
         const double turn = kCyclesPerSecond / hz / 4;
         const auto end = std::uint64_t(1.5 * kCyclesPerSecond);
         const auto sampleFrom = std::uint64_t(1.0 * kCyclesPerSecond);
-        const std::uint64_t step = (end - sampleFrom) / 1000;
+        // Off the turns' phase, so that the samples do not all fall as a digit changes.
+        const std::uint64_t step = (end - sampleFrom) / 1000 + 7;
         std::uint64_t nextSample = sampleFrom;
         int samples = 0;
         std::array<int, 4> whole{}; // samples where the digit shows its whole number
