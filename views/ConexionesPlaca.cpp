@@ -136,6 +136,13 @@ std::optional<QString> ConexionesPlaca::Conflicto() const {
     return std::nullopt;
 }
 
+std::vector<Pin> ConexionesPlaca::PatillasAnalizador() const {
+    std::vector<Pin> p;
+    for (int i = 0; i < sim::kPinCount; ++i)
+        if ((patillasAnalizador >> i) & 1) p.push_back(sim::allPins()[std::size_t(i)]);
+    return p;
+}
+
 QString ConexionesPlaca::ArchivoPredeterminado() {
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
            QStringLiteral("/placa.conf");
@@ -155,6 +162,12 @@ void ConexionesPlaca::Leer(const QString& archivo) {
     conexionDisplays =
         Acotar<std::size(kDisplays)>(a.value(QStringLiteral("displays/conexion"), 0).toInt());
     canales = a.value(QStringLiteral("potenciometros/canales"), d.canales).toUInt() & 0xFF;
+    patillasAnalizador =
+        a.value(QStringLiteral("analizador/patillas"), QVariant::fromValue(d.patillasAnalizador))
+            .toULongLong() &
+        kTodasLasPatillas;
+    // Recording nothing is no choice: the analyzer records every pin.
+    if (!patillasAnalizador) patillasAnalizador = kTodasLasPatillas;
     // A file edited by hand into two parts on one pin: the parts as they come by default.
     if (Conflicto()) *this = d;
 }
@@ -170,6 +183,7 @@ bool ConexionesPlaca::Guardar(const QString& archivo) const {
     a.setValue(QStringLiteral("displays/conectados"), displays);
     a.setValue(QStringLiteral("displays/conexion"), conexionDisplays);
     a.setValue(QStringLiteral("potenciometros/canales"), canales);
+    a.setValue(QStringLiteral("analizador/patillas"), QVariant::fromValue(patillasAnalizador));
     a.sync();
     return a.status() == QSettings::NoError;
 }

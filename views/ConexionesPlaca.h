@@ -5,11 +5,14 @@
 // user's settings (placa.conf beside puertos.conf).
 
 #include "sim/BoardWiring.h"
+#include "sim/Pins.h"
 #include "sim/SevenSegment.h"
 
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace vireo {
 
@@ -24,6 +27,10 @@ struct ConexionesPlaca {
     int conexionDisplays = 0;
     // The analog channels with a potentiometer shown, bit n for ANn.
     unsigned canales = 0x03;
+    // The pins the logic analyzer records, bit n for the n-th of sim::allPins().
+    static constexpr std::uint64_t kTodasLasPatillas = (std::uint64_t(1) << sim::kPinCount) - 1;
+    std::uint64_t patillasAnalizador = kTodasLasPatillas;
+    std::vector<sim::Pin> PatillasAnalizador() const;
 
     // The wirings offered for each part, as the dialog lists them.
     static QStringList OpcionesLcd();

@@ -17,7 +17,7 @@ PartesPlaca::PartesPlaca(sim::Pic16F877& pic, const ConexionesPlaca& conexiones)
       analizador_(std::make_unique<sim::LogicAnalyzer>(pic.clockHz())),
       pwm_(std::make_unique<sim::LogicAnalyzer>(pic.clockHz(), kVentanaPwm, kFlancosPwm)) {
     sim::PinBus& bus = pic_.pinBus();
-    analizador_->attach(bus, {}, pic_.cycles());
+    analizador_->attach(bus, conexiones.PatillasAnalizador(), pic_.cycles());
     pwm_->attach(bus, {kPwm.begin(), kPwm.end()}, pic_.cycles());
     unidas_ = true;
     Conectar(conexiones);
@@ -72,6 +72,12 @@ void PartesPlaca::Soltar() {
     for (int c = 0; c < kCanales; ++c)
         bus.clearVoltage(sim::AdConverter::channelPin(c));
     unidas_ = false;
+}
+
+void PartesPlaca::GrabarPatillas(const std::vector<sim::Pin>& patillas) {
+    if (!unidas_) return;
+    analizador_->detach(pic_.pinBus());
+    analizador_->attach(pic_.pinBus(), patillas, pic_.cycles());
 }
 
 void PartesPlaca::PonerTension(int canal, std::optional<double> voltios) {

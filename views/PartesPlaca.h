@@ -50,6 +50,8 @@ public:
     sim::SevenSegment* displays() { return displays_.get(); }
     sim::LogicAnalyzer& analizador() { return *analizador_; }
 
+    // The logic analyzer records these pins from now on, from an empty record.
+    void GrabarPatillas(const std::vector<sim::Pin>& patillas);
     // A potentiometer's voltage on its channel's pin (0–5 V); none: the pin has none.
     void PonerTension(int canal, std::optional<double> voltios);
     // A key of the keypad pressed or released.

@@ -250,6 +250,17 @@ VentanaPlacaVirtual::VentanaPlacaVirtual(Fuente fuente, QWidget* parent)
             &VentanaPlacaVirtual::CambiarVelocidad);
     connect(botonConexiones_, &QPushButton::clicked, this, &VentanaPlacaVirtual::AbrirConexiones);
     connect(analizador_, &VistaAnalizador::ExportarVcd, this, &VentanaPlacaVirtual::ExportarVcd);
+    connect(analizador_, &VistaAnalizador::PatillasElegidas, this, [this](std::uint64_t patillas) {
+        conexiones_.patillasAnalizador = patillas;
+        conexiones_.Guardar(archivoConexiones_);
+        VirtualBoardTransport* t = placa();
+        if (!t || !partes_ || t != placaDePartes_) return;
+        t->runToNow();
+        partes_->GrabarPatillas(conexiones_.PatillasAnalizador());
+        analizador_->Poner(&partes_->analizador());
+        relojAnalizador_.invalidate();
+        Actualizar();
+    });
     connect(pestanas_, &QTabWidget::currentChanged, this, [this] {
         relojAnalizador_.invalidate();
         Actualizar();
@@ -319,13 +330,21 @@ void VentanaPlacaVirtual::UsarArchivoConexiones(const QString& archivo) {
     leidas.Leer(archivo);
     conexiones_ = leidas;
     potenciometros_->MostrarCanales(conexiones_.canales);
-    if (partes_ && placa() == placaDePartes_) partes_->Conectar(conexiones_);
+    analizador_->MostrarPatillas(conexiones_.patillasAnalizador);
+    if (partes_ && placa() == placaDePartes_) {
+        partes_->Conectar(conexiones_);
+        partes_->GrabarPatillas(conexiones_.PatillasAnalizador());
+        analizador_->Poner(&partes_->analizador());
+    }
 }
 
 void VentanaPlacaVirtual::SeguirPlaca(VirtualBoardTransport* t) {
     // A board seen before keeps its parts. One at the same address but without the analyzer
     // listening on its pins is another board that took a closed one's place.
-    if (t == placaDePartes_ && partes_ && t->board().pic().pinBus().listened(0)) return;
+    if (t == placaDePartes_ && partes_) {
+        const sim::Pin grabada = partes_->analizador().pins().front();
+        if (t->board().pic().pinBus().listened(int(grabada.port))) return;
+    }
     if (partes_) retiradas_.push_back(std::move(partes_));
     placaDePartes_ = t;
     partes_ = std::make_unique<PartesPlaca>(t->board().pic(), conexiones_);

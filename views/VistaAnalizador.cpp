@@ -6,11 +6,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -136,6 +138,26 @@ VistaAnalizador::VistaAnalizador(QWidget* parent) : QWidget(parent) {
     seguir_->setAccessibleName(QStringLiteral("Seguir el presente"));
     seguir_->setChecked(true);
     botones->addWidget(seguir_);
+    patillas_ = new QToolButton(this);
+    patillas_->setObjectName(QStringLiteral("PatillasAnalizador"));
+    patillas_->setText(QStringLiteral("Patillas…"));
+    patillas_->setAccessibleName(QStringLiteral("Patillas que graba el analizador"));
+    patillas_->setPopupMode(QToolButton::InstantPopup);
+    auto* menu = new QMenu(patillas_);
+    for (int i = 0; i < sim::kPinCount; ++i) {
+        QAction* a = menu->addAction(sim::pinName(sim::allPins()[std::size_t(i)]));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, i](bool si) {
+            const std::uint64_t bit = std::uint64_t(1) << i;
+            const std::uint64_t nuevas = si ? elegidas_ | bit : elegidas_ & ~bit;
+            // Recording nothing is no choice.
+            if (nuevas == elegidas_ || nuevas == 0) return MostrarPatillas(elegidas_);
+            elegidas_ = nuevas;
+            emit PatillasElegidas(elegidas_);
+        });
+    }
+    patillas_->setMenu(menu);
+    botones->addWidget(patillas_);
     botones->addStretch(1);
     exportar_ = boton(QStringLiteral("Exportar VCD…"), "ExportarVcd");
     columna->addLayout(botones);
@@ -144,6 +166,7 @@ VistaAnalizador::VistaAnalizador(QWidget* parent) : QWidget(parent) {
     auto* area = new QScrollArea(this);
     area->setWidget(trazas_);
     area->setWidgetResizable(true);
+    area->setAccessibleName(QStringLiteral("Analizador lógico"));
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     columna->addWidget(area, 1);
     barra_ = new QScrollBar(Qt::Horizontal, this);
@@ -174,6 +197,15 @@ VistaAnalizador::VistaAnalizador(QWidget* parent) : QWidget(parent) {
         Actualizar();
     });
     Actualizar();
+}
+
+void VistaAnalizador::MostrarPatillas(std::uint64_t patillas) {
+    elegidas_ = patillas;
+    const QList<QAction*> acciones = patillas_->menu()->actions();
+    for (int i = 0; i < int(acciones.size()); ++i) {
+        const QSignalBlocker b(acciones[i]);
+        acciones[i]->setChecked((patillas >> i) & 1);
+    }
 }
 
 QString VistaAnalizador::Tiempo(double segundos) {

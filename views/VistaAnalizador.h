@@ -15,6 +15,7 @@ class QCheckBox;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class QToolButton;
 
 namespace vireo {
 
@@ -40,12 +41,16 @@ public:
     QString textoCursores() const;
     QString textoMedida() const;
     QPushButton* botonExportar() const { return exportar_; }
+    // The pins offered for recording checked as `patillas` says (bit n: the n-th of allPins()).
+    void MostrarPatillas(std::uint64_t patillas);
+    QToolButton* botonPatillas() const { return patillas_; }
 
     // A time in seconds as "1,250 ms".
     static QString Tiempo(double segundos);
 
 signals:
     void ExportarVcd();
+    void PatillasElegidas(std::uint64_t patillas);
 
 private:
     friend class TrazasAnalizador;
@@ -67,6 +72,8 @@ private:
     QScrollBar* barra_ = nullptr;
     QCheckBox* seguir_ = nullptr;
     QPushButton* exportar_ = nullptr;
+    QToolButton* patillas_ = nullptr;
+    std::uint64_t elegidas_ = 0;
     QLabel* cursoresTexto_ = nullptr;
     QLabel* medida_ = nullptr;
 };

@@ -639,26 +639,40 @@ void TestPlacaVirtual::conexionesAceptadasSeGuardan() {
     QCOMPARE(leidas.canales, 0x13u);
 }
 
-// The speed chosen reaches the board; at a hundredth, the program never runs ahead of a
-// hundredth of the wall clock.
+// The speed chosen reaches the board; the program never runs ahead of the chosen share of the
+// wall clock, from the moment it is chosen (a change is no jump), nor stops when it is changed.
 void TestPlacaVirtual::velocidad() {
     Aula a("placa/aula.asm", {}, true);
     QCOMPARE(a.ventana.velocidad()->accessibleName(), QStringLiteral("Velocidad"));
     QCOMPARE(a.ventana.velocidad()->count(), 4);
     QCOMPARE(a.placa.speed(), 1.0);
+    const auto hastaAqui = [&](double velocidad, const QElapsedTimer& reloj, std::uint64_t desde) {
+        a.placa.runToNow();
+        const std::uint64_t ciclos = a.placa.programCycles() - desde;
+        const double limite = double(reloj.nsecsElapsed()) / 1e9 * velocidad * 5e6 + 2;
+        QVERIFY2(double(ciclos) <= limite,
+                 qPrintable(QStringLiteral("%1 > %2").arg(ciclos).arg(limite)));
+    };
     a.ventana.velocidad()->setCurrentIndex(2);
     QCOMPARE(a.placa.speed(), 0.01);
     QElapsedTimer reloj;
     reloj.start();
     a.arrancar();
     QTRY_VERIFY(a.placa.programCycles() > 0);
-    a.placa.runToNow();
-    const std::uint64_t ciclos = a.placa.programCycles();
-    const double limite = (reloj.nsecsElapsed() / 1e9) * 0.01 * 5e6 + 2;
-    QVERIFY2(double(ciclos) <= limite,
-             qPrintable(QStringLiteral("%1 > %2").arg(ciclos).arg(limite)));
+    hastaAqui(0.01, reloj, 0);
+
+    // As fast as it can, then a tenth: it goes on from where it was.
     a.ventana.velocidad()->setCurrentIndex(3);
     QCOMPARE(a.placa.speed(), VirtualBoardTransport::kAsFastAsPossible);
+    const std::uint64_t antes = a.placa.programCycles();
+    QTRY_VERIFY(a.placa.programCycles() > antes + 100'000);
+    QElapsedTimer otro;
+    otro.start();
+    a.ventana.velocidad()->setCurrentIndex(1);
+    QCOMPARE(a.placa.speed(), 0.1);
+    const std::uint64_t desde = a.placa.programCycles();
+    QTRY_VERIFY(a.placa.programCycles() > desde);
+    hastaAqui(0.1, otro, desde);
     a.ventana.velocidad()->setCurrentIndex(0);
     QCOMPARE(a.placa.speed(), 1.0);
 }
@@ -707,6 +721,19 @@ void TestPlacaVirtual::analizadorYVcd() {
     QVERIFY(vcd.contains("$timescale"));
     QVERIFY(vcd.contains("RC2"));
     QVERIFY(vcd.contains("$enddefinitions"));
+
+    // RA0 taken out of the record: the analyzer records the other 32 from now on, and the
+    // choice is kept.
+    auto* patillas = a.ventana.findChild<QToolButton*>(QStringLiteral("PatillasAnalizador"));
+    patillas->menu()->actions().at(0)->trigger();
+    QCOMPARE(int(a.ventana.partes()->analizador().pins().size()), sim::kPinCount - 1);
+    QCOMPARE(a.ventana.partes()->analizador().pins().front(), (sim::Pin{Port::A, 1}));
+    ConexionesPlaca leidas;
+    leidas.Leer(a.dir.filePath(QStringLiteral("placa.conf")));
+    QCOMPARE(leidas.patillasAnalizador, ConexionesPlaca::kTodasLasPatillas & ~std::uint64_t(1));
+    PartesPlaca* partes = a.ventana.partes();
+    a.correr(10);
+    QCOMPARE(a.ventana.partes(), partes); // the board is still known as the same one
 }
 
 QTEST_MAIN(TestPlacaVirtual)
