@@ -80,6 +80,9 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
 }
 
 TForm1::~TForm1() {
+    // The panel leaves the board's pins while the port that holds the board is still there.
+    delete PlacaVirtual;
+    PlacaVirtual = nullptr;
     ctx.canal.alPerderPuerto = nullptr;
     ctx.canal.alFallarTransporte = nullptr;
 }
@@ -167,6 +170,7 @@ void TForm1::PlacaVirtual1Click() {
                 return placa && placa->isOpen() ? placa : nullptr;
             },
             this);
+    PlacaVirtual->PonerDialogos(&ctx.dialogos);
     PlacaVirtual->show();
     PlacaVirtual->raise();
     PlacaVirtual->activateWindow();

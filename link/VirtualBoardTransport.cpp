@@ -218,9 +218,46 @@ void VirtualBoardTransport::programStarted(Clock::time_point at) {
     if (slices_) slices_->start();
 }
 
+VirtualBoardTransport::Clock::duration
+VirtualBoardTransport::programTime(Clock::duration wall) const {
+    if (speed_ == 1.0) return wall;
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, Clock::period>(wall) * speed_);
+}
+
+VirtualBoardTransport::Clock::duration
+VirtualBoardTransport::wallTime(Clock::duration program) const {
+    if (speed_ == 1.0 || speed_ <= 0) return program;
+    return std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double, Clock::period>(program) / speed_);
+}
+
+void VirtualBoardTransport::setSpeed(double factor) {
+    if (factor < 0 || factor == speed_) return;
+    const Clock::time_point t = Clock::now();
+    catchUp(t);
+    speed_ = factor;
+    // The cycles run so far stand for the wall time they take at the new speed.
+    const Clock::time_point since = t - wallTime(timeOf(runCycles_));
+    runSinceWall_ +=
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(since - runSince_);
+    runSince_ = since;
+}
+
 void VirtualBoardTransport::catchUp(Clock::time_point t) {
-    if (!open_ || !options_.paced || !board_.running() || t <= runSince_) return;
-    const std::uint64_t due = cyclesIn(t - runSince_);
+    if (!open_ || !options_.paced || !board_.running()) return;
+    if (speed_ <= 0) {
+        // As fast as it can: most of a slice's interval, in steps short enough to stop on time.
+        const std::uint64_t step =
+            std::max<std::uint64_t>(cyclesIn(std::chrono::milliseconds(1)), 1000);
+        const Clock::time_point until = Clock::now() + kSliceInterval * 3 / 4;
+        while (board_.running() && Clock::now() < until)
+            runCycles_ += board_.runProgram(step);
+        collectOutput(t);
+        return;
+    }
+    if (t <= runSince_) return;
+    const std::uint64_t due = cyclesIn(programTime(t - runSince_));
     if (due <= runCycles_) return;
     std::uint64_t backlog = due - runCycles_;
     const std::uint64_t most = cyclesIn(kMaxBacklog);

@@ -92,6 +92,12 @@ public:
     // Brings a running program up to the wall clock now, so that whoever looks at the board or
     // changes its inputs between the slices does so at the present moment of the program.
     void runToNow() { catchUp(Clock::now()); }
+    // How fast the program's time runs against the wall clock: 1 is real time, 0.1 ten times
+    // slower (to watch a counter on LEDs); kAsFastAsPossible runs it in slices that take most
+    // of their interval. A change takes effect from now: the program does not jump.
+    static constexpr double kAsFastAsPossible = 0;
+    void setSpeed(double factor);
+    double speed() const { return speed_; }
 
 private:
     struct InFlight {
@@ -109,6 +115,9 @@ private:
     void catchUp(Clock::time_point t);
     void stopSlices();
     std::uint64_t cyclesIn(Clock::duration d) const;
+    // Wall time as program time at the chosen speed, and back.
+    Clock::duration programTime(Clock::duration wall) const;
+    Clock::duration wallTime(Clock::duration program) const;
     Clock::duration timeOf(std::uint64_t cycles) const;
     QByteArray runRecord() const;
     void resumeRun(const QByteArray& record);
@@ -133,6 +142,7 @@ private:
     std::chrono::system_clock::time_point runSinceWall_{};
     std::uint64_t runCycles_ = 0;
     std::unique_ptr<QTimer> slices_;
+    double speed_ = 1.0;
 };
 
 } // namespace vireo

@@ -1,18 +1,39 @@
 #include "views/VentanaPlacaVirtual.h"
 
+#include "frame/Dialogos.h"
 #include "link/VirtualBoardTransport.h"
+#include "views/DialogoConexiones.h"
+#include "views/DisplaysSieteSegmentos.h"
+#include "views/ModeloMemoriaSerie.h"
+#include "views/PantallaLcd.h"
+#include "views/PartesPlaca.h"
+#include "views/Potenciometros.h"
+#include "views/SalidasPwm.h"
+#include "views/TecladoPlaca.h"
+#include "views/VistaAnalizador.h"
 
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QStyle>
 #include <QStyleOptionFocusRect>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <optional>
 
 namespace vireo {
 
@@ -124,7 +145,27 @@ VentanaPlacaVirtual::VentanaPlacaVirtual(Fuente fuente, QWidget* parent)
     setObjectName(QStringLiteral("PlacaVirtual"));
     setWindowTitle(QStringLiteral("Placa virtual"));
 
-    auto* columna = new QVBoxLayout(this);
+    auto* todo = new QVBoxLayout(this);
+    auto* arriba = new QHBoxLayout;
+    auto* etiquetaVelocidad = new QLabel(QStringLiteral("&Velocidad:"), this);
+    velocidad_ = new QComboBox(this);
+    velocidad_->setObjectName(QStringLiteral("Velocidad"));
+    velocidad_->setAccessibleName(QStringLiteral("Velocidad"));
+    velocidad_->addItems({QStringLiteral("Tiempo real"), QStringLiteral("× 0,1"),
+                          QStringLiteral("× 0,01"), QStringLiteral("Lo más rápido posible")});
+    etiquetaVelocidad->setBuddy(velocidad_);
+    botonConexiones_ = new QPushButton(QStringLiteral("&Conexiones…"), this);
+    botonConexiones_->setObjectName(QStringLiteral("Conexiones"));
+    botonConexiones_->setAccessibleName(QStringLiteral("Conexiones de la placa"));
+    arriba->addWidget(etiquetaVelocidad);
+    arriba->addWidget(velocidad_);
+    arriba->addStretch(1);
+    arriba->addWidget(botonConexiones_);
+    todo->addLayout(arriba);
+    auto* centro = new QHBoxLayout;
+    todo->addLayout(centro, 0);
+    auto* columna = new QVBoxLayout;
+    centro->addLayout(columna);
     int n = 0;
     const auto& pins = sim::allPins();
     for (int p = 0; p < 5; ++p) {
@@ -185,6 +226,46 @@ VentanaPlacaVirtual::VentanaPlacaVirtual(Fuente fuente, QWidget* parent)
     formulario->addRow(QStringLiteral("Ciclos:"), ciclos_);
     columna->addLayout(formulario);
     columna->addStretch(1);
+    centro->addWidget(CrearPartes(), 1);
+
+    pestanas_ = new QTabWidget(this);
+    pestanas_->setObjectName(QStringLiteral("Pestanas"));
+    analizador_ = new VistaAnalizador(pestanas_);
+    pestanas_->addTab(analizador_, QStringLiteral("Analizador lógico"));
+    memoria_ = new QTableView(pestanas_);
+    memoria_->setObjectName(QStringLiteral("Memoria24LC256"));
+    memoria_->setAccessibleName(QStringLiteral("Contenido de la memoria 24LC256"));
+    modeloMemoria_ = new ModeloMemoriaSerie(memoria_);
+    memoria_->setModel(modeloMemoria_);
+    memoria_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    memoria_->horizontalHeader()->setDefaultSectionSize(
+        memoria_->fontMetrics().horizontalAdvance(QStringLiteral("WW")) + 8);
+    memoria_->verticalHeader()->setDefaultSectionSize(memoria_->fontMetrics().height() + 4);
+    memoria_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    pestanas_->addTab(memoria_, QStringLiteral("Memoria 24LC256"));
+    pestanas_->setMinimumHeight(260);
+    todo->addWidget(pestanas_, 1);
+
+    connect(velocidad_, &QComboBox::currentIndexChanged, this,
+            &VentanaPlacaVirtual::CambiarVelocidad);
+    connect(botonConexiones_, &QPushButton::clicked, this, &VentanaPlacaVirtual::AbrirConexiones);
+    connect(analizador_, &VistaAnalizador::ExportarVcd, this, &VentanaPlacaVirtual::ExportarVcd);
+    connect(analizador_, &VistaAnalizador::PatillasElegidas, this, [this](std::uint64_t patillas) {
+        conexiones_.patillasAnalizador = patillas;
+        conexiones_.Guardar(archivoConexiones_);
+        VirtualBoardTransport* t = placa();
+        if (!t || !partes_ || t != placaDePartes_) return;
+        t->runToNow();
+        partes_->GrabarPatillas(conexiones_.PatillasAnalizador());
+        analizador_->Poner(&partes_->analizador());
+        relojAnalizador_.invalidate();
+        Actualizar();
+    });
+    connect(pestanas_, &QTabWidget::currentChanged, this, [this] {
+        relojAnalizador_.invalidate();
+        Actualizar();
+    });
+    UsarArchivoConexiones(ConexionesPlaca::ArchivoPredeterminado());
 
     temporizador_ = new QTimer(this);
     temporizador_->setInterval(kIntervaloMs);
@@ -192,7 +273,197 @@ VentanaPlacaVirtual::VentanaPlacaVirtual(Fuente fuente, QWidget* parent)
     Actualizar();
 }
 
-VentanaPlacaVirtual::~VentanaPlacaVirtual() = default;
+const std::array<double, 4> VentanaPlacaVirtual::kVelocidades = {
+    1.0, 0.1, 0.01, VirtualBoardTransport::kAsFastAsPossible};
+
+VentanaPlacaVirtual::~VentanaPlacaVirtual() {
+    // Parts on a board that outlives the panel must leave its pins.
+    if (partes_ && placaDePartes_ && placa() == placaDePartes_) partes_->Soltar();
+}
+
+QWidget* VentanaPlacaVirtual::CrearPartes() {
+    auto* panel = new QWidget(this);
+    auto* columna = new QVBoxLayout(panel);
+    columna->setContentsMargins(0, 0, 0, 0);
+    auto* grupoLcd = new QGroupBox(QStringLiteral("LCD"), panel);
+    auto* filaLcd = new QHBoxLayout(grupoLcd);
+    lcd_ = new PantallaLcd(grupoLcd);
+    filaLcd->addWidget(lcd_);
+    filaLcd->addStretch(1);
+    columna->addWidget(grupoLcd);
+
+    auto* fila = new QHBoxLayout;
+    auto* grupoDisplays = new QGroupBox(QStringLiteral("Displays de 7 segmentos"), panel);
+    auto* filaDisplays = new QHBoxLayout(grupoDisplays);
+    displays_ = new DisplaysSieteSegmentos(grupoDisplays);
+    filaDisplays->addWidget(displays_);
+    fila->addWidget(grupoDisplays);
+    auto* grupoTeclado = new QGroupBox(QStringLiteral("Teclado"), panel);
+    auto* filaTeclado = new QHBoxLayout(grupoTeclado);
+    teclado_ = new TecladoPlaca(grupoTeclado);
+    filaTeclado->addWidget(teclado_);
+    fila->addWidget(grupoTeclado);
+    fila->addStretch(1);
+    columna->addLayout(fila);
+
+    auto* grupoAnalogico = new QGroupBox(QStringLiteral("Potenciómetros y PWM"), panel);
+    auto* columnaAnalogica = new QVBoxLayout(grupoAnalogico);
+    potenciometros_ = new Potenciometros(grupoAnalogico);
+    pwm_ = new SalidasPwm(grupoAnalogico);
+    columnaAnalogica->addWidget(potenciometros_);
+    columnaAnalogica->addWidget(pwm_);
+    columna->addWidget(grupoAnalogico);
+    columna->addStretch(1);
+
+    connect(teclado_, &TecladoPlaca::Tecla, this, &VentanaPlacaVirtual::Tecla);
+    connect(potenciometros_, &Potenciometros::Tension, this, &VentanaPlacaVirtual::Tension);
+    connect(potenciometros_, &Potenciometros::CanalesElegidos, this, [this](unsigned canales) {
+        conexiones_.canales = canales;
+        conexiones_.Guardar(archivoConexiones_);
+    });
+    return panel;
+}
+
+void VentanaPlacaVirtual::UsarArchivoConexiones(const QString& archivo) {
+    archivoConexiones_ = archivo;
+    ConexionesPlaca leidas;
+    leidas.Leer(archivo);
+    conexiones_ = leidas;
+    potenciometros_->MostrarCanales(conexiones_.canales);
+    analizador_->MostrarPatillas(conexiones_.patillasAnalizador);
+    if (partes_ && placa() == placaDePartes_) {
+        partes_->Conectar(conexiones_);
+        partes_->GrabarPatillas(conexiones_.PatillasAnalizador());
+        analizador_->Poner(&partes_->analizador());
+    }
+}
+
+void VentanaPlacaVirtual::SeguirPlaca(VirtualBoardTransport* t) {
+    // A board seen before keeps its parts. One at the same address but without the analyzer
+    // listening on its pins is another board that took a closed one's place.
+    if (t == placaDePartes_ && partes_) {
+        const sim::Pin grabada = partes_->analizador().pins().front();
+        if (t->board().pic().pinBus().listened(int(grabada.port))) return;
+    }
+    if (partes_) retiradas_.push_back(std::move(partes_));
+    placaDePartes_ = t;
+    partes_ = std::make_unique<PartesPlaca>(t->board().pic(), conexiones_);
+    for (int c = 0; c < Potenciometros::kCanales; ++c)
+        if ((potenciometros_->canales() >> c) & 1)
+            partes_->PonerTension(c, potenciometros_->voltios(c));
+    t->setSpeed(kVelocidades[std::size_t(std::max(0, velocidad_->currentIndex()))]);
+    analizador_->Poner(&partes_->analizador());
+    modeloMemoria_->Poner(partes_->memoria());
+    relojAnalizador_.invalidate();
+}
+
+void VentanaPlacaVirtual::MostrarPartes(VirtualBoardTransport* t) {
+    // The blink of the cursor: about 2.5 times a second, as the controller's.
+    const bool fase = QTime::currentTime().msecsSinceStartOfDay() / 400 % 2 == 0;
+    if (!t || !partes_) {
+        lcd_->Mostrar(nullptr, fase);
+        displays_->Mostrar({}, false);
+        pwm_->Mostrar(0, std::nullopt);
+        pwm_->Mostrar(1, std::nullopt);
+        return;
+    }
+    const std::uint64_t ahora = t->board().pic().cycles();
+    lcd_->Mostrar(partes_->lcd(), fase);
+    std::array<std::uint8_t, 4> segmentos{};
+    if (sim::SevenSegment* d = partes_->displays())
+        for (int i = 0; i < 4; ++i)
+            segmentos[std::size_t(i)] = d->pattern(i, ahora);
+    displays_->Mostrar(segmentos, partes_->displays() != nullptr);
+    pwm_->Mostrar(0, partes_->CicloPwm(0));
+    pwm_->Mostrar(1, partes_->CicloPwm(1));
+    if (pestanas_->currentWidget() == memoria_ && memoria_->isVisible()) {
+        modeloMemoria_->Poner(partes_->memoria());
+        modeloMemoria_->Refrescar();
+    }
+    // The timing view copies the whole record: a few times a second is enough for the eye,
+    // and a long record is read less often, so that the copy never takes much of the time.
+    if (pestanas_->currentWidget() == analizador_ &&
+        (!relojAnalizador_.isValid() || relojAnalizador_.elapsed() >= esperaAnalizadorMs_)) {
+        relojAnalizador_.start();
+        analizador_->Refrescar(ahora);
+        esperaAnalizadorMs_ = std::max<qint64>(200, 10 * relojAnalizador_.elapsed());
+        relojAnalizador_.start();
+    }
+}
+
+void VentanaPlacaVirtual::Tecla(int fila, int columna, bool pulsada) {
+    teclado_->MostrarPulsada(fila, columna, pulsada);
+    VirtualBoardTransport* t = placa();
+    if (!t || !partes_ || t != placaDePartes_) return;
+    t->runToNow();
+    partes_->Tecla(fila, columna, pulsada);
+}
+
+void VentanaPlacaVirtual::Tension(int canal, double voltios, bool visible) {
+    VirtualBoardTransport* t = placa();
+    if (!t || !partes_ || t != placaDePartes_) return;
+    t->runToNow();
+    partes_->PonerTension(canal, visible ? std::optional<double>(voltios) : std::nullopt);
+}
+
+void VentanaPlacaVirtual::CambiarVelocidad(int indice) {
+    if (VirtualBoardTransport* t = placa())
+        t->setSpeed(kVelocidades[std::size_t(std::clamp(indice, 0, 3))]);
+}
+
+void VentanaPlacaVirtual::AbrirConexiones() {
+    if (!dialogos_) return;
+    DialogoConexiones dialogo(this);
+    dialogo.Poner(conexiones_);
+    if (dialogos_->Modal(dialogo) != QDialog::Accepted) return;
+    const ConexionesPlaca nuevas = dialogo.conexiones();
+    if (nuevas.Conflicto()) return;
+    conexiones_ = nuevas;
+    if (!conexiones_.Guardar(archivoConexiones_))
+        dialogos_->Error(QStringLiteral("No se han podido guardar las conexiones de la placa en "
+                                        "%1.")
+                             .arg(QDir::toNativeSeparators(archivoConexiones_)));
+    VirtualBoardTransport* t = placa();
+    if (t && partes_ && t == placaDePartes_) {
+        t->runToNow();
+        partes_->Conectar(conexiones_);
+        modeloMemoria_->Poner(partes_->memoria());
+    }
+    Actualizar();
+}
+
+void VentanaPlacaVirtual::ExportarVcd() {
+    VirtualBoardTransport* t = placa();
+    if (!dialogos_ || !t || !partes_ || t != placaDePartes_) return;
+    t->runToNow();
+    const QByteArray vcd = partes_->analizador().vcd(t->board().pic().cycles());
+    OpcionesArchivo opciones{QStringLiteral("Exportar VCD"), QStringLiteral("placa.vcd"),
+                             QStringLiteral("vcd"),
+                             QStringLiteral("Volcado VCD|*.vcd|Todos los archivos|*.*"), QString()};
+    const std::optional<QString> ruta = dialogos_->GuardarArchivo(opciones);
+    if (!ruta) return;
+    QSaveFile fichero(*ruta);
+    if (!fichero.open(QIODevice::WriteOnly) || fichero.write(vcd) != vcd.size() ||
+        !fichero.commit())
+        dialogos_->Error(
+            QStringLiteral("No se ha podido escribir %1.").arg(QDir::toNativeSeparators(*ruta)));
+}
+
+void VentanaPlacaVirtual::keyPressEvent(QKeyEvent* event) {
+    const auto lugar =
+        event->text().size() == 1 ? sim::Keypad::place(event->text()[0]) : std::nullopt;
+    if (!lugar) return QWidget::keyPressEvent(event);
+    if (!event->isAutoRepeat()) Tecla(lugar->first, lugar->second, true);
+    event->accept();
+}
+
+void VentanaPlacaVirtual::keyReleaseEvent(QKeyEvent* event) {
+    const auto lugar =
+        event->text().size() == 1 ? sim::Keypad::place(event->text()[0]) : std::nullopt;
+    if (!lugar) return QWidget::keyReleaseEvent(event);
+    if (!event->isAutoRepeat()) Tecla(lugar->first, lugar->second, false);
+    event->accept();
+}
 
 PatillaPlaca* VentanaPlacaVirtual::patilla(sim::Pin pin) const {
     for (PatillaPlaca* p : patillas_)
@@ -210,7 +481,11 @@ void VentanaPlacaVirtual::Actualizar() {
     VirtualBoardTransport* t = placa();
     for (PatillaPlaca* p : patillas_)
         p->setEnabled(t != nullptr);
+    for (QWidget* w : {static_cast<QWidget*>(teclado_), static_cast<QWidget*>(potenciometros_),
+                       static_cast<QWidget*>(analizador_->botonExportar())})
+        w->setEnabled(t != nullptr);
     if (!t) {
+        MostrarPartes(nullptr);
         pulsador_->setEnabled(false);
         estado_->setText(QStringLiteral("la placa virtual no es el puerto abierto"));
         desde_->clear();
@@ -218,7 +493,9 @@ void VentanaPlacaVirtual::Actualizar() {
         ciclos_->clear();
         return;
     }
+    SeguirPlaca(t);
     t->runToNow();
+    MostrarPartes(t);
     const VirtualBoard& placa = t->board();
     const sim::Pic16F877& pic = placa.pic();
     for (PatillaPlaca* p : patillas_) {

@@ -1,8 +1,12 @@
 #pragma once
-// "Placa virtual": the pins of the virtual board's PIC while its program runs. An output is an
-// LED, lit while its latch is 1; an input is a switch the user sets (RB0 also has a push
-// button for the INT edge). Below them: whether the program runs, from where, the clock and
-// the cycles it has run.
+// "Placa virtual": the classroom board around the virtual board's PIC while its program runs.
+// The pins: an output is an LED, lit while its latch is 1; an input is a switch the user sets
+// (RB0 also has a push button for the INT edge); below them whether the program runs, from
+// where, the clock and the cycles it has run. Beside them the parts wired to the pins (the
+// LCD, the 7-segment digits, the keypad, also played from the PC's keys while the panel has
+// the focus, the potentiometers and the PWM outputs), and below, the logic analyzer's timing
+// view and the 24LC256's contents. The speed of the program's time and the wiring are chosen
+// at the top; the wiring is kept in the user's settings.
 //
 // The program runs on this same thread, in slices between events, so the panel always reads
 // the board between two slices, never in the middle of one. Before it reads, and before a
@@ -11,19 +15,36 @@
 // is the wall clock's whatever the panel does: a late refresh only runs more cycles at once.
 
 #include "sim/Pins.h"
+#include "views/ConexionesPlaca.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QString>
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class QComboBox;
 class QLabel;
 class QPushButton;
+class QTabWidget;
+class QTableView;
 class QTimer;
 
 namespace vireo {
 
+class Dialogos;
+class DisplaysSieteSegmentos;
+class ModeloMemoriaSerie;
+class PantallaLcd;
+class PartesPlaca;
+class Potenciometros;
+class SalidasPwm;
+class TecladoPlaca;
 class VirtualBoardTransport;
+class VistaAnalizador;
 
 // One pin: its name above an LED (an output) or a switch (an input). Tab reaches it; Space or
 // a click toggles an input. Accessible name "RB3", description "salida 1" or "entrada 0".
@@ -63,23 +84,76 @@ public:
     explicit VentanaPlacaVirtual(Fuente fuente, QWidget* parent = nullptr);
     ~VentanaPlacaVirtual() override;
 
+    // The speeds offered, in the chooser's order: real time, ×0.1, ×0.01, as fast as it can.
+    static const std::array<double, 4> kVelocidades;
+
+    // The boxes the wiring dialog and the VCD export show go through these.
+    void PonerDialogos(Dialogos* dialogos) { dialogos_ = dialogos; }
+    // Where the wiring is kept (by default placa.conf in the user's settings); read at once.
+    void UsarArchivoConexiones(const QString& archivo);
+    const ConexionesPlaca& conexiones() const { return conexiones_; }
+
     PatillaPlaca* patilla(sim::Pin pin) const;
     QPushButton* pulsadorRb0() const { return pulsador_; }
+    PantallaLcd* pantallaLcd() const { return lcd_; }
+    DisplaysSieteSegmentos* displays() const { return displays_; }
+    TecladoPlaca* teclado() const { return teclado_; }
+    Potenciometros* potenciometros() const { return potenciometros_; }
+    SalidasPwm* salidasPwm() const { return pwm_; }
+    VistaAnalizador* analizador() const { return analizador_; }
+    QTableView* memoria() const { return memoria_; }
+    QComboBox* velocidad() const { return velocidad_; }
+    QPushButton* botonConexiones() const { return botonConexiones_; }
+    // The parts on the board shown (null before the panel has seen a virtual board).
+    PartesPlaca* partes() const { return partes_.get(); }
     // How many times the panel has read the board.
     std::uint64_t refrescos() const { return refrescos_; }
 
 public slots:
     // Brings the program up to now and shows the board as it is.
     void Actualizar();
+    // The wiring dialog; an accepted wiring is kept and the parts wired anew.
+    void AbrirConexiones();
+    void ExportarVcd();
 
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
 
 private:
     VirtualBoardTransport* placa() const;
+    // The parts of the board `t`, made when the board is one the panel has not seen.
+    void SeguirPlaca(VirtualBoardTransport* t);
     void Conmutar(PatillaPlaca* patilla);
     void Pulsar(bool abajo);
+    void Tecla(int fila, int columna, bool pulsada);
+    void Tension(int canal, double voltios, bool visible);
+    void CambiarVelocidad(int indice);
+    void MostrarPartes(VirtualBoardTransport* t);
+    QWidget* CrearPartes();
+
+    Dialogos* dialogos_ = nullptr;
+    QString archivoConexiones_;
+    ConexionesPlaca conexiones_;
+    // The parts of the board last shown, and of boards before it: those are never detached,
+    // as their board may be gone, nor freed, as it may still be there.
+    std::unique_ptr<PartesPlaca> partes_;
+    VirtualBoardTransport* placaDePartes_ = nullptr;
+    std::vector<std::unique_ptr<PartesPlaca>> retiradas_;
+
+    PantallaLcd* lcd_ = nullptr;
+    DisplaysSieteSegmentos* displays_ = nullptr;
+    TecladoPlaca* teclado_ = nullptr;
+    Potenciometros* potenciometros_ = nullptr;
+    SalidasPwm* pwm_ = nullptr;
+    VistaAnalizador* analizador_ = nullptr;
+    QTableView* memoria_ = nullptr;
+    ModeloMemoriaSerie* modeloMemoria_ = nullptr;
+    QTabWidget* pestanas_ = nullptr;
+    QComboBox* velocidad_ = nullptr;
+    QPushButton* botonConexiones_ = nullptr;
 
     Fuente fuente_;
     std::array<PatillaPlaca*, sim::kPinCount> patillas_{};
@@ -92,6 +166,8 @@ private:
     QLabel* ciclos_ = nullptr;
     QTimer* temporizador_ = nullptr;
     std::uint64_t refrescos_ = 0;
+    QElapsedTimer relojAnalizador_; // since the timing view last read the record
+    qint64 esperaAnalizadorMs_ = 0;
 };
 
 } // namespace vireo

@@ -1,22 +1,42 @@
 // The virtual board's panel: the pins as a screen reader reads them, switches reaching the
 // running program, LEDs and switches following TRIS, the RB0 push button, the reset of F2, the
 // live refresh against the wall clock, and the menu item that opens it only on the virtual port.
+// The classroom board around them: a course program's LCD, keys, potentiometer, PWM and
+// 24LC256 log in the real window; counting 7-segment digits; the wiring dialog; the speed; the
+// logic analyzer's view and its VCD.
 
 #include "app/Aplicacion.h"
 #include "app/TForm1.h"
 #include "link/VirtualBoardTransport.h"
+#include "sim/AdConverter.h"
+#include "support/core/AssembledProgram.h"
 #include "support/core/ScriptedTransport.h"
 #include "support/gui/ScriptedDialogos.h"
+#include "views/DialogoConexiones.h"
+#include "views/DisplaysSieteSegmentos.h"
+#include "views/PantallaLcd.h"
+#include "views/PartesPlaca.h"
+#include "views/Potenciometros.h"
+#include "views/SalidasPwm.h"
+#include "views/TecladoPlaca.h"
 #include "views/VentanaPlacaVirtual.h"
+#include "views/VistaAnalizador.h"
 
 #include <QAccessible>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMap>
+#include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSlider>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace vireo;
@@ -106,6 +126,40 @@ struct Banco {
     }
 };
 
+// A course program on an unpaced virtual board, in the real window with its wiring kept in a
+// scratch file and its boxes answered by the test.
+struct Aula {
+    QTemporaryDir dir;
+    VirtualBoardTransport placa;
+    ScriptedDialogos dialogos;
+    VentanaPlacaVirtual ventana{[this] { return &placa; }};
+
+    explicit Aula(const char* programa, const ConexionesPlaca& conexiones = {}, bool paced = false)
+        : placa(VirtualBoardOptions{dir.filePath(QStringLiteral("placa.estado")), paced, {}}) {
+        placa.open();
+        const QString archivo = dir.filePath(QStringLiteral("placa.conf"));
+        conexiones.Guardar(archivo);
+        ventana.UsarArchivoConexiones(archivo);
+        ventana.PonerDialogos(&dialogos);
+        QString error;
+        cargado = loadAssembled(placa.board().pic(), QLatin1String(programa), &error);
+        if (!cargado) qWarning("%s", qPrintable(error));
+        ventana.Actualizar();
+    }
+    bool cargado = false;
+    void arrancar() { placa.writeByte('G'); }
+    // Runs `ms` milliseconds of the program at 20 MHz.
+    void correr(int ms) {
+        placa.board().runProgram(std::uint64_t(ms) * 5000);
+        ventana.Actualizar();
+    }
+    QString lcd() const {
+        return QAccessible::queryAccessibleInterface(ventana.pantallaLcd())
+            ->text(QAccessible::Description);
+    }
+    QString linea(int n) const { return lcd().split(QLatin1Char('\n')).value(n); }
+};
+
 } // namespace
 
 class TestPlacaVirtual : public QObject {
@@ -123,6 +177,18 @@ private slots:
     void sinPlacaVirtual();
     void enVivo();
     void menuSoloConPuertoVirtual();
+
+    void aulaEnLaVentana();
+    void teclaLlegaAlPrograma_data();
+    void teclaLlegaAlPrograma();
+    void potenciometroCambiaLaLectura_data();
+    void potenciometroCambiaLaLectura();
+    void memoriaSerieEditable();
+    void displaysCuentan();
+    void conexionesRechazanPatillaRepetida();
+    void conexionesAceptadasSeGuardan();
+    void velocidad();
+    void analizadorYVcd();
 };
 
 // A fresh board in its monitor: every pin an input at 0 but the serial line's (RC6, the USART's
@@ -359,6 +425,316 @@ void TestPlacaVirtual::menuSoloConPuertoVirtual() {
     QVERIFY(!f.PlacaVirtual1->isEnabled());
     f.PlacaVirtual->Actualizar();
     QVERIFY(!f.PlacaVirtual->patilla({Port::C, 0})->isEnabled());
+}
+
+// The course program in the window: "Hola" and the AN0 reading on the LCD, which a screen
+// reader reads; the parts the board comes with are on, the digits off.
+void TestPlacaVirtual::aulaEnLaVentana() {
+    Aula a("placa/aula.asm");
+    QVERIFY(a.cargado);
+    a.ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a.ventana));
+    QCOMPARE(a.ventana.pantallaLcd()->accessibleName(), QStringLiteral("Pantalla LCD"));
+    QCOMPARE(a.lcd(), QString(QStringLiteral(" ").repeated(16) + QStringLiteral("\n") +
+                              QStringLiteral(" ").repeated(16))); // display still off
+    a.arrancar();
+    a.correr(80);
+    QCOMPARE(a.linea(0), QStringLiteral("Hola 00         "));
+    QCOMPARE(a.linea(1), QStringLiteral(" ").repeated(16));
+    QVERIFY(a.ventana.partes()->lcd());
+    QVERIFY(a.ventana.partes()->teclado());
+    QVERIFY(a.ventana.partes()->memoria());
+    QVERIFY(!a.ventana.partes()->displays());
+    QCOMPARE(a.ventana.displays()->accessibleDescription(), QStringLiteral("sin conectar"));
+    // Every key and potentiometer shown has a Spanish name.
+    QCOMPARE(a.ventana.teclado()->boton(3, 2)->accessibleName(), QStringLiteral("Tecla #"));
+    QVERIFY(a.ventana.potenciometros()->deslizador(0)->isVisibleTo(&a.ventana));
+    QVERIFY(a.ventana.potenciometros()->deslizador(1)->isVisibleTo(&a.ventana));
+    QVERIFY(!a.ventana.potenciometros()->deslizador(2)->isVisibleTo(&a.ventana));
+}
+
+void TestPlacaVirtual::teclaLlegaAlPrograma_data() {
+    QTest::addColumn<QString>("tecla");
+    QTest::addColumn<bool>("teclado"); // the PC's key, or a click on the panel's
+    QTest::newRow("5 from the PC") << "5" << true;
+    QTest::newRow("# clicked") << "#" << false;
+    QTest::newRow("d from the PC is D") << "d" << true;
+    QTest::newRow("* clicked") << "*" << false;
+}
+
+// A key held reaches the program's scan: it shows on the second line once however long it is
+// held, and the program logs it to the 24LC256, which the panel's table shows.
+void TestPlacaVirtual::teclaLlegaAlPrograma() {
+    QFETCH(QString, tecla);
+    QFETCH(bool, teclado);
+    Aula a("placa/aula.asm");
+    QVERIFY(a.cargado);
+    a.ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a.ventana));
+    a.arrancar();
+    a.correr(80);
+    const auto lugar = sim::Keypad::place(tecla[0]);
+    QVERIFY(lugar);
+    QPushButton* boton = a.ventana.teclado()->boton(lugar->first, lugar->second);
+    const QChar etiqueta = tecla[0].toUpper();
+    if (teclado) {
+        a.ventana.activateWindow();
+        QTest::keyPress(&a.ventana, tecla[0].toLatin1());
+        QVERIFY(boton->isDown());
+    } else {
+        QTest::mousePress(boton, Qt::LeftButton);
+    }
+    QVERIFY(a.ventana.partes()->teclado()->pressed(lugar->first, lugar->second));
+    a.correr(60);
+    QCOMPARE(a.linea(1), QString(etiqueta) + QStringLiteral(" ").repeated(15));
+    if (teclado)
+        QTest::keyRelease(&a.ventana, tecla[0].toLatin1());
+    else
+        QTest::mouseRelease(boton, Qt::LeftButton);
+    QVERIFY(!a.ventana.partes()->teclado()->pressed(lugar->first, lugar->second));
+    a.correr(30);
+    QCOMPARE(a.linea(1), QString(etiqueta) + QStringLiteral(" ").repeated(15));
+    QCOMPARE(a.ventana.partes()->memoria()->byte(0), std::uint8_t(etiqueta.toLatin1()));
+    QCOMPARE(a.ventana.partes()->memoria()->byte(1), std::uint8_t(0xFF));
+    // The table shows the logged byte when its tab is up.
+    a.ventana.findChild<QTabWidget*>(QStringLiteral("Pestanas"))
+        ->setCurrentWidget(a.ventana.memoria());
+    a.ventana.Actualizar();
+    QCOMPARE(a.ventana.memoria()->model()->index(0, 0).data().toString(),
+             QStringLiteral("%1").arg(int(etiqueta.toLatin1()), 2, 16).toUpper());
+}
+
+void TestPlacaVirtual::potenciometroCambiaLaLectura_data() {
+    QTest::addColumn<int>("pasos"); // 10 mV each
+    QTest::newRow("0 V") << 0;
+    QTest::newRow("1.25 V") << 125;
+    QTest::newRow("2.5 V") << 250;
+    QTest::newRow("5 V") << 500;
+}
+
+// The AN0 slider moved while the program runs: its next conversion reads the new voltage, which
+// the program shows on the LCD and sets as CCP1's duty cycle, shown on the PWM LED.
+void TestPlacaVirtual::potenciometroCambiaLaLectura() {
+    QFETCH(int, pasos);
+    Aula a("placa/aula.asm");
+    QVERIFY(a.cargado);
+    a.arrancar();
+    a.correr(80);
+    QSlider* an0 = a.ventana.potenciometros()->deslizador(0);
+    QCOMPARE(an0->accessibleName(), QStringLiteral("Potenciómetro AN0"));
+    an0->setValue(pasos);
+    a.correr(20);
+    const int adresh = int(sim::AdConverter::code(pasos / 100.0, 0.0, 5.0) >> 2);
+    QCOMPARE(a.linea(0),
+             QStringLiteral("Hola %1         ")
+                 .arg(QStringLiteral("%1").arg(adresh, 2, 16, QLatin1Char('0')).toUpper()));
+    const QString esperado =
+        QLocale(QLocale::Spanish, QLocale::Spain).toString(adresh * 100.0 / 256, 'f', 1);
+    QCOMPARE(a.ventana.salidasPwm()->texto(0), QStringLiteral("RC2/CCP1: %1 %").arg(esperado));
+    QCOMPARE(a.ventana.salidasPwm()->texto(1), QStringLiteral("RC1/CCP2: no es salida"));
+}
+
+// A byte typed into the table is in the memory; a cell that is not one or two hex digits is
+// refused.
+void TestPlacaVirtual::memoriaSerieEditable() {
+    Aula a("placa/aula.asm");
+    QAbstractItemModel* m = a.ventana.memoria()->model();
+    QCOMPARE(m->rowCount(), 2048);
+    QCOMPARE(m->headerData(2047, Qt::Vertical).toString(), QStringLiteral("7FF0"));
+    QVERIFY(m->setData(m->index(2047, 15), QStringLiteral("a5")));
+    QCOMPARE(a.ventana.partes()->memoria()->byte(0x7FFF), std::uint8_t(0xA5));
+    QCOMPARE(m->index(2047, 15).data().toString(), QStringLiteral("A5"));
+    for (const char* malo : {"", "G1", "100", "-1"})
+        QVERIFY2(!m->setData(m->index(0, 0), QLatin1String(malo)), malo);
+    QCOMPARE(a.ventana.partes()->memoria()->byte(0), std::uint8_t(0xFF));
+}
+
+// A counting program on the digits, wired instead of the LCD: what the eye sees reads as a
+// steady four-digit number that goes up.
+void TestPlacaVirtual::displaysCuentan() {
+    ConexionesPlaca c;
+    c.lcd = false;
+    c.displays = true;
+    Aula a("placa/contador.asm", c);
+    QVERIFY(a.cargado);
+    QVERIFY(!a.ventana.partes()->lcd());
+    a.arrancar();
+    // A turn of the four digits takes 4.34 ms, the count goes up every 50 turns (217 ms).
+    a.correr(540);
+    QCOMPARE(a.ventana.displays()->accessibleDescription(), QStringLiteral("0002"));
+    for (int i = 0; i < 5; ++i) {
+        a.correr(1);
+        QCOMPARE(a.ventana.displays()->accessibleDescription(), QStringLiteral("0002"));
+    }
+    a.correr(1995);
+    QCOMPARE(a.ventana.displays()->accessibleDescription(), QStringLiteral("0011"));
+}
+
+// Two parts on one pin: Aceptar keeps the dialog open with the pin named, and nothing changes.
+void TestPlacaVirtual::conexionesRechazanPatillaRepetida() {
+    Aula a("placa/aula.asm");
+    QString problema;
+    bool aceptado = true;
+    a.dialogos.alMostrarModal = [&](QDialog& d) {
+        auto& dialogo = static_cast<DialogoConexiones&>(d);
+        dialogo.displays()->setChecked(true); // segments on PORTD, where the LCD's data are
+        QTest::mouseClick(dialogo.aceptar(), Qt::LeftButton);
+        problema = dialogo.problema();
+        aceptado = dialogo.result() == QDialog::Accepted;
+        return dialogo.result();
+    };
+    QTest::mouseClick(a.ventana.botonConexiones(), Qt::LeftButton);
+    QCOMPARE(a.dialogos.shown, QStringList{QStringLiteral("modal:DialogoConexiones")});
+    QVERIFY(!aceptado);
+    QCOMPARE(problema, QStringLiteral("La patilla RD0 no puede ser a la vez del LCD y de los "
+                                      "displays de 7 segmentos."));
+    QVERIFY(a.ventana.partes()->lcd());
+    QVERIFY(!a.ventana.partes()->displays());
+    QCOMPARE(a.ventana.conexiones(), ConexionesPlaca{});
+
+    // The keypad moved onto the LCD's data: the same refusal, naming that pin.
+    a.dialogos.alMostrarModal = [&](QDialog& d) {
+        auto& dialogo = static_cast<DialogoConexiones&>(d);
+        dialogo.conexionTeclado()->setCurrentIndex(1);
+        QTest::mouseClick(dialogo.aceptar(), Qt::LeftButton);
+        problema = dialogo.problema();
+        return dialogo.result();
+    };
+    a.ventana.AbrirConexiones();
+    QCOMPARE(problema,
+             QStringLiteral("La patilla RD0 no puede ser a la vez del LCD y del teclado."));
+    QCOMPARE(a.ventana.conexiones(), ConexionesPlaca{});
+}
+
+// An accepted wiring is in the settings file, and the parts follow it at once: the 24LC256
+// keeps what it holds.
+void TestPlacaVirtual::conexionesAceptadasSeGuardan() {
+    Aula a("placa/aula.asm");
+    a.ventana.partes()->memoria()->setByte(0x10, 0x42);
+    a.dialogos.alMostrarModal = [&](QDialog& d) {
+        auto& dialogo = static_cast<DialogoConexiones&>(d);
+        dialogo.lcd()->setChecked(false);
+        dialogo.displays()->setChecked(true);
+        dialogo.teclado()->setChecked(false);
+        QTest::mouseClick(dialogo.aceptar(), Qt::LeftButton);
+        return dialogo.result();
+    };
+    a.ventana.AbrirConexiones();
+    QVERIFY(!a.ventana.partes()->lcd());
+    QVERIFY(!a.ventana.partes()->teclado());
+    QVERIFY(a.ventana.partes()->displays());
+    QCOMPARE(a.ventana.partes()->memoria()->byte(0x10), std::uint8_t(0x42));
+    QCOMPARE(a.ventana.displays()->accessibleDescription(), QStringLiteral("    "));
+    ConexionesPlaca leidas;
+    leidas.Leer(a.dir.filePath(QStringLiteral("placa.conf")));
+    QCOMPARE(leidas, a.ventana.conexiones());
+    QVERIFY(leidas.displays && !leidas.lcd && !leidas.teclado && leidas.memoria);
+
+    // The channels chosen for potentiometers are kept too.
+    QSlider* an4 = a.ventana.potenciometros()->deslizador(4);
+    QVERIFY(!an4->isVisibleTo(&a.ventana));
+    auto* canales = a.ventana.findChild<QToolButton*>(QStringLiteral("CanalesAnalogicos"));
+    canales->menu()->actions().at(4)->trigger();
+    QVERIFY(an4->isVisibleTo(&a.ventana));
+    leidas.Leer(a.dir.filePath(QStringLiteral("placa.conf")));
+    QCOMPARE(leidas.canales, 0x13u);
+}
+
+// The speed chosen reaches the board; the program never runs ahead of the chosen share of the
+// wall clock, from the moment it is chosen (a change is no jump), nor stops when it is changed.
+void TestPlacaVirtual::velocidad() {
+    Aula a("placa/aula.asm", {}, true);
+    QCOMPARE(a.ventana.velocidad()->accessibleName(), QStringLiteral("Velocidad"));
+    QCOMPARE(a.ventana.velocidad()->count(), 4);
+    QCOMPARE(a.placa.speed(), 1.0);
+    const auto hastaAqui = [&](double velocidad, const QElapsedTimer& reloj, std::uint64_t desde) {
+        a.placa.runToNow();
+        const std::uint64_t ciclos = a.placa.programCycles() - desde;
+        const double limite = double(reloj.nsecsElapsed()) / 1e9 * velocidad * 5e6 + 2;
+        QVERIFY2(double(ciclos) <= limite,
+                 qPrintable(QStringLiteral("%1 > %2").arg(ciclos).arg(limite)));
+    };
+    a.ventana.velocidad()->setCurrentIndex(2);
+    QCOMPARE(a.placa.speed(), 0.01);
+    QElapsedTimer reloj;
+    reloj.start();
+    a.arrancar();
+    QTRY_VERIFY(a.placa.programCycles() > 0);
+    hastaAqui(0.01, reloj, 0);
+
+    // As fast as it can, then a tenth: it goes on from where it was.
+    a.ventana.velocidad()->setCurrentIndex(3);
+    QCOMPARE(a.placa.speed(), VirtualBoardTransport::kAsFastAsPossible);
+    const std::uint64_t antes = a.placa.programCycles();
+    QTRY_VERIFY(a.placa.programCycles() > antes + 100'000);
+    QElapsedTimer otro;
+    otro.start();
+    a.ventana.velocidad()->setCurrentIndex(1);
+    QCOMPARE(a.placa.speed(), 0.1);
+    const std::uint64_t desde = a.placa.programCycles();
+    QTRY_VERIFY(a.placa.programCycles() > desde);
+    hastaAqui(0.1, otro, desde);
+    a.ventana.velocidad()->setCurrentIndex(0);
+    QCOMPARE(a.placa.speed(), 1.0);
+}
+
+// The analyzer's view of the course program: RC2's PWM measured, cursors and the time between
+// them, and the record written as a VCD where the dialog says.
+void TestPlacaVirtual::analizadorYVcd() {
+    Aula a("placa/aula.asm");
+    a.ventana.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&a.ventana));
+    a.arrancar();
+    a.ventana.potenciometros()->deslizador(0)->setValue(125);
+    a.correr(100);
+    VistaAnalizador* v = a.ventana.analizador();
+    v->Refrescar(a.placa.board().pic().cycles());
+    const sim::LogicAnalyzer& registro = a.ventana.partes()->analizador();
+    QCOMPARE(int(registro.pins().size()), sim::kPinCount);
+    const auto& pins = registro.pins();
+    const int rc2 = int(std::find(pins.begin(), pins.end(), sim::Pin{Port::C, 2}) - pins.begin());
+    v->Seleccionar(rc2);
+    // PR2 = FF, no prescaler: 256 cycles a period; the duty is ADRESH / 256.
+    const int adresh = int(sim::AdConverter::code(1.25, 0.0, 5.0) >> 2);
+    const QString ciclo =
+        QLocale(QLocale::Spanish, QLocale::Spain).toString(adresh * 100.0 / 256, 'f', 1);
+    QCOMPARE(v->textoMedida(),
+             QStringLiteral("RC2: frecuencia 19,531 kHz, periodo 51,200 µs, ciclo de trabajo %1 %")
+                 .arg(ciclo));
+    v->PonerCursor(0, 5000);
+    v->PonerCursor(1, 10000);
+    QCOMPARE(v->textoCursores(),
+             QStringLiteral("Cursor A: 1,000 ms   Cursor B: 2,000 ms   B − A: 1,000 ms"));
+    const double antes = v->ciclosPorPixel();
+    v->Acercar();
+    QCOMPARE(v->ciclosPorPixel(), antes / 2);
+    v->Alejar();
+    v->Alejar();
+    QCOMPARE(v->ciclosPorPixel(), antes * 2);
+
+    const QString ruta = a.dir.filePath(QStringLiteral("aula.vcd"));
+    a.dialogos.archivos.enqueue(ruta);
+    QTest::mouseClick(v->botonExportar(), Qt::LeftButton);
+    QCOMPARE(a.dialogos.shown, QStringList{QStringLiteral("guardar:Exportar VCD")});
+    QFile f(ruta);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray vcd = f.readAll();
+    QVERIFY(vcd.contains("$timescale"));
+    QVERIFY(vcd.contains("RC2"));
+    QVERIFY(vcd.contains("$enddefinitions"));
+
+    // RA0 taken out of the record: the analyzer records the other 32 from now on, and the
+    // choice is kept.
+    auto* patillas = a.ventana.findChild<QToolButton*>(QStringLiteral("PatillasAnalizador"));
+    patillas->menu()->actions().at(0)->trigger();
+    QCOMPARE(int(a.ventana.partes()->analizador().pins().size()), sim::kPinCount - 1);
+    QCOMPARE(a.ventana.partes()->analizador().pins().front(), (sim::Pin{Port::A, 1}));
+    ConexionesPlaca leidas;
+    leidas.Leer(a.dir.filePath(QStringLiteral("placa.conf")));
+    QCOMPARE(leidas.patillasAnalizador, ConexionesPlaca::kTodasLasPatillas & ~std::uint64_t(1));
+    PartesPlaca* partes = a.ventana.partes();
+    a.correr(10);
+    QCOMPARE(a.ventana.partes(), partes); // the board is still known as the same one
 }
 
 QTEST_MAIN(TestPlacaVirtual)

@@ -1,0 +1,110 @@
+#include "views/PartesPlaca.h"
+
+#include "sim/AdConverter.h"
+#include "sim/Pic16F877.h"
+
+namespace vireo {
+
+namespace {
+// The PWM outputs' record: enough for a few periods of the slowest PWM (Timer 2 at its
+// slowest is about 1.2 kHz at 20 MHz, far slower at a low clock).
+constexpr double kVentanaPwm = 1.0;
+constexpr std::size_t kFlancosPwm = 20'000;
+} // namespace
+
+PartesPlaca::PartesPlaca(sim::Pic16F877& pic, const ConexionesPlaca& conexiones)
+    : pic_(pic), memoria_(std::make_unique<sim::Eeprom24lc256>(pic.clockHz())),
+      analizador_(std::make_unique<sim::LogicAnalyzer>(pic.clockHz())),
+      pwm_(std::make_unique<sim::LogicAnalyzer>(pic.clockHz(), kVentanaPwm, kFlancosPwm)) {
+    sim::PinBus& bus = pic_.pinBus();
+    analizador_->attach(bus, conexiones.PatillasAnalizador(), pic_.cycles());
+    pwm_->attach(bus, {kPwm.begin(), kPwm.end()}, pic_.cycles());
+    unidas_ = true;
+    Conectar(conexiones);
+}
+
+void PartesPlaca::SoltarPiezas() {
+    sim::PinBus& bus = pic_.pinBus();
+    if (lcd_) lcd_->detach(bus);
+    if (teclado_) teclado_->detach(bus);
+    if (memoria_) memoria_->detach(bus);
+    if (displays_) displays_->detach(bus);
+    lcd_.reset();
+    teclado_.reset();
+    displays_.reset();
+}
+
+void PartesPlaca::Conectar(const ConexionesPlaca& conexiones) {
+    if (!unidas_) return;
+    SoltarPiezas();
+    conexiones_ = conexiones;
+    sim::PinBus& bus = pic_.pinBus();
+    const sim::BoardWiring w = conexiones.Placa();
+    const std::uint32_t hz = pic_.clockHz();
+    if (w.lcdOn) {
+        lcd_ = std::make_unique<sim::Hd44780>(hz, w.lcd, w.lcdSize);
+        lcd_->attach(bus, pic_.cycles());
+    }
+    if (w.keypadOn) {
+        teclado_ = std::make_unique<sim::Keypad>(w.keypad);
+        teclado_->attach(bus);
+    }
+    if (w.eepromOn) {
+        // Moved to other pins, the memory keeps what it holds.
+        auto nueva = std::make_unique<sim::Eeprom24lc256>(hz, w.scl, w.sda);
+        nueva->setContents(memoria_->contents());
+        memoria_ = std::move(nueva);
+        memoria_->attach(bus);
+    }
+    if (conexiones.displays) {
+        displays_ = std::make_unique<sim::SevenSegment>(hz, conexiones.Displays());
+        displays_->attach(bus);
+    }
+    bus.levelsChanged();
+}
+
+void PartesPlaca::Soltar() {
+    if (!unidas_) return;
+    SoltarPiezas();
+    sim::PinBus& bus = pic_.pinBus();
+    analizador_->detach(bus);
+    pwm_->detach(bus);
+    for (int c = 0; c < kCanales; ++c)
+        bus.clearVoltage(sim::AdConverter::channelPin(c));
+    unidas_ = false;
+}
+
+void PartesPlaca::GrabarPatillas(const std::vector<sim::Pin>& patillas) {
+    if (!unidas_) return;
+    analizador_->detach(pic_.pinBus());
+    analizador_->attach(pic_.pinBus(), patillas, pic_.cycles());
+}
+
+void PartesPlaca::PonerTension(int canal, std::optional<double> voltios) {
+    if (!unidas_ || canal < 0 || canal >= kCanales) return;
+    const sim::Pin pin = sim::AdConverter::channelPin(canal);
+    if (voltios)
+        pic_.pinBus().setVoltage(pin, *voltios);
+    else
+        pic_.pinBus().clearVoltage(pin);
+}
+
+void PartesPlaca::Tecla(int fila, int columna, bool pulsada) {
+    if (unidas_ && teclado_) teclado_->setPressed(fila, columna, pulsada, &pic_.pinBus());
+}
+
+std::optional<double> PartesPlaca::CicloPwm(int salida) {
+    const std::uint64_t ahora = pic_.cycles();
+    const sim::LogicAnalyzer::Value v = pwm_->valueAt(salida, ahora);
+    if (v == sim::LogicAnalyzer::Released) return std::nullopt;
+    const sim::LogicAnalyzer::Measurement m = pwm_->measure(salida, ahora);
+    const std::vector<sim::LogicAnalyzer::Edge> flancos = pwm_->edges(salida);
+    // A waveform still going: its last edge within two of its periods.
+    if (m.valid && !flancos.empty()) {
+        const double desde = double(ahora - flancos.back().cycle) * 4.0 / pic_.clockHz();
+        if (desde <= 2 * m.periodSeconds) return m.dutyPercent;
+    }
+    return v == sim::LogicAnalyzer::High ? 100.0 : 0.0;
+}
+
+} // namespace vireo

@@ -1,0 +1,78 @@
+#pragma once
+// The classroom board's parts on one virtual board's pins: the LCD, the keypad, the 24LC256,
+// the 7-segment digits as wired, the potentiometers' voltages, a logic analyzer on every pin
+// and a small one on the two PWM outputs to measure their duty cycle.
+//
+// The parts belong to the board they were made for: the panel makes a new set when it is
+// given another board. They attach at once; Soltar() detaches them while that board lives
+// (a board that is gone has no bus to detach from).
+
+#include "views/ConexionesPlaca.h"
+
+#include "sim/Eeprom24lc256.h"
+#include "sim/Hd44780.h"
+#include "sim/Keypad.h"
+#include "sim/LogicAnalyzer.h"
+#include "sim/SevenSegment.h"
+
+#include <array>
+#include <memory>
+
+namespace vireo {
+
+namespace sim {
+class Pic16F877;
+}
+
+class PartesPlaca {
+public:
+    static constexpr int kCanales = 8;
+    // CCP1 on RC2, CCP2 on RC1.
+    static constexpr std::array<sim::Pin, 2> kPwm = {sim::Pin{sim::Port::C, 2},
+                                                     sim::Pin{sim::Port::C, 1}};
+
+    PartesPlaca(sim::Pic16F877& pic, const ConexionesPlaca& conexiones);
+    PartesPlaca(const PartesPlaca&) = delete;
+    PartesPlaca& operator=(const PartesPlaca&) = delete;
+
+    // The parts wired anew; the memory keeps its contents, the analyzers their record.
+    void Conectar(const ConexionesPlaca& conexiones);
+    void Soltar();
+
+    sim::Pic16F877& pic() { return pic_; }
+    const ConexionesPlaca& conexiones() const { return conexiones_; }
+    // Null while the part is off.
+    sim::Hd44780* lcd() { return lcd_.get(); }
+    sim::Keypad* teclado() { return teclado_.get(); }
+    sim::Eeprom24lc256* memoria() {
+        return memoria_ && conexiones_.memoria ? memoria_.get() : nullptr;
+    }
+    sim::SevenSegment* displays() { return displays_.get(); }
+    sim::LogicAnalyzer& analizador() { return *analizador_; }
+
+    // The logic analyzer records these pins from now on, from an empty record.
+    void GrabarPatillas(const std::vector<sim::Pin>& patillas);
+    // A potentiometer's voltage on its channel's pin (0–5 V); none: the pin has none.
+    void PonerTension(int canal, std::optional<double> voltios);
+    // A key of the keypad pressed or released.
+    void Tecla(int fila, int columna, bool pulsada);
+    // The duty cycle of a PWM output (0: CCP1, 1: CCP2) in percent, from its recent edges: a
+    // pin that has not changed for a while is 0 % or 100 % by its level; none when the PIC
+    // does not drive it.
+    std::optional<double> CicloPwm(int salida);
+
+private:
+    void SoltarPiezas();
+
+    sim::Pic16F877& pic_;
+    ConexionesPlaca conexiones_;
+    std::unique_ptr<sim::Hd44780> lcd_;
+    std::unique_ptr<sim::Keypad> teclado_;
+    std::unique_ptr<sim::Eeprom24lc256> memoria_;
+    std::unique_ptr<sim::SevenSegment> displays_;
+    std::unique_ptr<sim::LogicAnalyzer> analizador_;
+    std::unique_ptr<sim::LogicAnalyzer> pwm_;
+    bool unidas_ = false;
+};
+
+} // namespace vireo
