@@ -84,6 +84,6 @@ int main() {
                 100 * bare);
     std::printf("placa con todas las piezas:  %.3f s de CPU por segundo de placa (%.1f %%)\n",
                 board, 100 * board);
-    std::printf("flancos guardados en 1 s:    %zu (%.1f MB)\n", edges, double(edges) * 16 / 1e6);
+    std::printf("flancos guardados en 1 s:    %zu (%.1f MB)\n", edges, double(edges) * 8 / 1e6);
     return 0;
 }

@@ -16,10 +16,11 @@ constexpr std::uint8_t kCardFailure = 0;
 
 // The state file: magic, version, then program memory (8192 words), EEPROM, card (words low
 // byte first); from version 2 on, whether the program runs and where it started, the driver's
-// record and the PIC's state, each behind its length. A SHA-256 of everything before it ends it.
-// EscritorEstado writes the frame.
+// record and the PIC's state, each behind its length; from version 3 on, the 24LC256's bytes
+// behind theirs. A SHA-256 of everything before it ends it. EscritorEstado writes the frame.
 constexpr char kStateMagic[] = "VIREO-VB";
-constexpr std::uint8_t kStateVersion = 2;
+constexpr std::uint8_t kStateVersion = 3;
+constexpr std::uint8_t kWithoutI2cEepromVersion = 2;
 constexpr std::uint8_t kNonVolatileOnlyVersion = 1;
 
 // What the monitor sets up when it starts: the USART for 38400 baud at 20 MHz, TX an output.
@@ -371,6 +372,7 @@ std::uint64_t VirtualBoard::runProgram(std::uint64_t cycles) {
     if (pic_.takeEepromWritten()) nvChanged_ = true;
     for (char c : line_.takeReceived(pic_.cycles()))
         programSend(std::uint8_t(c));
+    if (i2cEeprom_.takeWritten()) nvChanged_ = true;
     return ran;
 }
 
@@ -386,13 +388,16 @@ QByteArray VirtualBoard::saveState(const QByteArray& driverRecord) const {
     out.u16(std::uint16_t(std::max(startAddress_, 0)));
     out.bloque(driverRecord);
     out.bloque(pic_.saveState());
+    out.bloque(i2cEeprom_.contents());
     return out.terminar();
 }
 
 bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
     LectorEstado in(data, kStateMagic);
     const std::uint8_t version = in.version();
-    if (version != kStateVersion && version != kNonVolatileOnlyVersion) return false;
+    if (version != kStateVersion && version != kWithoutI2cEepromVersion &&
+        version != kNonVolatileOnlyVersion)
+        return false;
     std::array<std::uint16_t, kProgramWords> program{};
     for (auto& word : program)
         word = in.u16() & 0x3FFF;
@@ -406,7 +411,9 @@ bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
     int start = -1;
     QByteArray record;
     QByteArray picState;
-    if (version == kStateVersion) {
+    // Before the 24LC256 was kept: a new one.
+    QByteArray i2c(sim::Eeprom24lc256::kSize, char(0xFF));
+    if (version != kNonVolatileOnlyVersion) {
         const std::uint8_t runs = in.u8();
         if (runs > 1) return false;
         running = runs == 1;
@@ -414,7 +421,8 @@ bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
         record = in.bloque();
         picState = in.bloque();
     }
-    if (!in.completo()) return false;
+    if (version == kStateVersion) i2c = in.bloque();
+    if (!in.completo() || i2c.size() != sim::Eeprom24lc256::kSize) return false;
 
     // The PIC checks its own part last, and takes it only when it is whole: then the rest too.
     if (version == kNonVolatileOnlyVersion) {
@@ -428,6 +436,8 @@ bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
     for (int a = 0; a < kEepromSize; ++a)
         pic_.setEeprom(a, eeprom[std::size_t(a)]);
     card_ = card;
+    i2cEeprom_.erase();
+    i2cEeprom_.setContents(i2c);
     startAddress_ = start;
     state_ = running ? State::Running : State::Idle;
     if (driverRecord) *driverRecord = record;

@@ -8,6 +8,7 @@
 
 #include "link/ByteTransport.h"
 #include "memory/AreaUsuario.h"
+#include "sim/Eeprom24lc256.h"
 #include "sim/Pic16F877.h"
 #include "sim/SerialLine.h"
 
@@ -105,22 +106,32 @@ public:
     std::uint8_t w() const { return pic_.w(); }
     void setW(std::uint8_t value) { pic_.setW(value); }
     std::uint16_t cardWord(int index) const { return card_[index]; }
+    // The classroom board's 24LC256, kept with the board as its EEPROM is. Whoever wires the
+    // board's parts attaches it to the PIC's pin bus; its clock follows setClockHz.
+    sim::Eeprom24lc256& i2cEeprom() { return i2cEeprom_; }
+    const sim::Eeprom24lc256& i2cEeprom() const { return i2cEeprom_; }
+    void setClockHz(std::uint32_t hz) {
+        pic_.setClockHz(hz);
+        i2cEeprom_.setClockHz(hz);
+    }
     // The two check bytes of the last program write, as received.
     std::array<std::uint8_t, 2> checkBytes() const { return checkBytes_; }
     // Where the user program was last started ('G' starts at the user area's first word).
     int startAddress() const { return startAddress_; }
 
-    // True when program memory, EEPROM or the card changed since clearNonVolatileChanged():
+    // True when program memory, EEPROM, the 24LC256 or the card changed since
+    // clearNonVolatileChanged():
     // what a real board would keep without power, and so what must reach the state file at once.
     bool nonVolatileChanged() const { return nvChanged_; }
     void clearNonVolatileChanged() { nvChanged_ = false; }
 
-    // Everything a powered board keeps: program memory, EEPROM and card, the PIC's registers
-    // and W, and whether the user's program runs. `driverRecord` is kept with it unread: what
-    // the board's holder needs to resume a running program (its time). A digest shows damage.
+    // Everything a powered board keeps: program memory, EEPROM, 24LC256 and card, the PIC's
+    // registers and W, and whether the user's program runs. `driverRecord` is kept with it unread:
+    // what the board's holder needs to resume a running program (its time). A digest shows damage.
     QByteArray saveState(const QByteArray& driverRecord = {}) const;
-    // False, and nothing changed, when the data are not an intact state of this format or the
-    // previous one (which kept program memory, EEPROM and card only: the registers start anew).
+    // False, and nothing changed, when the data are not an intact state of this format or an
+    // earlier one: without the 24LC256 (it is then all FF), or with program memory, EEPROM and
+    // card only (the registers start anew too).
     bool loadState(const QByteArray& data, QByteArray* driverRecord = nullptr);
 
 private:
@@ -153,6 +164,7 @@ private:
 
     sim::Pic16F877 pic_;
     sim::SerialLine line_{pic_}; // after the PIC: it holds on to it
+    sim::Eeprom24lc256 i2cEeprom_{sim::Pic16F877::kDefaultClockHz};
     std::array<std::uint16_t, kCardWords> card_{};
 
     State state_ = State::Idle;

@@ -87,7 +87,7 @@ std::unique_ptr<ByteTransport> makeVirtualBoardTransport() {
 VirtualBoardTransport::VirtualBoardTransport(VirtualBoardOptions options)
     : options_(std::move(options)) {
     board_.faults() = options_.faults;
-    board_.pic().setClockHz(options_.clockHz);
+    board_.setClockHz(options_.clockHz);
 }
 
 VirtualBoardTransport::~VirtualBoardTransport() {

@@ -80,6 +80,7 @@ void Eeprom24lc256::stop(std::uint64_t cycle) {
             if (pageWritten_[std::size_t(i)])
                 memory_[std::size_t(base + i)] = page_[std::size_t(i)];
         busyUntil_ = cycle + std::uint64_t(std::ceil(kWriteMs * double(clockHz_) / 4e3));
+        written_ = true;
     }
     pageBytes_ = 0;
     mode_ = Mode::Idle;

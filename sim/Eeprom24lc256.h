@@ -19,6 +19,7 @@
 #include <QByteArray>
 #include <array>
 #include <cstdint>
+#include <utility>
 
 namespace vireo::sim {
 
@@ -45,6 +46,11 @@ public:
     bool setContents(const QByteArray& bytes);
     // A new memory: every byte FF, idle, not writing.
     void erase();
+
+    // The oscillator the write cycle's 5 ms are counted in.
+    void setClockHz(std::uint32_t hz) { clockHz_ = hz; }
+    // True when a write was made since the last call: the memory's contents changed.
+    bool takeWritten() { return std::exchange(written_, false); }
 
     // Whether a write cycle is under way at `cycle`.
     bool writing(std::uint64_t cycle) const { return cycle < busyUntil_; }
@@ -78,6 +84,7 @@ private:
     bool masterAcked_ = false;
     std::uint16_t address_ = 0;
     std::uint64_t busyUntil_ = 0;
+    bool written_ = false;
 
     // The page being written, until STOP.
     std::array<std::uint8_t, kPageSize> page_{};

@@ -23,6 +23,12 @@ constexpr char16_t kHighTable[32] = {u'α', u'ä', u'β',  u'ε',  u'μ',  u'σ'
 
 Hd44780::Hd44780(std::uint32_t clockHz, Wiring wiring, Geometry geometry)
     : clockHz_(clockHz), wiring_(wiring), geometry_(geometry) {
+    dataIndexOfPin_.fill(-1);
+    for (int i = 7; i >= 0; --i) {
+        const Pin pin = wiring_.data[std::size_t(i)];
+        if (int(pin.port) < kPortCount && pin.bit >= 0 && pin.bit < 8)
+            dataIndexOfPin_[std::size_t(int(pin.port) * 8 + pin.bit)] = std::int8_t(i);
+    }
     powerOn(0);
 }
 
@@ -60,9 +66,8 @@ std::uint64_t Hd44780::microseconds(double us) const {
 }
 
 int Hd44780::dataIndex(Pin pin) const {
-    for (int i = 0; i < 8; ++i)
-        if (wiring_.data[std::size_t(i)] == pin) return i;
-    return -1;
+    if (int(pin.port) >= kPortCount || pin.bit < 0 || pin.bit >= 8) return -1;
+    return dataIndexOfPin_[std::size_t(int(pin.port) * 8 + pin.bit)];
 }
 
 std::uint8_t Hd44780::inputBus() const {

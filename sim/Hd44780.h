@@ -89,6 +89,7 @@ private:
     std::uint32_t clockHz_;
     Wiring wiring_;
     Geometry geometry_;
+    std::array<std::int8_t, kPortCount * 8> dataIndexOfPin_; // port * 8 + bit → D0–D7, or -1
 
     // Levels the PIC drives on the wired pins.
     bool rs_ = false, rw_ = false, e_ = false;

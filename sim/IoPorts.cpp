@@ -60,8 +60,11 @@ std::uint8_t IoPorts::outsideLevels(int port) const {
 }
 
 std::uint8_t IoPorts::portValue(int port) const {
+    return portValueFrom(port, outsideLevels(port));
+}
+
+std::uint8_t IoPorts::portValueFrom(int port, std::uint8_t outside) const {
     const std::uint8_t tris = inputs(port);
-    const std::uint8_t outside = outsideLevels(port);
     const std::uint8_t latch = outputs(port);
     std::uint8_t pins = std::uint8_t((outside & tris) | (latch & ~tris));
     // RA4 is open drain: a 1 in its latch lets the pin float to what the outside drives.
@@ -73,8 +76,13 @@ bool IoPorts::pinLevel(Pin pin) const {
     const auto p = std::size_t(pin.port);
     if (p >= kPortPins.size() || pin.bit < 0 || pin.bit > 7 || !((kPortPins[p] >> pin.bit) & 1))
         return false;
+    return pinLevelFrom(pin, outsideLevels(int(p)));
+}
+
+bool IoPorts::pinLevelFrom(Pin pin, std::uint8_t outsideLevels) const {
+    const auto p = std::size_t(pin.port);
     const bool input = (inputs(int(p)) >> pin.bit) & 1;
-    const bool outside = (outsideLevels(int(p)) >> pin.bit) & 1;
+    const bool outside = (outsideLevels >> pin.bit) & 1;
     const bool latched = (outputs(int(p)) >> pin.bit) & 1;
     if (input) return outside;
     if (pin.port == Port::A && pin.bit == 4) return latched && outside; // open drain
@@ -109,19 +117,31 @@ void IoPorts::watchPin(Pin pin, Peripheral& watcher) {
 void IoPorts::pinsChanged(bool edges) {
     // The outside hears the outputs first: what it drives back may follow them.
     tellBus();
-    const bool rb0 = pinLevel({Port::B, 0});
+    // What the outside presents, asked once a port: its devices compute it on every ask. A
+    // watcher that acts on a change may change the pins again; the ports are then asked anew.
+    std::array<std::int16_t, kPortCount> outside;
+    outside.fill(-1);
+    const auto outsideOf = [&](int port) {
+        std::int16_t& o = outside[std::size_t(port)];
+        if (o < 0) o = outsideLevels(port);
+        return std::uint8_t(o);
+    };
+    const bool rb0 = pinLevelFrom({Port::B, 0}, outsideOf(1));
     if (edges) {
         const bool rising = pic_.sfr(OPTION_REG) & kINTEDG;
         if (rb0 != rb0Level_ && rb0 == rising) pic_.raiseFlag(INTCON, kINTF);
     }
     rb0Level_ = rb0;
     for (PinWatch& w : pinWatches_) {
-        const bool level = pinLevel(w.pin);
+        const bool level = pinLevelFrom(w.pin, outsideOf(int(w.pin.port)));
         if (level == w.level) continue;
         w.level = level;
-        if (edges) w.watcher->pinChanged(w.pin, level);
+        if (edges) {
+            w.watcher->pinChanged(w.pin, level);
+            outside.fill(-1);
+        }
     }
-    if (edges) checkPortBMismatch();
+    if (edges) checkPortBMismatch(portValueFrom(1, outsideOf(1)));
 }
 
 void IoPorts::tellBus() {
@@ -142,8 +162,12 @@ void IoPorts::tellBus() {
 }
 
 void IoPorts::checkPortBMismatch() {
+    checkPortBMismatch(portValue(1));
+}
+
+void IoPorts::checkPortBMismatch(std::uint8_t portB) {
     // Only RB7:RB4 pins that are inputs take part in the comparison.
-    if ((portValue(1) ^ portBAtRead_) & tris(1) & 0xF0) pic_.raiseFlag(INTCON, kRBIF);
+    if ((portB ^ portBAtRead_) & tris(1) & 0xF0) pic_.raiseFlag(INTCON, kRBIF);
 }
 
 std::uint8_t IoPorts::peek(unsigned address) const {

@@ -58,6 +58,9 @@ public:
 
 private:
     std::uint8_t outsideLevels(int port) const;
+    // pinLevel and portValue from what the outside presents on the pin's port.
+    bool pinLevelFrom(Pin pin, std::uint8_t outside) const;
+    std::uint8_t portValueFrom(int port, std::uint8_t outside) const;
     // What the output drivers show: the latch, or a peripheral's level where it took over.
     std::uint8_t outputs(int port) const {
         const auto p = std::size_t(port);
@@ -65,6 +68,7 @@ private:
     }
     std::uint8_t analogMask(int port) const;
     void checkPortBMismatch();
+    void checkPortBMismatch(std::uint8_t portB);
     void tellBus();
 
     struct PinWatch {

@@ -6,7 +6,16 @@ namespace {
 constexpr char kLabels[] = "123A456B789C*0#D";
 }
 
-Keypad::Keypad(Wiring wiring) : wiring_(wiring) {}
+Keypad::Keypad(Wiring wiring) : wiring_(wiring) {
+    lineOfPin_.fill(-1);
+    const auto all = lines();
+    // The first line wins for a pin given twice, as a search from the first would find.
+    for (int i = 7; i >= 0; --i) {
+        const Pin pin = all[std::size_t(i)];
+        if (int(pin.port) < kPortCount && pin.bit >= 0 && pin.bit < 8)
+            lineOfPin_[std::size_t(int(pin.port) * 8 + pin.bit)] = std::int8_t(i);
+    }
+}
 
 std::array<Pin, 8> Keypad::lines() const {
     return {wiring_.rows[0],    wiring_.rows[1],    wiring_.rows[2],    wiring_.rows[3],
@@ -14,10 +23,8 @@ std::array<Pin, 8> Keypad::lines() const {
 }
 
 int Keypad::lineOf(Pin pin) const {
-    const auto all = lines();
-    for (int i = 0; i < 8; ++i)
-        if (all[std::size_t(i)] == pin) return i;
-    return -1;
+    if (int(pin.port) >= kPortCount || pin.bit < 0 || pin.bit >= 8) return -1;
+    return lineOfPin_[std::size_t(int(pin.port) * 8 + pin.bit)];
 }
 
 void Keypad::attach(PinBus& bus) {
@@ -44,12 +51,14 @@ void Keypad::setPressed(int row, int column, bool pressed, PinBus* bus) {
     const auto bit = std::uint16_t(1u << (row * 4 + column));
     const std::uint16_t before = keys_;
     keys_ = std::uint16_t(pressed ? keys_ | bit : keys_ & ~bit);
+    settle();
     if (bus && keys_ != before) bus->levelsChanged();
 }
 
 void Keypad::releaseAll(PinBus* bus) {
     const bool any = keys_ != 0;
     keys_ = 0;
+    settle();
     if (bus && any) bus->levelsChanged();
 }
 
@@ -57,25 +66,39 @@ void Keypad::pinDriven(Pin pin, bool driving, bool level, std::uint64_t) {
     const int i = lineOf(pin);
     if (i < 0) return;
     const auto bit = std::uint8_t(1u << i);
+    const std::uint8_t drivingBefore = driving_, levelBefore = level_;
     driving_ = std::uint8_t(driving ? driving_ | bit : driving_ & ~bit);
     level_ = std::uint8_t(level ? level_ | bit : level_ & ~bit);
+    if (keys_ && (driving_ != drivingBefore || level_ != levelBefore)) settle();
+}
+
+void Keypad::settle() {
+    shownDriven_ = shownHigh_ = 0;
+    if (!keys_) return;
+    for (int i = 0; i < 8; ++i) {
+        // The lines across the pressed keys from this one, driven by the PIC: a low wins.
+        bool high = false, low = false;
+        for (int other = 0; other < 4; ++other) {
+            const int row = i < 4 ? i : other;
+            const int column = i < 4 ? other : i - 4;
+            if (!pressed(row, column)) continue;
+            const int j = i < 4 ? 4 + column : row;
+            if (!((driving_ >> j) & 1)) continue;
+            if ((level_ >> j) & 1)
+                high = true;
+            else
+                low = true;
+        }
+        const auto bit = std::uint8_t(1u << i);
+        if (high || low) shownDriven_ |= bit;
+        if (high && !low) shownHigh_ |= bit;
+    }
 }
 
 Drive Keypad::drive(Pin pin, std::uint64_t) {
     const int i = lineOf(pin);
-    if (i < 0 || !keys_) return Drive::None;
-    // The lines across the pressed keys from this one, driven by the PIC: a low wins.
-    bool high = false;
-    for (int other = 0; other < 4; ++other) {
-        const int row = i < 4 ? i : other;
-        const int column = i < 4 ? other : i - 4;
-        if (!pressed(row, column)) continue;
-        const int j = i < 4 ? 4 + column : row;
-        if (!((driving_ >> j) & 1)) continue;
-        if (!((level_ >> j) & 1)) return Drive::Low;
-        high = true;
-    }
-    return high ? Drive::High : Drive::None;
+    if (i < 0 || !((shownDriven_ >> i) & 1)) return Drive::None;
+    return (shownHigh_ >> i) & 1 ? Drive::High : Drive::Low;
 }
 
 } // namespace vireo::sim

@@ -44,12 +44,20 @@ public:
 private:
     std::array<Pin, 8> lines() const;
     int lineOf(Pin pin) const;
+    // What each line shows, from the keys and what the PIC drives: the bus asks on every look
+    // at the port, and it changes only when one of those does.
+    void settle();
 
     Wiring wiring_;
+    std::array<std::int8_t, kPortCount * 8> lineOfPin_; // port * 8 + bit → line, or -1
     std::uint16_t keys_ = 0;
     // What the PIC drives on the eight lines (rows 0–3, columns 4–7).
     std::uint8_t driving_ = 0;
     std::uint8_t level_ = 0;
+    // The lines a pressed key joins to a line the PIC drives, and of those the ones it shows
+    // high (a low wins).
+    std::uint8_t shownDriven_ = 0;
+    std::uint8_t shownHigh_ = 0;
 };
 
 } // namespace vireo::sim

@@ -50,7 +50,7 @@ void LogicAnalyzer::detach(PinBus& bus) {
 }
 
 void LogicAnalyzer::clear() {
-    edges_.clear();
+    head_ = count_ = 0;
     initial_.assign(pins_.size(), Released);
 }
 
@@ -62,34 +62,62 @@ void LogicAnalyzer::pinDriven(Pin pin, bool driving, bool level, std::uint64_t c
     const int i = indexOf(pin);
     if (i < 0) return;
     const Value v = !driving ? Released : level ? High : Low;
-    if (cycle <= origin_ && edges_.empty()) {
+    if (cycle <= origin_ && count_ == 0) {
         initial_[std::size_t(i)] = v; // what the pin was when recording began
         return;
     }
-    edges_.push_back({cycle, std::uint8_t(i), v});
+    if (maxEdges_ == 0) { // nothing kept: the change is the value at the origin at once
+        initial_[std::size_t(i)] = v;
+        origin_ = cycle;
+        return;
+    }
+    if (count_ == maxEdges_) dropOldest();
+    if (count_ == ringSize_) {
+        // Room for more, in order from the oldest: twice as much, up to the limit. Left
+        // uninitialised: only what is written is read.
+        const std::size_t size = std::min(std::max<std::size_t>(4096, 2 * ringSize_), maxEdges_);
+        auto grown = std::make_unique_for_overwrite<std::uint64_t[]>(size);
+        for (std::size_t k = 0; k < count_; ++k) {
+            std::size_t from = head_ + k;
+            if (from >= ringSize_) from -= ringSize_;
+            grown[k] = ring_[from];
+        }
+        ring_ = std::move(grown);
+        ringSize_ = size;
+        head_ = 0;
+    }
+    std::size_t at = head_ + count_;
+    if (at >= ringSize_) at -= ringSize_;
+    ring_[at] = pack(cycle, i, v);
+    ++count_;
     trim(cycle);
+}
+
+void LogicAnalyzer::dropOldest() {
+    const Change c = change(0);
+    initial_[c.pin] = c.value;
+    origin_ = c.cycle;
+    if (++head_ == ringSize_) head_ = 0;
+    --count_;
 }
 
 void LogicAnalyzer::trim(std::uint64_t now) {
     const std::uint64_t keepFrom = now > windowCycles_ ? now - windowCycles_ : 0;
-    while (!edges_.empty() && (edges_.size() > maxEdges_ || edges_.front().cycle < keepFrom)) {
-        const Change& c = edges_.front();
-        initial_[c.pin] = c.value;
-        origin_ = c.cycle;
-        edges_.pop_front();
-    }
+    while (count_ > 0 && change(0).cycle < keepFrom)
+        dropOldest();
 }
 
 std::vector<LogicAnalyzer::Edge> LogicAnalyzer::edges(int pinIndex) const {
     std::vector<Edge> out;
-    for (const Change& c : edges_)
-        if (c.pin == pinIndex) out.push_back({c.cycle, c.value});
+    for (std::size_t k = 0; k < count_; ++k)
+        if (const Change c = change(k); c.pin == pinIndex) out.push_back({c.cycle, c.value});
     return out;
 }
 
 LogicAnalyzer::Value LogicAnalyzer::valueAt(int pinIndex, std::uint64_t cycle) const {
     Value v = initial_[std::size_t(pinIndex)];
-    for (const Change& c : edges_) {
+    for (std::size_t k = 0; k < count_; ++k) {
+        const Change c = change(k);
         if (c.cycle > cycle) break;
         if (c.pin == pinIndex) v = c.value;
     }
@@ -102,7 +130,8 @@ LogicAnalyzer::Measurement LogicAnalyzer::measure(int pinIndex, std::uint64_t un
     std::uint64_t rise = 0, fall = 0, lastPeriod = 0, lastHigh = 0;
     bool rose = false, fell = false;
     Value previous = initial_[std::size_t(pinIndex)];
-    for (const Change& c : edges_) {
+    for (std::size_t k = 0; k < count_; ++k) {
+        const Change c = change(k);
         if (c.cycle > until) break;
         if (c.pin != pinIndex) continue;
         if (c.value == High && previous != High) {
@@ -153,7 +182,8 @@ QByteArray LogicAnalyzer::vcd(std::uint64_t end) const {
         out += valueChar(initial_[i]) + id(i) + '\n';
     out += "$end\n";
     std::uint64_t stamp = ticks(origin_);
-    for (const Change& c : edges_) {
+    for (std::size_t k = 0; k < count_; ++k) {
+        const Change c = change(k);
         if (c.cycle > end) break;
         const std::uint64_t t = ticks(c.cycle);
         if (t != stamp) {

@@ -14,7 +14,7 @@
 
 #include <QByteArray>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <vector>
 
 namespace vireo::sim {
@@ -51,7 +51,7 @@ public:
     // A recorded pin's value at `origin()` and its changes since, oldest first.
     Value initialValue(int pinIndex) const { return initial_[std::size_t(pinIndex)]; }
     std::vector<Edge> edges(int pinIndex) const;
-    std::size_t edgeCount() const { return edges_.size(); }
+    std::size_t edgeCount() const { return count_; }
     // The value of a recorded pin at `cycle` (at or after origin()).
     Value valueAt(int pinIndex, std::uint64_t cycle) const;
     // Period, frequency and duty cycle from the last whole periods of a pin up to `until`.
@@ -68,6 +68,20 @@ private:
         std::uint8_t pin; // index into pins_
         Value value;
     };
+    // A change kept in eight bytes: the cycle above, the pin's index and the value below.
+    static std::uint64_t pack(std::uint64_t cycle, int pin, Value value) {
+        return cycle << 8 | std::uint64_t(pin) << 2 | value;
+    }
+    static Change unpack(std::uint64_t c) {
+        return {c >> 8, std::uint8_t((c >> 2) & 0x3F), Value(c & 3)};
+    }
+    // The i-th change kept, oldest first.
+    Change change(std::size_t i) const {
+        std::size_t at = head_ + i;
+        if (at >= ringSize_) at -= ringSize_;
+        return unpack(ring_[at]);
+    }
+    void dropOldest();
     int indexOf(Pin pin) const;
     void trim(std::uint64_t now);
     // A cycle as a time stamp of the VCD, in units of tickNanoseconds_.
@@ -79,7 +93,12 @@ private:
     std::vector<Pin> pins_;
     std::array<int, kPinCount> slot_{}; // pin (by allPins() order) → index into pins_, or -1
     std::vector<Value> initial_;
-    std::deque<Change> edges_;
+    // The changes, oldest first, in a ring that grows up to maxEdges_ and then reuses its room:
+    // once it is full, recording an edge allocates nothing.
+    std::unique_ptr<std::uint64_t[]> ring_;
+    std::size_t ringSize_ = 0;
+    std::size_t head_ = 0; // where the oldest is
+    std::size_t count_ = 0;
     std::uint64_t origin_ = 0;
     std::uint64_t tickNanoseconds_ = 1;
 };

@@ -37,10 +37,20 @@ void PinBus::detach(PinDevice& device) {
 void PinBus::recount() {
     drivers_.fill(0);
     listeners_.fill(0);
+    for (auto& l : portListeners_)
+        l.clear();
+    for (auto& d : portDrivers_)
+        d.clear();
     for (const Attachment& a : attachments_) {
         const auto p = std::size_t(a.pin.port);
-        if (a.roles & Drives) drivers_[p] |= bitOf(a.pin);
-        if (a.roles & Listens) listeners_[p] |= bitOf(a.pin);
+        if (a.roles & Drives) {
+            drivers_[p] |= bitOf(a.pin);
+            portDrivers_[p].push_back({a.device, a.pin, bitOf(a.pin)});
+        }
+        if (a.roles & Listens) {
+            listeners_[p] |= bitOf(a.pin);
+            portListeners_[p].push_back(a);
+        }
     }
 }
 
@@ -90,12 +100,11 @@ std::optional<double> PinBus::voltage(Pin pin, std::uint64_t cycle) const {
 
 void PinBus::addDevices(int port, std::uint64_t cycle, Levels& l) const {
     std::uint8_t driven = 0, low = 0;
-    for (const Attachment& a : attachments_) {
-        if (!(a.roles & Drives) || int(a.pin.port) != port) continue;
-        const Drive d = a.device->drive(a.pin, cycle);
-        if (d == Drive::None) continue;
-        driven |= bitOf(a.pin);
-        if (d == Drive::Low) low |= bitOf(a.pin);
+    for (const PortDriver& d : portDrivers_[std::size_t(port)]) {
+        const Drive level = d.device->drive(d.pin, cycle);
+        if (level == Drive::None) continue;
+        driven |= d.bit;
+        if (level == Drive::Low) low |= d.bit;
     }
     l.driven |= driven;
     l.high = std::uint8_t((l.high & ~driven) | (driven & ~low));
@@ -105,8 +114,8 @@ void PinBus::notifyDriven(int port, std::uint8_t changed, std::uint8_t driving, 
                           std::uint64_t cycle) const {
     changed &= listeners_[std::size_t(port)];
     if (!changed) return;
-    for (const Attachment& a : attachments_) {
-        if (!(a.roles & Listens) || int(a.pin.port) != port || !(changed & bitOf(a.pin))) continue;
+    for (const Attachment& a : portListeners_[std::size_t(port)]) {
+        if (!(changed & bitOf(a.pin))) continue;
         a.device->pinDriven(a.pin, (driving >> a.pin.bit) & 1, (level >> a.pin.bit) & 1, cycle);
     }
 }

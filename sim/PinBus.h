@@ -132,10 +132,20 @@ private:
         Pin pin;
         unsigned roles;
     };
+    // What a port's drivers put on it, asked only of the devices that drive one of its pins.
+    struct PortDriver {
+        PinDevice* device;
+        Pin pin;
+        std::uint8_t bit;
+    };
     void addDevices(int port, std::uint64_t cycle, Levels& l) const;
     void recount();
 
     std::vector<Attachment> attachments_;
+    // Per port, in the order they attached: the listeners (a change reaches only those of its
+    // port) and the drivers (a port's levels ask only those of its port).
+    std::array<std::vector<Attachment>, kPortCount> portListeners_;
+    std::array<std::vector<PortDriver>, kPortCount> portDrivers_;
     std::array<std::uint8_t, kPortCount> fixedHigh_{};
     std::array<std::uint8_t, kPortCount> fixedDriven_{};
     std::array<std::uint8_t, kPortCount> drivers_{};   // pins with a device that drives them

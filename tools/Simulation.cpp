@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <optional>
 
 namespace vireo::ctl {
@@ -84,6 +85,34 @@ std::pair<sim::Pin, double> parseAnalog(const QString& text) {
         throw UsageError{
             QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): %1").arg(text)};
     return {sim::AdConverter::channelPin(name[2].digitValue()), v};
+}
+
+// "5@100": a keypad key pressed at a board time in milliseconds.
+SimulationOptions::KeyPress parseKey(const QString& text) {
+    const QString key = text.section(QLatin1Char('@'), 0, 0);
+    bool ok = false;
+    const double ms = text.section(QLatin1Char('@'), 1).toDouble(&ok);
+    if (key.size() != 1 || !sim::Keypad::place(key[0]) || !ok || !(ms >= 0) || !std::isfinite(ms) ||
+        !text.contains(QLatin1Char('@')))
+        throw UsageError{QStringLiteral("--key necesita TECLA@MS (TECLA 0-9, A-D, * o #; MS los "
+                                        "milisegundos de la placa): %1")
+                             .arg(text)};
+    return {key[0].toUpper(), ms};
+}
+
+// "RB0,rc3": pins, each once, in the order given.
+std::vector<sim::Pin> parseVcdPins(const QString& text) {
+    std::vector<sim::Pin> pins;
+    for (const QString& name : text.split(QLatin1Char(','))) {
+        const std::optional<sim::Pin> pin = sim::pinNamed(name.trimmed());
+        if (!pin)
+            throw UsageError{
+                QStringLiteral("--vcd-pins necesita patillas separadas por comas (RA0-RA5, "
+                               "RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2): %1")
+                    .arg(text)};
+        if (std::find(pins.begin(), pins.end(), *pin) == pins.end()) pins.push_back(*pin);
+    }
+    return pins;
 }
 
 } // namespace
@@ -189,6 +218,16 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.printPins = true;
         } else if (arg == QLatin1String("--eeprom")) {
             options.printEeprom = true;
+        } else if (arg == QLatin1String("--lcd")) {
+            options.printLcd = true;
+        } else if (arg == QLatin1String("--i2c-eeprom")) {
+            options.printI2cEeprom = true;
+        } else if (option == QLatin1String("--key")) {
+            options.keys.push_back(parseKey(value()));
+        } else if (option == QLatin1String("--vcd")) {
+            options.vcdPath = value();
+        } else if (option == QLatin1String("--vcd-pins")) {
+            options.vcdPins = parseVcdPins(value());
         } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
             throw UsageError{QStringLiteral("opción desconocida: %1").arg(arg)};
         } else if (options.hexPath.isEmpty()) {
@@ -199,6 +238,8 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
     }
     if (options.hexPath.isEmpty())
         throw UsageError{QStringLiteral("número de argumentos incorrecto para simulate")};
+    if (!options.vcdPins.empty() && options.vcdPath.isEmpty())
+        throw UsageError{QStringLiteral("--vcd-pins necesita --vcd FICHERO")};
     // Without a .cod, only addresses and the processor's registers have names.
     if (options.codPath.isEmpty()) {
         for (const QString& b : options.breaks) {
@@ -273,6 +314,12 @@ bool Simulation::loadSymbols(const ProgramaPic& program) {
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)), pic_(virtualBoardOptionsFromEnvironment().clockHz) {}
 
+Simulation::~Simulation() {
+    for (sim::PinDevice* part : std::initializer_list<sim::PinDevice*>{
+             analyzer_.get(), lcd_.get(), keypad_.get(), i2cEeprom_.get()})
+        if (part) pic_.pinBus().detach(*part);
+}
+
 void Simulation::setUp(const ProgramaPic& program) {
     // A fresh PIC with the file's words and EEPROM data; the rest erased.
     bool resetVector = false;
@@ -302,24 +349,87 @@ void Simulation::setUp(const ProgramaPic& program) {
         pic_.setPc(std::uint16_t(*options_.startAddress));
     else if (!resetVector)
         pic_.setPc(std::uint16_t(kPrimeraPalabraUsuario));
+    attachParts();
+}
+
+void Simulation::attachParts() {
+    const std::uint32_t hz = pic_.clockHz();
+    sim::PinBus& bus = pic_.pinBus();
+    if (!options_.vcdPath.isEmpty()) {
+        // First, so that it hears the pins as they are before any part acts on them; it keeps
+        // the whole run (up to its bound on changes), not only the panel's last seconds.
+        const double seconds = double(options_.cycles) * 4.0 / hz + 1.0;
+        analyzer_ = std::make_unique<sim::LogicAnalyzer>(
+            hz, std::max(seconds, sim::LogicAnalyzer::kDefaultWindowSeconds));
+        analyzer_->attach(bus, options_.vcdPins, pic_.cycles());
+    }
+    if (options_.printLcd) {
+        lcd_ = std::make_unique<sim::Hd44780>(hz, wiring_.lcd, wiring_.lcdSize);
+        lcd_->attach(bus, pic_.cycles());
+    }
+    if (!options_.keys.empty()) {
+        keypad_ = std::make_unique<sim::Keypad>(wiring_.keypad);
+        keypad_->attach(bus);
+    }
+    if (options_.printI2cEeprom) {
+        // New each run: every byte FF.
+        i2cEeprom_ = std::make_unique<sim::Eeprom24lc256>(hz, wiring_.scl, wiring_.sda);
+        i2cEeprom_->attach(bus);
+    }
+}
+
+bool Simulation::advance(std::uint64_t cycles, sim::Debugger* debugger) {
+    if (!debugger) {
+        pic_.run(cycles);
+        return true;
+    }
+    const sim::Stop stop = debugger->continueRun(cycles);
+    if (stop.reason != sim::Stop::Reason::Breakpoint) return true;
+    stop_ = stop;
+    return false;
 }
 
 void Simulation::run() {
-    if (breakAddresses_.empty() && options_.trace == 0) {
-        pic_.run(options_.cycles);
-        return;
+    std::optional<sim::Debugger> debugger;
+    if (!breakAddresses_.empty() || options_.trace > 0) {
+        debugger.emplace(pic_, std::size_t(std::max(options_.trace, 2)));
+        debugger->setHistoryEnabled(options_.trace > 0);
+        for (int k = 0; k < sim::kDiagnosticKinds; ++k)
+            debugger->setSilenced(sim::DiagnosticKind(k), true);
+        for (int address : breakAddresses_)
+            debugger->addBreakpoint(address);
+        // Not stopped yet: a breakpoint at the start address stops before anything runs.
+        debugger->begin(false);
     }
-    sim::Debugger debugger(pic_, std::size_t(std::max(options_.trace, 2)));
-    debugger.setHistoryEnabled(options_.trace > 0);
-    for (int k = 0; k < sim::kDiagnosticKinds; ++k)
-        debugger.setSilenced(sim::DiagnosticKind(k), true);
-    for (int address : breakAddresses_)
-        debugger.addBreakpoint(address);
-    // Not stopped yet: a breakpoint at the start address stops before anything runs.
-    debugger.begin(false);
-    const sim::Stop stop = debugger.continueRun(options_.cycles);
-    if (stop.reason == sim::Stop::Reason::Breakpoint) stop_ = stop;
-    const sim::ExecutionHistory& history = debugger.history();
+    // Each key's press and release, in the order of their cycles (counted from power-on).
+    struct KeyChange {
+        std::uint64_t cycle;
+        int row, column;
+        bool pressed;
+    };
+    std::vector<KeyChange> changes;
+    const double cyclesPerMs = pic_.clockHz() / 4000.0;
+    for (const SimulationOptions::KeyPress& key : options_.keys) {
+        const auto [row, column] = *sim::Keypad::place(key.key);
+        const auto at = std::uint64_t(std::llround(key.ms * cyclesPerMs));
+        changes.push_back({at, row, column, true});
+        changes.push_back(
+            {at + std::uint64_t(std::llround(kKeyHoldMs * cyclesPerMs)), row, column, false});
+    }
+    std::stable_sort(changes.begin(), changes.end(),
+                     [](const KeyChange& a, const KeyChange& b) { return a.cycle < b.cycle; });
+    const std::uint64_t end = pic_.cycles() + options_.cycles;
+    bool going = true;
+    for (const KeyChange& c : changes) {
+        if (c.cycle >= end) break;
+        if (c.cycle > pic_.cycles())
+            going = advance(c.cycle - pic_.cycles(), debugger ? &*debugger : nullptr);
+        if (!going) break;
+        keypad_->setPressed(c.row, c.column, c.pressed, &pic_.pinBus());
+    }
+    if (going && end > pic_.cycles()) advance(end - pic_.cycles(), debugger ? &*debugger : nullptr);
+    if (!debugger) return;
+    const sim::ExecutionHistory& history = debugger->history();
     const std::size_t n = std::min(history.size(), std::size_t(options_.trace));
     for (std::size_t i = history.size() - n; i < history.size(); ++i)
         trace_.push_back(history.at(i));
@@ -403,6 +513,44 @@ void Simulation::print() const {
         printOut(QString());
         printOut(uartText(line_->takeReceived(pic_.cycles())));
     }
+    printLcd();
+    printI2cEeprom();
+}
+
+void Simulation::printLcd() const {
+    if (!lcd_) return;
+    printOut(QString());
+    for (int row = 0; row < lcd_->geometry().rows; ++row)
+        printOut(lcd_->rowText(row));
+}
+
+void Simulation::printI2cEeprom() const {
+    // Only the rows holding a byte other than FF; for an empty memory not even the blank line.
+    if (!i2cEeprom_) return;
+    bool first = true;
+    for (int row = 0; row < sim::Eeprom24lc256::kSize; row += 16) {
+        bool used = false;
+        for (int i = row; i < row + 16; ++i)
+            used = used || i2cEeprom_->byte(i) != 0xFF;
+        if (!used) continue;
+        if (std::exchange(first, false)) printOut(QString());
+        QString line = TextoHex(unsigned(row), 4) + QLatin1Char(':');
+        for (int i = row; i < row + 16; ++i)
+            line += QLatin1Char(' ') + TextoByte(i2cEeprom_->byte(i));
+        printOut(line);
+    }
+}
+
+bool Simulation::writeVcd() const {
+    if (!analyzer_) return true;
+    QFile file(options_.vcdPath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(analyzer_->vcd(pic_.cycles())) < 0 || !file.flush()) {
+        printErr(QStringLiteral("Error: no se puede escribir %1: %2")
+                     .arg(options_.vcdPath, file.errorString()));
+        return false;
+    }
+    return true;
 }
 
 } // namespace vireo::ctl

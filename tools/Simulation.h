@@ -6,7 +6,12 @@
 
 #include "memory/ArchivoCod.h"
 #include "memory/ProgramaPic.h"
+#include "sim/BoardWiring.h"
 #include "sim/Debugger.h"
+#include "sim/Eeprom24lc256.h"
+#include "sim/Hd44780.h"
+#include "sim/Keypad.h"
+#include "sim/LogicAnalyzer.h"
 #include "sim/Pic16F877.h"
 #include "sim/Pins.h"
 #include "sim/SerialLine.h"
@@ -43,6 +48,19 @@ struct SimulationOptions {
     // what it received is printed.
     QByteArray uartInput;
     bool printUart = false;
+    // The classroom board's parts, on the pins of BoardWiring::defaults() and attached only
+    // when an option asks for them: the LCD's lines at the end (--lcd), keypad keys pressed at
+    // board times in milliseconds (--key), the 24LC256's rows (--i2c-eeprom), a VCD of the
+    // chosen pins, all when none are chosen (--vcd, --vcd-pins).
+    bool printLcd = false;
+    struct KeyPress {
+        QChar key;
+        double ms;
+    };
+    std::vector<KeyPress> keys;
+    bool printI2cEeprom = false;
+    QString vcdPath;
+    std::vector<sim::Pin> vcdPins;
 };
 
 // "\r", "\n", "\t", "\\" and "\xNN" in `text` as the bytes they stand for (the rest as
@@ -57,6 +75,9 @@ public:
     static SimulationOptions parseOptions(const QStringList& args);
 
     explicit Simulation(SimulationOptions options);
+    ~Simulation();
+    Simulation(const Simulation&) = delete;
+    Simulation& operator=(const Simulation&) = delete;
 
     // Reads the .cod of --cod, if any, and resolves --break and --watch by it. False, with the
     // reason on stderr, for a .cod that is missing or damaged; a stale one (older than the HEX,
@@ -66,17 +87,28 @@ public:
     // The whole program (code from word 0, EEPROM data) on a fresh PIC after a power-on reset,
     // with the options' inputs.
     void setUp(const ProgramaPic& program);
-    // Until a breakpoint of --break or the cycles of --cycles.
+    // Until a breakpoint of --break or the cycles of --cycles, pressing and releasing the keys
+    // of --key on the way.
     void run();
+    // The VCD of --vcd to its file; false, with the reason on stderr, when it cannot be written.
+    bool writeVcd() const;
     // With --break, first where it stopped ("Parada en 0010 (retardo)") or that it did not;
     // W, PC and the register file; then, each after a blank line, the blocks asked for: EEPROM,
-    // pins, the trace, the watches.
+    // pins, the trace, the watches, the LCD, the 24LC256.
     void print() const;
 
     const SimulationOptions& options() const { return options_; }
     const sim::Pic16F877& pic() const { return pic_; }
 
+    // How long a key of --key stays pressed.
+    static constexpr double kKeyHoldMs = 100;
+
 private:
+    void attachParts();
+    // Runs `cycles` more, stopping at a breakpoint; false once stopped at one.
+    bool advance(std::uint64_t cycles, sim::Debugger* debugger);
+    void printLcd() const;
+    void printI2cEeprom() const;
     QString traceLine(const sim::HistoryEntry& e) const;
     QString sourceText(int source, int line) const;
 
@@ -89,6 +121,11 @@ private:
     std::optional<sim::Stop> stop_;
     std::vector<sim::HistoryEntry> trace_;
     mutable std::vector<std::optional<QStringList>> sources_; // read when first needed
+    sim::BoardWiring wiring_ = sim::BoardWiring::defaults();
+    std::unique_ptr<sim::LogicAnalyzer> analyzer_;
+    std::unique_ptr<sim::Hd44780> lcd_;
+    std::unique_ptr<sim::Keypad> keypad_;
+    std::unique_ptr<sim::Eeprom24lc256> i2cEeprom_;
 };
 
 } // namespace vireo::ctl

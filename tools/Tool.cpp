@@ -355,7 +355,7 @@ int Tool::simulate(const QStringList& args) {
     simulation.setUp(*program);
     simulation.run();
     simulation.print();
-    return kSuccess;
+    return simulation.writeVcd() ? kSuccess : kFailure;
 }
 
 } // namespace vireo::ctl

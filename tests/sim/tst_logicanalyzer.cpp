@@ -78,6 +78,43 @@ private slots:
         QCOMPARE(capped.edgeCount(), std::size_t(3));
     }
 
+    // Thousands of edges, past the room first made for them and then past the limit: every
+    // edge kept is whole and in order, and the oldest dropped leaves its value at the origin.
+    void longRecord_data() {
+        QTest::addColumn<std::size_t>("maxEdges");
+        QTest::addColumn<std::uint64_t>("cycles");
+        QTest::newRow("growing, never full") << std::size_t(100'000) << std::uint64_t(70'000);
+        QTest::newRow("full, then wrapping") << std::size_t(5'000) << std::uint64_t(70'000);
+    }
+    void longRecord() {
+        QFETCH(std::size_t, maxEdges);
+        QFETCH(std::uint64_t, cycles);
+        Pic16F877 pic;
+        loadToggler(pic);
+        LogicAnalyzer analyzer(pic.clockHz(), 10, maxEdges);
+        analyzer.attach(pic.pinBus(), {Pin{Port::B, 0}});
+        pic.run(cycles);
+        // RB0 an output at cycle 1, then rises at 3 + 7k and falls at 7 + 7k, each edge made
+        // by an instruction that began before the run's end.
+        const std::uint64_t end = pic.cycles();
+        const std::size_t made =
+            1 + std::size_t((end - 4) / 7 + 1) + std::size_t((end - 8) / 7 + 1);
+        const std::vector<LogicAnalyzer::Edge> edges = analyzer.edges(0);
+        QCOMPARE(edges.size(), std::min(made, maxEdges));
+        QCOMPARE(analyzer.edgeCount(), edges.size());
+        LogicAnalyzer::Value previous = analyzer.initialValue(0);
+        std::uint64_t last = analyzer.origin();
+        for (const LogicAnalyzer::Edge& e : edges) {
+            QVERIFY(e.cycle > last);
+            QVERIFY(e.value != previous);
+            if (e.cycle > 1)
+                QCOMPARE(e.cycle % 7, std::uint64_t(e.value == LogicAnalyzer::High ? 3 : 0));
+            previous = e.value;
+            last = e.cycle;
+        }
+        QCOMPARE(analyzer.valueAt(0, pic.cycles()), previous);
+    }
+
     // The VCD of the toggler read by sigrok-cli, which writes the edges it read as a VCD of
     // its own: RB0's rising and falling edges at their times (100 ns units at 20 MHz).
     void sigrokReadsTheVcd() {

@@ -128,6 +128,9 @@ private slots:
     void runningProgramSurvivesTheProcess();
     void pacedProgramRunsForTheWallTime();
     void previousStateFormatKeepsItsMemories();
+    void i2cEepromIsKeptWithTheBoard();
+    void stateWithoutTheI2cEepromStillLoads();
+    void i2cEepromWriteIsKeptAtOnce();
     void failedSaveIsReported();
     void unusableStatePathRefusesToOpen();
     void unpacedSilentLineSaysNothingCanCome();
@@ -498,6 +501,90 @@ void TestVirtualBoard::previousStateFormatKeepsItsMemories() {
     QVERIFY(!bench.board().running());
 }
 
+// The classroom board's 24LC256 is kept as the EEPROM is, from one process to the next.
+void TestVirtualBoard::i2cEepromIsKeptWithTheBoard() {
+    Bench bench;
+    QCOMPARE(bench.board().i2cEeprom().byte(0x0000), 0xFF); // a new board's memory: all FF
+    bench.board().i2cEeprom().setByte(0x0000, 0x12);
+    bench.board().i2cEeprom().setByte(0x7FFF, 0x34);
+    bench.reopen();
+    QVERIFY(!bench.transport->stateWasDamaged());
+    QCOMPARE(bench.board().i2cEeprom().byte(0x0000), 0x12);
+    QCOMPARE(bench.board().i2cEeprom().byte(0x7FFF), 0x34);
+    QCOMPARE(bench.board().i2cEeprom().byte(0x4000), 0xFF);
+}
+
+// A state saved before the 24LC256 was kept: everything else as it was, the memory all FF.
+void TestVirtualBoard::stateWithoutTheI2cEepromStillLoads() {
+    Bench bench;
+    bench.exchange(bytes({'A', 0x20, 0x42}));
+    bench.exchange(bytes({'B', 0x00, 0x30, 0x99}));
+    bench.board().i2cEeprom().setByte(0x0010, 0x55);
+    bench.transport->close();
+    QFile file(bench.statePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    file.close();
+    // The earlier format: version 2, without the memory's block (its length and 32 KB) before
+    // the digest.
+    constexpr int kDigest = 32;
+    constexpr int kBlock = 4 + 0x8000;
+    QVERIFY(data.size() > kDigest + kBlock);
+    data.chop(kDigest + kBlock);
+    data[8] = 2;
+    data += QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+    file.close();
+
+    bench.reopen();
+    QVERIFY(!bench.transport->stateWasDamaged());
+    QCOMPARE(bench.board().eeprom(0x20), 0x42);
+    QCOMPARE(bench.board().registerByte(0x30), 0x99);
+    QCOMPARE(bench.board().i2cEeprom().byte(0x0010), 0xFF);
+}
+
+// A write the running program makes in the 24LC256 is a change to keep at once, as one in the
+// EEPROM is; the memory's write cycle counts in the board's clock.
+void TestVirtualBoard::i2cEepromWriteIsKeptAtOnce() {
+    VirtualBoard board;
+    board.setClockHz(4'000'000);
+    board.setProgramWord(0x0004, 0x2804); // GOTO 0x0004
+    board.receive('G');
+    QVERIFY(board.running());
+    board.clearNonVolatileChanged();
+    board.runProgram(10);
+    QVERIFY(!board.nonVolatileChanged());
+
+    // The PIC's side of the lines, as the memory hears it: a low driven, or let go to the
+    // pull-up.
+    sim::Eeprom24lc256& memory = board.i2cEeprom();
+    std::uint64_t cycle = board.pic().cycles();
+    const auto line = [&](sim::Pin pin, bool high) { memory.pinDriven(pin, !high, false, cycle); };
+    const sim::Pin scl = memory.scl(), sda = memory.sda();
+    line(sda, false); // START
+    line(scl, false);
+    for (int byte : {0xA0, 0x01, 0x23, 0x5A}) {
+        for (int i = 7; i >= 0; --i) {
+            line(sda, (byte >> i) & 1);
+            line(scl, true);
+            line(scl, false);
+        }
+        line(sda, true); // the memory's acknowledge
+        line(scl, true);
+        line(scl, false);
+    }
+    line(sda, false); // STOP
+    line(scl, true);
+    line(sda, true);
+    QCOMPARE(memory.byte(0x0123), 0x5A);
+    // 5 ms at 4 MHz: 5000 cycles of 1 us.
+    QVERIFY(memory.writing(cycle + 4999));
+    QVERIFY(!memory.writing(cycle + 5000));
+    board.runProgram(10);
+    QVERIFY(board.nonVolatileChanged());
+}
+
 void TestVirtualBoard::failedSaveIsReported() {
     Bench bench;
     QVERIFY(!QFile::exists(bench.statePath()));
@@ -736,7 +823,7 @@ void TestVirtualBoard::damagedStateStartsAFreshBoard() {
     else if (damage == QLatin1String("magic"))
         data[0] = 'X';
     else if (damage == QLatin1String("version"))
-        data[8] = 3;
+        data[8] = 4;
     else if (damage == QLatin1String("append"))
         data += "x";
     else if (damage == QLatin1String("huge"))
