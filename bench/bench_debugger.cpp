@@ -60,7 +60,8 @@ int main(int argc, char** argv) {
     const double base = rate([&] { return alone.run(cycles); });
     std::printf("device alone               %12.0f cycles/s\n", base);
 
-    const auto session = [&](const char* name, const std::function<void(Debugger&)>& setUp) {
+    const auto session = [&](const char* name, double goal,
+                             const std::function<void(Debugger&)>& setUp) {
         Pic16F877 pic;
         mixedProgram(pic);
         Debugger dbg(pic);
@@ -72,18 +73,20 @@ int main(int argc, char** argv) {
             dbg.continueRun(cycles);
             return pic.cycles() - start;
         });
-        std::printf("%-26s %12.0f cycles/s  %+6.1f %% of the device alone\n", name, r,
-                    100.0 * (r - base) / base);
+        const double slower = 100.0 * (base - r) / base;
+        std::printf("%-26s %12.0f cycles/s  %5.1f %% slower than the device alone "
+                    "(goal: under %.0f %%) %s\n",
+                    name, r, slower, goal, slower < goal ? "ok" : "MISSED");
     };
-    session("session, nothing set", quiet);
-    session("10 breakpoints + 1 data", [](Debugger& dbg) {
+    session("session, nothing set", 5, quiet);
+    session("10 breakpoints + 1 data", 15, [](Debugger& dbg) {
         quiet(dbg);
         // Never reached, and a register nothing writes.
         for (int i = 0; i < 10; ++i)
             dbg.addBreakpoint(0x0100 + i);
         dbg.addDataBreakpoint(0x0A0, DataBreakpoint::Kind::Written);
     });
-    session("history and diagnostics", [](Debugger&) {});
+    session("history and diagnostics", 25, [](Debugger&) {});
 
     // Step back after 100 M cycles (history on), and the session's memory then.
     Pic16F877 pic;
@@ -102,10 +105,13 @@ int main(int argc, char** argv) {
         worst = std::max(worst, ms);
         total += ms;
     }
-    std::printf("step back after 100 M cycles: %.1f ms mean, %.1f ms worst of %d\n", total / kBacks,
-                worst, kBacks);
-    std::printf("session memory: %.1f MB (history of %zu instructions: %.1f MB)\n",
-                double(dbg.memoryBytes()) / 1e6, dbg.history().size(),
-                double(dbg.history().memoryBytes()) / 1e6);
+    std::printf("step back after 100 M cycles: %.1f ms mean, %.1f ms worst of %d (goal: under "
+                "50 ms) %s\n",
+                total / kBacks, worst, kBacks, worst < 50 ? "ok" : "MISSED");
+    const double mb = double(dbg.memoryBytes()) / 1e6;
+    std::printf("session memory: %.1f MB (history of %zu instructions: %.1f MB) (goal: under "
+                "64 MB) %s\n",
+                mb, dbg.history().size(), double(dbg.history().memoryBytes()) / 1e6,
+                mb < 64 ? "ok" : "MISSED");
     return 0;
 }
