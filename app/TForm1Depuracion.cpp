@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -64,7 +65,7 @@ void TForm1::CrearMenuDepuracion() {
         orden(m, "SalirRutina1", QStringLiteral("Salir de la rutina"), QStringLiteral("Salir"),
               QKeySequence(Qt::SHIFT | Qt::Key_F11), "debug-step-out");
     HastaCursor1 = orden(m, "HastaCursor1", QStringLiteral("Ejecutar hasta el cursor"),
-                         QStringLiteral("Hasta el cursor"), QKeySequence(Qt::CTRL | Qt::Key_F10),
+                         QStringLiteral("Al cursor"), QKeySequence(Qt::CTRL | Qt::Key_F10),
                          "debug-run-cursor");
     m->addSeparator();
     PasoAtras1 = orden(m, "PasoAtras1", QStringLiteral("Paso atrás"), QStringLiteral("Atrás"),
@@ -99,6 +100,8 @@ void TForm1::CrearMenuDepuracion() {
     BarraDepuracion->setMovable(false);
     BarraDepuracion->setFloatable(false);
     BarraDepuracion->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Eleven buttons across the window's first width: each as wide as its text and a little.
+    BarraDepuracion->layout()->setSpacing(1);
     for (QAction* a :
          {IniciarDepuracion1, Continuar1, Pausa1, PasoAPaso1, PasoPorEncima1, SalirRutina1,
           HastaCursor1, PasoAtras1, Retroceder1, ReinicioEncendido1, DetenerDepuracion1}) {
@@ -107,6 +110,7 @@ void TForm1::CrearMenuDepuracion() {
         b->setObjectName(QLatin1String("Boton") + a->objectName());
         b->setAccessibleName(a->text());
         b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(a->iconText()) + 10);
     }
 }
 

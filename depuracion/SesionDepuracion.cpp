@@ -94,10 +94,8 @@ void SesionDepuracion::Continuar() {
 void SesionDepuracion::Pausar() {
     if (!activa() || !enMarcha()) return;
     debugger_->pause();
-    tramos_->stop();
-    motivo_ = QStringLiteral("En pausa");
-    emit enMarchaCambiada(false);
-    emit detenida();
+    // The command ends here, where its last slice left it.
+    Atender(debugger_->resume(1));
 }
 
 void SesionDepuracion::PasoAtras() {

@@ -31,66 +31,6 @@ std::uint8_t analogPins(int port, std::uint8_t adcon1) {
 bool isCall(std::uint16_t w) {
     return (w & 0x3800) == 0x2000;
 }
-bool isReturn(std::uint16_t w) {
-    return w == 0x0008 || w == 0x0009 || (w & 0x3C00) == 0x3400;
-}
-
-// The registers an instruction reads and writes, as file addresses, with the bank bits and
-// FSR it runs with; -1 for none.
-struct Access {
-    int read = -1;
-    std::uint8_t readBits = 0xFF;
-    int written = -1;
-    int bit = -1; // BCF/BSF: the bit
-};
-
-Access accessOf(std::uint16_t word, std::uint8_t status, std::uint8_t fsr) {
-    Access a;
-    const int f = word & 0x7F;
-    const int address = f == 0 ? ((status & 0x80) << 1) | fsr : ((status & 0x60) << 2) | f;
-    switch (word >> 12) {
-    case 0: {
-        const int group = (word >> 8) & 0xF;
-        const bool d = word & 0x80;
-        if (group == 0) {
-            if (d)
-                a.written = address; // MOVWF
-            else if (word == 0x0062)
-                a.written = 0x081; // OPTION
-            else if (word >= 0x0065 && word <= 0x0067)
-                a.written = 0x085 + (word & 7) - 5; // TRIS
-            return a;
-        }
-        if (group == 1) {
-            if (d) a.written = address; // CLRF
-            return a;
-        }
-        a.read = address;
-        if (d) a.written = address;
-        return a;
-    }
-    case 1: {
-        const int op = (word >> 10) & 3, bit = (word >> 7) & 7;
-        a.read = address;
-        if (op >= 2)
-            a.readBits = std::uint8_t(1u << bit);
-        else {
-            a.written = address;
-            a.bit = bit;
-        }
-        return a;
-    }
-    default:
-        return a;
-    }
-}
-
-// Whether an instruction at pc could itself leave the PC at 0x0004.
-bool reachesVector(std::uint16_t pc, std::uint16_t word, const Access& a) {
-    if (pc == 0x0003) return true;
-    if ((word & 0x3000) == 0x2000 && (word & 0x7FF) == 0x0004) return true;
-    return a.written >= 0 && canonicalRegister(a.written) == 0x002;
-}
 
 std::optional<int> parseValue(QString t) {
     t = t.trimmed();
@@ -777,7 +717,7 @@ void Debugger::takeSnapshot() {
     s.engine.depth = pic_.callDepth();
     s.logIndex = logNext_;
     snapshots_.push_back(std::move(s));
-    if (snapshots_.size() > kMaxSnapshots) snapshots_.erase(snapshots_.begin());
+    if (snapshots_.size() > kMaxSnapshots) snapshots_.pop_front();
     nextSnapshot_ = now + kSnapshotCycles;
 }
 

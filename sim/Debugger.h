@@ -38,6 +38,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <utility>
@@ -324,7 +325,7 @@ private:
     std::atomic<bool> pauseRequested_{false};
 
     EngineState engine_;
-    std::vector<Snapshot> snapshots_;
+    std::deque<Snapshot> snapshots_; // the oldest dropped from the front as new ones come
     std::uint64_t nextSnapshot_ = 0;
     std::vector<Input> log_;
     std::size_t logNext_ = 0; // the next input to apply, while re-running what was logged

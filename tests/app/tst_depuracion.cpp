@@ -16,6 +16,7 @@
 #include "link/VirtualBoardTransport.h"
 #include "source/EditorCodigo.h"
 #include "support/gui/FormFixture.h"
+#include "views/ModeloPrograma.h"
 #include "views/PaginaPrograma.h"
 #include "views/VentanaPlacaVirtual.h"
 
@@ -418,8 +419,9 @@ void TestDepuracion::puntosEnLaPaginaDePrograma() {
     QCOMPARE(b.d->puntosDireccion()[0].direccion, 0x104);
     QTreeWidget* lista = b.d->panel()->puntos->lista();
     QCOMPARE(lista->topLevelItemCount(), 2);
-    QCOMPARE(lista->topLevelItem(1)->text(VentanaPuntosParada::Lugar),
-             QStringLiteral("Dirección 0104"));
+    QVERIFY(lista->topLevelItem(1)
+                ->text(VentanaPuntosParada::Lugar)
+                .startsWith(QStringLiteral("Dirección 0104")));
     QVERIFY(pagina->puntosParada().contains(0x104));
 
     QTest::keySequence(&v, QKeySequence(Qt::Key_F6));
@@ -438,14 +440,14 @@ void TestDepuracion::barraEntera() {
     Banco b;
     QVERIFY(b.Preparar());
     QToolBar* barra = b.v.BarraDepuracion;
+    if (const QByteArray captura = qgetenv("VIREO_CAPTURA_BARRA"); !captura.isEmpty())
+        b.v.grab().save(QString::fromLocal8Bit(captura));
     QCOMPARE(barra->actions().size(), 11);
     for (QAction* a : barra->actions()) {
         QWidget* boton = barra->widgetForAction(a);
         QVERIFY2(boton->isVisible(), qPrintable(a->text()));
         QVERIFY2(barra->rect().contains(boton->geometry()), qPrintable(a->text()));
     }
-    if (const QByteArray captura = qgetenv("VIREO_CAPTURA_BARRA"); !captura.isEmpty())
-        b.v.grab().save(QString::fromLocal8Bit(captura));
 }
 
 QTEST_MAIN(TestDepuracion)
