@@ -131,6 +131,19 @@ void Debugger::setHistoryEnabled(bool on) {
     pic_.attachMonitor(this, on ? &history_ : nullptr);
 }
 
+// A run to a breakpoint with no history and every diagnostic silenced needs nothing from inside
+// the core: it runs the device's plain loop, and the return addresses are not followed then.
+void Debugger::attachForRun() {
+    const bool quiet = !historyOn_ && (goal_.kind == Goal::Continue || goal_.kind == Goal::RunTo) &&
+                       std::all_of(silenced_.begin(), silenced_.end(), [](bool s) { return s; });
+    if (quiet) {
+        pic_.attachMonitor(nullptr, nullptr);
+        pic_.setCallDepth(0);
+    } else {
+        pic_.attachMonitor(this, historyOn_ ? &history_ : nullptr);
+    }
+}
+
 void Debugger::begin(bool stopped) {
     history_.clear();
     snapshots_.clear();
@@ -418,6 +431,7 @@ void Debugger::pause() {
 
 Stop Debugger::finish(Stop::Reason reason, int id) {
     goal_ = {};
+    attachForRun(); // steps, replays and going back follow the stack again
     pauseRequested_.store(false, std::memory_order_relaxed);
     applyDueInputs();
     lastStopCycle_ = pic_.cycles();
@@ -443,6 +457,7 @@ Stop Debugger::run(std::uint64_t budget) {
     noticeOutsideLevels();
     syncMarks();
     rememberChanged();
+    attachForRun();
     for (;;) {
         applyDueInputs();
         const std::uint16_t pc = pic_.pc();

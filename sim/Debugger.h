@@ -121,9 +121,11 @@ struct Stop {
 
 class Debugger : private CoreMonitor {
 public:
-    static constexpr std::uint64_t kSnapshotCycles = 100'000;
+    // A snapshot costs about as much as running 5 000 cycles; going back re-runs at most this
+    // many cycles at the device's speed, a few milliseconds.
+    static constexpr std::uint64_t kSnapshotCycles = 1'000'000;
     // Snapshots kept: how far back a step back or a reverse run can go (128 M cycles).
-    static constexpr std::size_t kMaxSnapshots = 1280;
+    static constexpr std::size_t kMaxSnapshots = 128;
 
     explicit Debugger(Pic16F877& pic,
                       std::size_t historyCapacity = ExecutionHistory::kDefaultCapacity);
@@ -273,6 +275,7 @@ private:
     static bool gpr(int canonical);
     void rememberChanged();
     void syncMarks();
+    void attachForRun();
     void refreshStack();
 
     // CoreMonitor

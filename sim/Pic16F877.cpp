@@ -853,7 +853,8 @@ template <bool Monitored> [[gnu::always_inline]] inline int Pic16F877::execute()
         op = resumedOp();
     }
     [[maybe_unused]] const std::uint64_t started = cycles_;
-    if constexpr (Monitored) at_ = pc_;
+    [[maybe_unused]] const std::uint16_t fetched = pc_;
+    if constexpr (Monitored) at_ = fetched;
     pc_ = (pc_ + 1) & (kProgramWords - 1);
     const unsigned address = ((file_[STATUS] & 0x60u) << 2) | op.file;
     int cycles = 1;
@@ -1010,7 +1011,7 @@ template <bool Monitored> [[gnu::always_inline]] inline int Pic16F877::execute()
     }
     cycles_ += unsigned(cycles);
     if constexpr (Monitored) {
-        if (trace_) trace_->push({started, at_, program_[at_], w_, file_[STATUS]});
+        if (trace_) trace_->push({started, fetched, program_[fetched], w_, file_[STATUS]});
     }
     return cycles;
 }
