@@ -5,6 +5,8 @@
 #include "app/TManualUsuario.h"
 #include "app/TSplashScreen1.h"
 #include "base/Mensajes.h"
+#include "depuracion/ControlDepuracion.h"
+#include "depuracion/SesionDepuracion.h"
 #include "link/PortDescription.h"
 #include "link/Ports.h"
 #include "link/VirtualBoardTransport.h"
@@ -164,7 +166,9 @@ void TForm1::PonerTitulo(const QString& titulo) {
 void TForm1::PlacaVirtual1Click() {
     if (!PlacaVirtual)
         PlacaVirtual = new VentanaPlacaVirtual(
-            [this] {
+            [this]() -> VirtualBoardTransport* {
+                // While a program is debugged, the board it runs on.
+                if (Depuracion && Depuracion->depurando()) return Depuracion->sesion().placa();
                 ByteTransport* transporte = ctx.canal.transporte();
                 VirtualBoardTransport* placa = transporte ? transporte->virtualBoard() : nullptr;
                 return placa && placa->isOpen() ? placa : nullptr;

@@ -4,19 +4,24 @@
 
 #include "depuracion/ControlDepuracion.h"
 #include "depuracion/PanelDepuracion.h"
+#include "depuracion/SesionDepuracion.h"
 #include "link/ByteTransport.h"
 #include "link/Canal.h"
+#include "link/VirtualBoardTransport.h"
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "views/PaginaPrograma.h"
+#include "views/VentanaPlacaVirtual.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -60,7 +65,7 @@ void TForm1::CrearMenuDepuracion() {
         orden(m, "SalirRutina1", QStringLiteral("Salir de la rutina"), QStringLiteral("Salir"),
               QKeySequence(Qt::SHIFT | Qt::Key_F11), "debug-step-out");
     HastaCursor1 = orden(m, "HastaCursor1", QStringLiteral("Ejecutar hasta el cursor"),
-                         QStringLiteral("Hasta el cursor"), QKeySequence(Qt::CTRL | Qt::Key_F10),
+                         QStringLiteral("Al cursor"), QKeySequence(Qt::CTRL | Qt::Key_F10),
                          "debug-run-cursor");
     m->addSeparator();
     PasoAtras1 = orden(m, "PasoAtras1", QStringLiteral("Paso atrás"), QStringLiteral("Atrás"),
@@ -95,6 +100,8 @@ void TForm1::CrearMenuDepuracion() {
     BarraDepuracion->setMovable(false);
     BarraDepuracion->setFloatable(false);
     BarraDepuracion->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    // Eleven buttons across the window's first width: each as wide as its text and a little.
+    BarraDepuracion->layout()->setSpacing(1);
     for (QAction* a :
          {IniciarDepuracion1, Continuar1, Pausa1, PasoAPaso1, PasoPorEncima1, SalirRutina1,
           HastaCursor1, PasoAtras1, Retroceder1, ReinicioEncendido1, DetenerDepuracion1}) {
@@ -103,6 +110,7 @@ void TForm1::CrearMenuDepuracion() {
         b->setObjectName(QLatin1String("Boton") + a->objectName());
         b->setAccessibleName(a->text());
         b->setFocusPolicy(Qt::NoFocus);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(a->iconText()) + 10);
     }
 }
 
@@ -110,9 +118,10 @@ void TForm1::CrearDepuracion() {
     ControlDepuracion::Marco marco;
     marco.rutaFuente = [this] { return RutaFuente(); };
     marco.rutaHex = [this] { return TituloPrograma.mid(kPrefijoTitulo.size()); };
-    marco.puertoEsPlacaVirtual = [this] {
+    marco.placaVirtual = [this]() -> VirtualBoardTransport* {
         ByteTransport* t = ctx.canal.transporte();
-        return t && t->isOpen() && t->virtualBoard();
+        VirtualBoardTransport* placa = t && t->isOpen() ? t->virtualBoard() : nullptr;
+        return placa && placa->isOpen() ? placa : nullptr;
     };
     marco.abrirFuente = [this](const QString& ruta) {
         return !TabSheet1->TextoModificado() && AbrirFuente(ruta);
@@ -149,6 +158,11 @@ void TForm1::CrearDepuracion() {
     connect(VentanasDepuracion1, &QAction::triggered, d, [d] { d->panel()->show(); });
     connect(d, &ControlDepuracion::enMarchaCambiada, this,
             [this](bool enMarcha) { HabilitarDepuracion(Depuracion->depurando(), enMarcha); });
+    // The pins panel shows the debugged PIC at every stop (and, from its own timer, while it
+    // runs).
+    connect(&d->sesion(), &SesionDepuracion::detenida, this, [this] {
+        if (PlacaVirtual && PlacaVirtual->isVisible()) PlacaVirtual->Actualizar();
+    });
     // The editor's own menu, with the debugger's two actions on the line or name clicked.
     EditorCodigo* editor = TabSheet1->Texto;
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -161,6 +175,18 @@ void TForm1::CrearDepuracion() {
         menu->addAction(Inspeccionar1);
         menu->addAction(PuntoParada1);
         menu->popup(editor->viewport()->mapToGlobal(p));
+    });
+    // The mnemonic grid's menu: the breakpoint on the row clicked.
+    QTableView* rejilla = TabSheet2->SGProg2;
+    rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(rejilla, &QWidget::customContextMenuRequested, this, [this, rejilla](const QPoint& p) {
+        const QModelIndex fila = rejilla->indexAt(p);
+        if (!fila.isValid()) return;
+        rejilla->setCurrentIndex(fila);
+        auto* menu = new QMenu(rejilla);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        menu->addAction(PuntoParada1);
+        menu->popup(rejilla->viewport()->mapToGlobal(p));
     });
     HabilitarDepuracion(false, false);
 }
@@ -184,7 +210,6 @@ void TForm1::HabilitarDepuracion(bool depurando, bool enMarcha) {
                                 LeerMemoria1->menuAction(),
                                 COMM11,
                                 COMM21,
-                                PlacaVirtual1,
                                 Abrirhex1,
                                 TabSheet2->LUsu,
                                 TabSheet2->EProg,
@@ -209,6 +234,10 @@ void TForm1::HabilitarDepuracion(bool depurando, bool enMarcha) {
             habilitar(o, on);
         habilitadosAntes_.clear();
     }
+    // The pins panel shows the debugged PIC, whatever the port.
+    ByteTransport* abierto = ctx.canal.transporte();
+    PlacaVirtual1->setEnabled(depurando ||
+                              (abierto && abierto->virtualBoard() && abierto->isOpen()));
     const bool parado = depurando && !enMarcha;
     IniciarDepuracion1->setEnabled(!depurando);
     for (QAction* a : {Continuar1, PasoAPaso1, PasoPorEncima1, SalirRutina1, HastaCursor1,

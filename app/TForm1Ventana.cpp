@@ -257,14 +257,18 @@ void TForm1::CrearBarras() {
     BSincro = new QPushButton(QStringLiteral("Sincronizar PC-Placa"), CoolBar1);
     BSincro->setObjectName(QStringLiteral("BSincro"));
 
-    auto* banda = new QHBoxLayout(CoolBar1);
-    banda->setContentsMargins(2, 2, 2, 2);
+    auto* filas = new QVBoxLayout(CoolBar1);
+    filas->setContentsMargins(2, 2, 2, 2);
+    filas->setSpacing(2);
+    auto* banda = new QHBoxLayout;
     banda->setSpacing(6);
     banda->addWidget(ToolBar2);
     banda->addWidget(ToolBar3);
-    banda->addWidget(BarraDepuracion);
     banda->addStretch(1);
     banda->addWidget(BSincro, 0, Qt::AlignRight | Qt::AlignTop);
+    filas->addLayout(banda);
+    // A row of its own: next to the others its eleven buttons do not fit the window.
+    filas->addWidget(BarraDepuracion);
 }
 
 // The four tab sheets, the cell editing of the data grids and the card and run commands.

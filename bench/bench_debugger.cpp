@@ -5,12 +5,15 @@
 
 #include "sim/Debugger.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <initializer_list>
+#include <memory>
+#include <vector>
 
 using vireo::sim::DataBreakpoint;
 using vireo::sim::Debugger;
@@ -54,36 +57,61 @@ void quiet(Debugger& dbg) {
 int main(int argc, char** argv) {
     const std::uint64_t cycles = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 100'000'000;
 
+    // Each configuration runs in turn, several rounds, and keeps its best: on a shared machine
+    // the others' load comes and goes, and the rounds run the sessions past the snapshots they
+    // keep (128 M cycles), where old ones are dropped.
+    struct Config {
+        const char* name;
+        double goal; // % slower than the device alone at most
+        std::function<void(Debugger&)> setUp;
+        std::unique_ptr<Pic16F877> pic;
+        std::unique_ptr<Debugger> dbg;
+        double best = 0;
+    };
+    std::vector<Config> configs;
+    configs.push_back({"session, nothing set", 5, quiet, {}, {}});
+    configs.push_back({"10 breakpoints + 1 data",
+                       15,
+                       [](Debugger& dbg) {
+                           quiet(dbg);
+                           // Never reached, and a register nothing writes.
+                           for (int i = 0; i < 10; ++i)
+                               dbg.addBreakpoint(0x0100 + i);
+                           dbg.addDataBreakpoint(0x0A0, DataBreakpoint::Kind::Written);
+                       },
+                       {},
+                       {}});
+    configs.push_back({"history and diagnostics", 25, [](Debugger&) {}, {}, {}});
     Pic16F877 alone;
     mixedProgram(alone);
     alone.run(1'000'000);
-    const double base = rate([&] { return alone.run(cycles); });
-    std::printf("device alone               %12.0f cycles/s\n", base);
-
-    const auto session = [&](const char* name, const std::function<void(Debugger&)>& setUp) {
-        Pic16F877 pic;
-        mixedProgram(pic);
-        Debugger dbg(pic);
-        setUp(dbg);
-        dbg.begin(false);
-        dbg.continueRun(1'000'000);
-        const double r = rate([&] {
-            const std::uint64_t start = pic.cycles();
-            dbg.continueRun(cycles);
-            return pic.cycles() - start;
-        });
-        std::printf("%-26s %12.0f cycles/s  %+6.1f %% of the device alone\n", name, r,
-                    100.0 * (r - base) / base);
-    };
-    session("session, nothing set", quiet);
-    session("10 breakpoints + 1 data", [](Debugger& dbg) {
-        quiet(dbg);
-        // Never reached, and a register nothing writes.
-        for (int i = 0; i < 10; ++i)
-            dbg.addBreakpoint(0x0100 + i);
-        dbg.addDataBreakpoint(0x0A0, DataBreakpoint::Kind::Written);
-    });
-    session("history and diagnostics", [](Debugger&) {});
+    for (Config& c : configs) {
+        c.pic = std::make_unique<Pic16F877>();
+        mixedProgram(*c.pic);
+        c.dbg = std::make_unique<Debugger>(*c.pic);
+        c.setUp(*c.dbg);
+        c.dbg->begin(false);
+        c.dbg->continueRun(1'000'000);
+    }
+    constexpr int kRounds = 3;
+    double base = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        base = std::max(base, rate([&] { return alone.run(cycles); }));
+        for (Config& c : configs)
+            c.best = std::max(c.best, rate([&] {
+                                  const std::uint64_t start = c.pic->cycles();
+                                  c.dbg->continueRun(cycles);
+                                  return c.pic->cycles() - start;
+                              }));
+    }
+    std::printf("device alone               %12.0f cycles/s (best of %d)\n", base, kRounds);
+    for (const Config& c : configs) {
+        const double slower = 100.0 * (base - c.best) / base;
+        std::printf("%-26s %12.0f cycles/s  %5.1f %% slower than the device alone "
+                    "(goal: under %.0f %%) %s\n",
+                    c.name, c.best, slower, c.goal, slower < c.goal ? "ok" : "MISSED");
+    }
+    configs.clear();
 
     // Step back after 100 M cycles (history on), and the session's memory then.
     Pic16F877 pic;
@@ -102,10 +130,13 @@ int main(int argc, char** argv) {
         worst = std::max(worst, ms);
         total += ms;
     }
-    std::printf("step back after 100 M cycles: %.1f ms mean, %.1f ms worst of %d\n", total / kBacks,
-                worst, kBacks);
-    std::printf("session memory: %.1f MB (history of %zu instructions: %.1f MB)\n",
-                double(dbg.memoryBytes()) / 1e6, dbg.history().size(),
-                double(dbg.history().memoryBytes()) / 1e6);
+    std::printf("step back after 100 M cycles: %.1f ms mean, %.1f ms worst of %d (goal: under "
+                "50 ms) %s\n",
+                total / kBacks, worst, kBacks, worst < 50 ? "ok" : "MISSED");
+    const double mb = double(dbg.memoryBytes()) / 1e6;
+    std::printf("session memory: %.1f MB (history of %zu instructions: %.1f MB) (goal: under "
+                "64 MB) %s\n",
+                mb, dbg.history().size(), double(dbg.history().memoryBytes()) / 1e6,
+                mb < 64 ? "ok" : "MISSED");
     return 0;
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QTextBlock>
 
 namespace vireo {
@@ -35,7 +36,10 @@ ControlDepuracion::ControlDepuracion(EditorCodigo& editor, PaginaPrograma& progr
             &ControlDepuracion::MarcasCambiadas);
     VentanaPuntosParada* v = panel_->puntos;
     connect(v, &VentanaPuntosParada::activaCambiada, this, [this](bool dato, int clave, bool on) {
-        if (!dato) {
+        if (PuntoDireccion* p = dato ? nullptr : Direccion(clave)) {
+            p->activa = on;
+            Sincronizar();
+        } else if (!dato) {
             FijarActiva(clave, on);
         } else if (clave >= 0 && clave < datos_.size()) {
             datos_[clave].activa = on;
@@ -45,7 +49,9 @@ ControlDepuracion::ControlDepuracion(EditorCodigo& editor, PaginaPrograma& progr
     });
     connect(v, &VentanaPuntosParada::condicionCambiada, this, &ControlDepuracion::FijarCondicion);
     connect(v, &VentanaPuntosParada::quitarPedido, this, [this](bool dato, int clave) {
-        if (!dato) {
+        if (PuntoDireccion* p = dato ? nullptr : Direccion(clave)) {
+            AlternarDireccion(p->direccion);
+        } else if (!dato) {
             editor_.AlternarPuntoParada(clave);
         } else if (clave >= 0 && clave < datos_.size()) {
             datos_.removeAt(clave);
@@ -103,7 +109,8 @@ void ControlDepuracion::Iniciar() {
     }
     if (marco_.depurando) marco_.depurando(true);
     panel_->show();
-    sesion_->Iniciar(palabras, cod, hex, kPrimeraPalabraUsuario);
+    sesion_->Iniciar(palabras, cod, hex, kPrimeraPalabraUsuario,
+                     marco_.placaVirtual ? marco_.placaVirtual() : nullptr);
     panel_->diagnosticos->Aplicar();
     Sincronizar();
     Detenida();
@@ -164,7 +171,39 @@ void ControlDepuracion::HastaCursor() {
 }
 
 void ControlDepuracion::AlternarPuntoParada() {
+    if (programa_.isVisible()) {
+        if (const int direccion = programa_.DireccionSeleccionada(); direccion >= 0)
+            AlternarDireccion(direccion);
+        return;
+    }
     editor_.AlternarPuntoParada(editor_.lineaActual());
+}
+
+int ControlDepuracion::LineaDe(int direccion) const {
+    const ArchivoCod* cod = sesion_->cod();
+    if (!cod || IndiceFuente() < 0) return 0;
+    const auto l = cod->Linea(direccion);
+    return l && l->fuente == IndiceFuente() ? l->linea : 0;
+}
+
+// In the breakpoints window a breakpoint by address has the key -1 - address; a line's is
+// its line, from 1.
+PuntoDireccion* ControlDepuracion::Direccion(int clave) {
+    for (PuntoDireccion& p : direcciones_)
+        if (-1 - p.direccion == clave) return &p;
+    return nullptr;
+}
+
+void ControlDepuracion::AlternarDireccion(int direccion) {
+    if (const int linea = LineaDe(direccion)) {
+        editor_.AlternarPuntoParada(linea);
+        return;
+    }
+    if (PuntoDireccion* p = Direccion(-1 - direccion))
+        direcciones_.removeAt(int(p - direcciones_.data()));
+    else
+        direcciones_.append({direccion, {}, 0, true});
+    Sincronizar();
 }
 
 void ControlDepuracion::InspeccionarPalabra() {
@@ -205,7 +244,7 @@ void ControlDepuracion::Detenida() {
     QString donde = QStringLiteral("%1").arg(pc, 4, 16, QLatin1Char('0')).toUpper();
     if (cod && !cod->EtiquetaYDesplazamiento(pc).isEmpty())
         donde += QStringLiteral(" (") + cod->EtiquetaYDesplazamiento(pc) + QLatin1Char(')');
-    const bool virtualPropia = !(marco_.puertoEsPlacaVirtual && marco_.puertoEsPlacaVirtual());
+    const bool virtualPropia = sesion_->placaPropia();
     estado_ = QStringLiteral("Depuración en %1: %2 en %3")
                   .arg(virtualPropia ? QStringLiteral("una placa virtual propia (la placa real no "
                                                       "se toca)")
@@ -239,6 +278,12 @@ void ControlDepuracion::MarcasCambiadas() {
 }
 
 void ControlDepuracion::FijarCondicion(int linea, const QString& condicion, int cuenta) {
+    if (PuntoDireccion* p = Direccion(linea)) {
+        p->condicion = condicion;
+        p->cuenta = qMax(0, cuenta);
+        Sincronizar();
+        return;
+    }
     for (PuntoLinea& p : lineas_)
         if (p.linea == linea) {
             p.condicion = condicion;
@@ -287,6 +332,7 @@ void ControlDepuracion::Guardar() {
 void ControlDepuracion::Sincronizar() {
     idsLinea_.clear();
     idsDato_.clear();
+    idsDireccion_.clear();
     if (sesion_->activa()) {
         sim::Debugger& d = sesion_->debugger();
         d.clearBreakpoints();
@@ -314,6 +360,11 @@ void ControlDepuracion::Sincronizar() {
                 if (!p.activa) d.setEnabled(id, false);
             }
             idsDato_.append(id);
+        }
+        for (const PuntoDireccion& p : direcciones_) {
+            const int id = d.addBreakpoint(p.direccion, p.condicion, p.cuenta);
+            if (id && !p.activa) d.setEnabled(id, false);
+            idsDireccion_.append(id);
         }
     }
     MostrarPuntos();
@@ -348,7 +399,29 @@ void ControlDepuracion::MostrarPuntos() {
         filas.append(
             {true, i, lugar, {}, 0, aciertos(i < idsDato_.size() ? idsDato_[i] : 0), p.activa});
     }
+    const ArchivoCod* cod = sesion_->activa() ? sesion_->cod() : nullptr;
+    for (int i = 0; i < direcciones_.size(); ++i) {
+        const PuntoDireccion& p = direcciones_[i];
+        QString lugar = QStringLiteral("Dirección ") +
+                        QStringLiteral("%1").arg(p.direccion, 4, 16, QLatin1Char('0')).toUpper();
+        if (cod && !cod->EtiquetaYDesplazamiento(p.direccion).isEmpty())
+            lugar +=
+                QStringLiteral(" (") + cod->EtiquetaYDesplazamiento(p.direccion) + QLatin1Char(')');
+        if (sesion_->activa() && i < idsDireccion_.size() && idsDireccion_[i] == 0)
+            lugar += QStringLiteral(" (condición no válida)");
+        filas.append({false, -1 - p.direccion, lugar, p.condicion, p.cuenta,
+                      aciertos(i < idsDireccion_.size() ? idsDireccion_[i] : 0), p.activa});
+    }
     panel_->puntos->Mostrar(filas);
+
+    // The program page marks every address a breakpoint stands on.
+    QSet<int> marcas;
+    for (const PuntoDireccion& p : direcciones_)
+        marcas.insert(p.direccion);
+    if (sesion_->activa())
+        for (const auto& b : sesion_->debugger().breakpoints())
+            marcas.insert(b.address);
+    programa_.MostrarPuntosParada(marcas);
 }
 
 } // namespace vireo

@@ -1,5 +1,7 @@
 #include "depuracion/SesionDepuracion.h"
 
+#include "link/VirtualBoardTransport.h"
+
 #include <QFileInfo>
 #include <QTimer>
 
@@ -11,12 +13,28 @@ SesionDepuracion::SesionDepuracion(QObject* padre) : QObject(padre) {
     connect(tramos_, &QTimer::timeout, this, &SesionDepuracion::Tramo);
 }
 
-SesionDepuracion::~SesionDepuracion() = default;
+SesionDepuracion::~SesionDepuracion() {
+    Terminar();
+}
 
 void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F877::kProgramWords>& palabras,
-                               const QString& rutaCod, const QString& rutaHex, int inicio) {
+                               const QString& rutaCod, const QString& rutaHex, int inicio,
+                               VirtualBoardTransport* placa) {
     Terminar();
-    pic_ = std::make_unique<sim::Pic16F877>();
+    if (!placa) {
+        // No state file, no wire time: a board that lives as long as the session.
+        VirtualBoardOptions opciones;
+        opciones.paced = false;
+        propia_ = std::make_unique<VirtualBoardTransport>(opciones);
+        propia_->open();
+        placa = propia_.get();
+    } else if (placa->board().running()) {
+        // Its program stops where it is; the debugger alone runs the PIC until the end.
+        placa->setRts(true);
+        retenida_ = true;
+    }
+    placa_ = placa;
+    pic_ = &placa->board().pic();
     for (int a = 0; a < sim::Pic16F877::kProgramWords; ++a)
         pic_->setProgramWord(
             a, palabras[std::size_t(a)] < 0 ? 0x3FFF : std::uint16_t(palabras[std::size_t(a)]));
@@ -44,8 +62,13 @@ void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F877::kProgramWor
 
 void SesionDepuracion::Terminar() {
     tramos_->stop();
+    // The debugger first: it takes its marks off the PIC.
     debugger_.reset();
-    pic_.reset();
+    if (retenida_ && placa_) placa_->setRts(false);
+    retenida_ = false;
+    pic_ = nullptr;
+    placa_ = nullptr;
+    propia_.reset();
 }
 
 void SesionDepuracion::PasoAPaso() {
@@ -71,10 +94,8 @@ void SesionDepuracion::Continuar() {
 void SesionDepuracion::Pausar() {
     if (!activa() || !enMarcha()) return;
     debugger_->pause();
-    tramos_->stop();
-    motivo_ = QStringLiteral("En pausa");
-    emit enMarchaCambiada(false);
-    emit detenida();
+    // The command ends here, where its last slice left it.
+    Atender(debugger_->resume(1));
 }
 
 void SesionDepuracion::PasoAtras() {

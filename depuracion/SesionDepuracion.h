@@ -1,7 +1,8 @@
 #pragma once
-// A debugging session for the windows: a PIC of its own with the program loaded, the debugger
-// on it, the program's .cod, and the long commands run in slices from the event loop so that
-// the window stays alive and Pausa can end them.
+// A debugging session for the windows: the program loaded on a virtual board's PIC (the open
+// port's when it is the virtual board, else one of the session's own, so that a real board is
+// never touched), the debugger on it, the program's .cod, and the long commands run in slices
+// from the event loop so that the window stays alive and Pausa can end them.
 
 #include "memory/ArchivoCod.h"
 #include "sim/Debugger.h"
@@ -19,20 +20,25 @@ class QTimer;
 
 namespace vireo {
 
+class VirtualBoardTransport;
+
 class SesionDepuracion : public QObject {
     Q_OBJECT
 public:
     // Instruction cycles one slice of a long command runs before the window gets a turn.
-    static constexpr std::uint64_t kCiclosPorTramo = 200'000;
+    static constexpr std::uint64_t kCiclosPorTramo = 1'000'000;
 
     explicit SesionDepuracion(QObject* padre = nullptr);
     ~SesionDepuracion() override;
 
     // Loads the words (-1 where none), resets at power-on and stops at the first instruction,
     // at inicio.
-    // rutaCod may be empty; aviso() then says why there are no names.
+    // rutaCod may be empty; aviso() then says why there are no names. placa: the virtual
+    // board when it is the open port (a program running there is held in reset until the
+    // session ends); null for a board of the session's own.
     void Iniciar(const std::array<int, sim::Pic16F877::kProgramWords>& palabras,
-                 const QString& rutaCod, const QString& rutaHex, int inicio);
+                 const QString& rutaCod, const QString& rutaHex, int inicio,
+                 VirtualBoardTransport* placa = nullptr);
     void Terminar();
     bool activa() const { return debugger_ != nullptr; }
     bool enMarcha() const { return debugger_ && debugger_->busy(); }
@@ -40,6 +46,10 @@ public:
     sim::Debugger& debugger() { return *debugger_; }
     const sim::Debugger& debugger() const { return *debugger_; }
     sim::Pic16F877& pic() { return *pic_; }
+    // The board the program runs on while a session is open (for the pins panel), else null.
+    VirtualBoardTransport* placa() const { return placa_; }
+    // The board is the session's own, not the open port's.
+    bool placaPropia() const { return propia_ != nullptr; }
     const ArchivoCod* cod() const { return cod_.Vacio() ? nullptr : &cod_; }
     // Why the .cod is missing, stale or damaged; "" when it describes the program.
     const QString& aviso() const { return aviso_; }
@@ -68,7 +78,10 @@ private:
     void Tramo();
     QString Motivo(const sim::Stop& parada) const;
 
-    std::unique_ptr<sim::Pic16F877> pic_;
+    std::unique_ptr<VirtualBoardTransport> propia_;
+    VirtualBoardTransport* placa_ = nullptr;
+    bool retenida_ = false; // the port's board held in reset by the session
+    sim::Pic16F877* pic_ = nullptr;
     std::unique_ptr<sim::Debugger> debugger_;
     ArchivoCod cod_;
     QString aviso_;

@@ -31,66 +31,6 @@ std::uint8_t analogPins(int port, std::uint8_t adcon1) {
 bool isCall(std::uint16_t w) {
     return (w & 0x3800) == 0x2000;
 }
-bool isReturn(std::uint16_t w) {
-    return w == 0x0008 || w == 0x0009 || (w & 0x3C00) == 0x3400;
-}
-
-// The registers an instruction reads and writes, as file addresses, with the bank bits and
-// FSR it runs with; -1 for none.
-struct Access {
-    int read = -1;
-    std::uint8_t readBits = 0xFF;
-    int written = -1;
-    int bit = -1; // BCF/BSF: the bit
-};
-
-Access accessOf(std::uint16_t word, std::uint8_t status, std::uint8_t fsr) {
-    Access a;
-    const int f = word & 0x7F;
-    const int address = f == 0 ? ((status & 0x80) << 1) | fsr : ((status & 0x60) << 2) | f;
-    switch (word >> 12) {
-    case 0: {
-        const int group = (word >> 8) & 0xF;
-        const bool d = word & 0x80;
-        if (group == 0) {
-            if (d)
-                a.written = address; // MOVWF
-            else if (word == 0x0062)
-                a.written = 0x081; // OPTION
-            else if (word >= 0x0065 && word <= 0x0067)
-                a.written = 0x085 + (word & 7) - 5; // TRIS
-            return a;
-        }
-        if (group == 1) {
-            if (d) a.written = address; // CLRF
-            return a;
-        }
-        a.read = address;
-        if (d) a.written = address;
-        return a;
-    }
-    case 1: {
-        const int op = (word >> 10) & 3, bit = (word >> 7) & 7;
-        a.read = address;
-        if (op >= 2)
-            a.readBits = std::uint8_t(1u << bit);
-        else {
-            a.written = address;
-            a.bit = bit;
-        }
-        return a;
-    }
-    default:
-        return a;
-    }
-}
-
-// Whether an instruction at pc could itself leave the PC at 0x0004.
-bool reachesVector(std::uint16_t pc, std::uint16_t word, const Access& a) {
-    if (pc == 0x0003) return true;
-    if ((word & 0x3000) == 0x2000 && (word & 0x7FF) == 0x0004) return true;
-    return a.written >= 0 && canonicalRegister(a.written) == 0x002;
-}
 
 std::optional<int> parseValue(QString t) {
     t = t.trimmed();
@@ -176,7 +116,33 @@ QString diagnosticName(DiagnosticKind kind) {
 }
 
 Debugger::Debugger(Pic16F877& pic, std::size_t historyCapacity)
-    : pic_(pic), history_(historyCapacity), breakAt_(Pic16F877::kProgramWords, false) {}
+    : pic_(pic), history_(historyCapacity), breakAt_(Pic16F877::kProgramWords, false),
+      marked_(Pic16F877::kProgramWords, false) {
+    pic_.attachMonitor(this, &history_);
+}
+
+Debugger::~Debugger() {
+    pic_.attachMonitor(nullptr, nullptr);
+    pic_.clearBreakpoints();
+}
+
+void Debugger::setHistoryEnabled(bool on) {
+    historyOn_ = on;
+    pic_.attachMonitor(this, on ? &history_ : nullptr);
+}
+
+// A run to a breakpoint with no history and every diagnostic silenced needs nothing from inside
+// the core: it runs the device's plain loop, and the return addresses are not followed then.
+void Debugger::attachForRun() {
+    const bool quiet = !historyOn_ && (goal_.kind == Goal::Continue || goal_.kind == Goal::RunTo) &&
+                       std::all_of(silenced_.begin(), silenced_.end(), [](bool s) { return s; });
+    if (quiet) {
+        pic_.attachMonitor(nullptr, nullptr);
+        pic_.setCallDepth(0);
+    } else {
+        pic_.attachMonitor(this, historyOn_ ? &history_ : nullptr);
+    }
+}
 
 void Debugger::begin(bool stopped) {
     history_.clear();
@@ -186,6 +152,9 @@ void Debugger::begin(bool stopped) {
     goal_ = {};
     engine_ = {};
     engine_.resetCycle = pic_.cycles();
+    pic_.setCallDepth(0);
+    stack_.clear();
+    erasedNext_ = -1;
     diagnostics_.clear();
     seen_.clear();
     stopwatchZero_ = pic_.cycles();
@@ -201,6 +170,8 @@ void Debugger::begin(bool stopped) {
     for (DataBreakpoint& d : dataBreakpoints_)
         d.hits = 0;
     lastStopCycle_ = stopped ? pic_.cycles() : ~std::uint64_t(0);
+    for (std::size_t i = 0; i < levels_.size(); ++i)
+        levels_[i] = pic_.inputLevel(Port(i >> 3), int(i & 7));
     takeSnapshot();
     captureBefore();
     changed_.reset();
@@ -402,13 +373,14 @@ bool Debugger::breakpointHolds(std::uint16_t pc, bool countHit) {
 // ---------------------------------------------------------------------------------------------
 // Running
 
-bool Debugger::watchesEachInstruction() const {
-    if (historyOn_ || !dataBreakpoints_.empty() || goal_.kind != Goal::Continue) return true;
-    if (logNext_ < log_.size()) return true;
-    if (std::any_of(breakpoints_.begin(), breakpoints_.end(),
-                    [](const Breakpoint& b) { return b.enabled; }))
-        return true;
-    return std::any_of(silenced_.begin(), silenced_.end(), [](bool s) { return !s; });
+bool Debugger::needsSingleStep(std::uint16_t pc) const {
+    if (changedSfr_) return true;
+    if (!marked_[pc]) return false;
+    // Asleep on a marked address: the core would run it on waking without a look.
+    if (pic_.sleeping()) return true;
+    // The places a diagnostic looks at from outside the instruction.
+    return (pc == 0x0003 && !silenced_[std::size_t(DiagnosticKind::InterruptFallThrough)]) ||
+           (pc > lastProgramAddress_ && !silenced_[std::size_t(DiagnosticKind::ErasedMemory)]);
 }
 
 Stop Debugger::stepInto() {
@@ -418,15 +390,20 @@ Stop Debugger::stepInto() {
 }
 
 Stop Debugger::stepOver(std::uint64_t budget) {
-    const std::uint16_t word = pic_.programWord(pic_.pc()) & 0x3FFF;
-    goal_ = {isCall(word) && !pic_.sleeping() ? Goal::StepOver : Goal::StepInto, -1,
-             engine_.stack.size()};
+    const std::uint16_t pc = pic_.pc();
+    const std::uint16_t word = pic_.programWord(pc) & 0x3FFF;
+    if (isCall(word) && !pic_.sleeping())
+        goal_ = {Goal::StepOver, (pc + 1) & (Pic16F877::kProgramWords - 1),
+                 std::size_t(pic_.callDepth())};
+    else
+        goal_ = {Goal::StepInto, -1, 0};
     captureBefore();
     return run(goal_.kind == Goal::StepInto ? kStepBudget : budget);
 }
 
 Stop Debugger::stepOut(std::uint64_t budget) {
-    goal_ = {Goal::StepOut, -1, engine_.stack.size()};
+    const int depth = pic_.callDepth();
+    goal_ = {Goal::StepOut, depth > 0 ? int(pic_.returnAddress(0)) : -1, std::size_t(depth)};
     captureBefore();
     return run(budget);
 }
@@ -454,25 +431,45 @@ void Debugger::pause() {
 
 Stop Debugger::finish(Stop::Reason reason, int id) {
     goal_ = {};
+    attachForRun(); // steps, replays and going back follow the stack again
     pauseRequested_.store(false, std::memory_order_relaxed);
     applyDueInputs();
     lastStopCycle_ = pic_.cycles();
     captureChanges();
+    refreshStack();
     return Stop{reason, id, pic_.pc(), pic_.cycles()};
 }
 
+void Debugger::refreshStack() {
+    stack_.clear();
+    for (int level = pic_.callDepth() - 1; level >= 0; --level)
+        stack_.push_back(pic_.returnAddress(level));
+}
+
 Stop Debugger::run(std::uint64_t budget) {
+    // Long enough to cost nothing, short enough for pause() to be heard soon.
+    constexpr std::uint64_t kSlice = 1'000'000;
     const std::uint64_t start = pic_.cycles();
     const std::uint64_t end = budget > std::numeric_limits<std::uint64_t>::max() - start
                                   ? ~std::uint64_t(0)
                                   : start + budget;
     bool first = start == lastStopCycle_;
+    noticeOutsideLevels();
+    syncMarks();
+    rememberChanged();
+    attachForRun();
     for (;;) {
         applyDueInputs();
         const std::uint16_t pc = pic_.pc();
         if (!first && !pic_.sleeping()) {
-            if (goal_.kind == Goal::RunTo && pc == goal_.address)
-                return finish(Stop::Reason::Reached);
+            if (pc == goal_.address) {
+                const auto depth = std::size_t(pic_.callDepth());
+                if (goal_.kind == Goal::RunTo) return finish(Stop::Reason::Reached);
+                if (goal_.kind == Goal::StepOver && depth <= goal_.depth)
+                    return finish(Stop::Reason::Step);
+                if (goal_.kind == Goal::StepOut && depth < goal_.depth)
+                    return finish(Stop::Reason::Reached);
+            }
             if (breakAt_[pc] && breakpointHolds(pc, true))
                 return finish(Stop::Reason::Breakpoint, stopId_);
         }
@@ -480,35 +477,116 @@ Stop Debugger::run(std::uint64_t budget) {
         if (pauseRequested_.load(std::memory_order_relaxed)) return finish(Stop::Reason::Paused);
         if (pic_.cycles() >= end) {
             captureChanges();
+            refreshStack();
             return Stop{Stop::Reason::Budget, 0, pc, pic_.cycles()};
         }
-        if (!watchesEachInstruction()) {
-            // Nothing to look at between instructions: the device's own speed, in pieces that
-            // end where a snapshot is due.
-            const std::uint64_t until = std::min({end, nextSnapshot_, pic_.cycles() + 1'000'000});
-            if (until > pic_.cycles()) pic_.run(until - pic_.cycles());
-            engine_.stack.clear(); // not followed while running free
-            if (pic_.cycles() >= nextSnapshot_) takeSnapshot();
+        if (goal_.kind == Goal::StepInto || needsSingleStep(pc)) {
+            const Outcome o = advance(false);
+            if (o.dataHit) return finish(Stop::Reason::DataBreakpoint, o.dataHit);
+            if (o.diagnosticStop) return finish(Stop::Reason::Diagnostic);
+            if (goal_.kind == Goal::StepInto && (o.executed || o.vectored))
+                return finish(Stop::Reason::Step);
             continue;
         }
-        const Outcome o = advance(false);
-        if (o.dataHit) return finish(Stop::Reason::DataBreakpoint, o.dataHit);
-        if (o.diagnosticStop) return finish(Stop::Reason::Diagnostic);
-        switch (goal_.kind) {
-        case Goal::StepInto:
-            if (o.executed || o.vectored) return finish(Stop::Reason::Step);
-            break;
-        case Goal::StepOver:
-            if (o.executed && engine_.stack.size() <= goal_.depth)
-                return finish(Stop::Reason::Step);
-            break;
-        case Goal::StepOut:
-            if (o.executed && engine_.stack.size() < goal_.depth)
-                return finish(Stop::Reason::Reached);
-            break;
-        default:
-            break;
+        // The device at its own speed up to the next thing to look at: the core stops at
+        // marked addresses and writes by itself.
+        const Halt h =
+            runFree(std::min({end, nextSnapshot_, nextInputCycle(), pic_.cycles() + kSlice}));
+        if (h.dataHit) return finish(Stop::Reason::DataBreakpoint, h.dataHit);
+        if (h.diagnosticStop) return finish(Stop::Reason::Diagnostic);
+        if (pic_.cycles() >= nextSnapshot_) takeSnapshot();
+    }
+}
+
+Debugger::Halt Debugger::runFree(std::uint64_t until) {
+    Halt h;
+    diagnosticStop_ = false;
+    if (until > pic_.cycles()) pic_.run(until - pic_.cycles());
+    if (pic_.stopReason() == StopReason::DataBreakpoint) h.dataHit = dataHit(pic_.stopRegister());
+    h.diagnosticStop = diagnosticStop_;
+    return h;
+}
+
+std::uint64_t Debugger::nextInputCycle() const {
+    return logNext_ < log_.size() ? log_[logNext_].cycle : ~std::uint64_t(0);
+}
+
+bool Debugger::gpr(int canonical) {
+    const int offset = canonical & 0x7F;
+    return offset >= 0x20 || (canonical >= 0x100 && offset >= 0x10);
+}
+
+int Debugger::dataHit(int canonical) {
+    int id = 0;
+    for (std::size_t i = 0; i < dataBreakpoints_.size(); ++i) {
+        DataBreakpoint& d = dataBreakpoints_[i];
+        if (!d.enabled || canonicalRegister(d.address) != canonical) continue;
+        if (d.kind == DataBreakpoint::Kind::Written) {
+            ++d.hits;
+            if (!id) id = d.id;
+        } else if (gpr(canonical)) {
+            const std::uint8_t v = pic_.readRegister(d.address);
+            if (v != changedBefore_[i]) {
+                ++d.hits;
+                if (!id) id = d.id;
+            }
+            changedBefore_[i] = v;
         }
+    }
+    return id;
+}
+
+void Debugger::rememberChanged() {
+    changedBefore_.resize(dataBreakpoints_.size());
+    for (std::size_t i = 0; i < dataBreakpoints_.size(); ++i)
+        changedBefore_[i] = pic_.readRegister(dataBreakpoints_[i].address);
+}
+
+void Debugger::syncMarks() {
+    constexpr int kWords = Pic16F877::kProgramWords;
+    std::vector<bool> want(breakAt_);
+    if (goal_.address >= 0) want[std::size_t(goal_.address)] = true;
+    if (!silenced_[std::size_t(DiagnosticKind::InterruptFallThrough)]) want[3] = true;
+    if (!silenced_[std::size_t(DiagnosticKind::ErasedMemory)])
+        for (int a = lastProgramAddress_ + 1; a < kWords; ++a)
+            want[std::size_t(a)] = true;
+    for (int a = 0; a < kWords; ++a)
+        if (want[std::size_t(a)] != marked_[std::size_t(a)]) {
+            pic_.setBreakpoint(a, want[std::size_t(a)]);
+            marked_[std::size_t(a)] = want[std::size_t(a)];
+        }
+
+    enum : std::uint8_t { kStop = 1, kWrite = 2, kRead = 4 };
+    std::array<std::uint8_t, Pic16F877::kRegisterFileSize> marks{};
+    changedSfr_ = false;
+    for (const DataBreakpoint& d : dataBreakpoints_) {
+        if (!d.enabled) continue;
+        const int c = canonicalRegister(d.address);
+        if (d.kind == DataBreakpoint::Kind::Written || gpr(c))
+            marks[std::size_t(c)] |= kStop;
+        else
+            changedSfr_ = true;
+    }
+    if (!silenced_[std::size_t(DiagnosticKind::UnimplementedRegister)])
+        for (int a = 0; a < Pic16F877::kRegisterFileSize; ++a)
+            if (!implementedRegister(a)) marks[std::size_t(canonicalRegister(a))] |= kWrite;
+    if (!silenced_[std::size_t(DiagnosticKind::EepromUnlock)]) {
+        marks[EECON1] |= kWrite;
+        marks[EECON2] |= kWrite;
+    }
+    if (!silenced_[std::size_t(DiagnosticKind::InterruptNoHandler)] && !hasRetfie_)
+        marks[INTCON] |= kWrite;
+    if (!silenced_[std::size_t(DiagnosticKind::AnalogPinRead)]) {
+        marks[PORTA] |= kRead;
+        marks[PORTE] |= kRead;
+    }
+    for (std::size_t c = 0; c < marks.size(); ++c) {
+        const std::uint8_t was = watchMarks_[c], now = marks[c];
+        if (was == now) continue;
+        if ((was ^ now) & kStop) pic_.setDataBreakpoint(int(c), now & kStop);
+        if ((was ^ now) & kWrite) pic_.setWriteWatch(int(c), now & kWrite);
+        if ((was ^ now) & kRead) pic_.setReadWatch(int(c), now & kRead);
+        watchMarks_[c] = now;
     }
 }
 
@@ -519,106 +597,121 @@ void Debugger::note(DiagnosticKind kind, int address, bool& stop) {
     if (stopOn_[std::size_t(kind)]) stop = true;
 }
 
+bool Debugger::noteNow(DiagnosticKind kind, int address) {
+    bool stop = false;
+    note(kind, address, stop);
+    if (replaying_) return false;
+    diagnosticStop_ = diagnosticStop_ || stop;
+    return stop;
+}
+
+// ---------------------------------------------------------------------------------------------
+// What the core tells while it runs
+
+bool Debugger::stackOverflow(std::uint16_t address) {
+    return noteNow(DiagnosticKind::StackOverflow, address);
+}
+
+bool Debugger::stackUnderflow(std::uint16_t address) {
+    return noteNow(DiagnosticKind::StackUnderflow, address);
+}
+
+bool Debugger::registerRead(unsigned canonical) {
+    if (canonical != PORTA && canonical != PORTE) return false;
+    const int at = pic_.instructionAddress();
+    const std::uint16_t word = pic_.programWord(at) & 0x3FFF;
+    // BTFSC and BTFSS read one bit; everything else the whole port.
+    std::uint8_t bits = 0xFF;
+    if ((word >> 12) == 1 && ((word >> 10) & 3) >= 2) bits = std::uint8_t(1u << ((word >> 7) & 7));
+    if (!(analogPins(int(canonical), pic_.readRegister(ADCON1)) & bits)) return false;
+    return noteNow(DiagnosticKind::AnalogPinRead, at);
+}
+
+bool Debugger::registerWritten(unsigned canonical, std::uint8_t value) {
+    const int at = pic_.instructionAddress();
+    const std::uint16_t word = pic_.programWord(at) & 0x3FFF;
+    const bool movwf = (word & 0x3F80) == 0x0080;
+    const int c = int(canonical);
+    bool stop = false;
+    if (!implementedRegister(c)) stop = noteNow(DiagnosticKind::UnimplementedRegister, at);
+    if (c == EECON2) {
+        if (movwf && value == 0x55)
+            engine_.eecon2 = 1;
+        else if (movwf && value == 0xAA && engine_.eecon2 == 1)
+            engine_.eecon2 = 2;
+        else
+            engine_.eecon2 = 0;
+    } else if (c == EECON1) {
+        const bool bsfWr = (word & 0x3F80) == 0x1480; // bsf EECON1, WR
+        if (bsfWr || (movwf && (value & kWR))) {
+            if (engine_.eecon2 != 2 || !(value & kWREN))
+                stop = noteNow(DiagnosticKind::EepromUnlock, at) || stop;
+            engine_.eecon2 = 0;
+        }
+    } else if (c == INTCON && !hasRetfie_) {
+        if (!(pic_.readRegister(INTCON) & kGIE) && (value & kGIE))
+            stop = noteNow(DiagnosticKind::InterruptNoHandler, at) || stop;
+    }
+    return stop;
+}
+
+bool Debugger::watchdogReset(std::uint16_t address) {
+    // The time-out is what clears TO: one that finds it clear already says nothing new.
+    if (!(pic_.readRegister(STATUS) & kTO)) return false;
+    return noteNow(DiagnosticKind::WatchdogReset, address);
+}
+
 Debugger::Outcome Debugger::advance(bool replaying) {
     Outcome o;
     const std::uint16_t pc = pic_.pc();
     const bool asleep = pic_.sleeping();
     const std::uint64_t cycle = pic_.cycles();
     const std::uint16_t word = pic_.programWord(pc) & 0x3FFF;
-    const std::uint8_t status = pic_.readRegister(STATUS);
-    const std::uint8_t intcon = pic_.readRegister(INTCON);
-    const std::uint8_t w = pic_.w();
-    const Access a = accessOf(word, status, pic_.readRegister(FSR));
+    const bool erased = word == kErased && pc > lastProgramAddress_;
+    // Running on through erased words is one mistake, said where it started.
+    bool fromErased = pc == erasedNext_ && cycle == erasedNextCycle_;
+    if (historyOn_ && !history_.empty()) {
+        const HistoryEntry& last = history_.back();
+        fromErased = last.word == kErased && last.address > lastProgramAddress_ &&
+                     ((last.address + 1) & (Pic16F877::kProgramWords - 1)) == pc &&
+                     last.cycle + 1 == cycle;
+    }
     const std::size_t watched = dataBreakpoints_.size();
-    if (changedBefore_.size() < watched) changedBefore_.resize(watched);
-    for (std::size_t i = 0; i < watched; ++i)
-        if (dataBreakpoints_[i].kind == DataBreakpoint::Kind::Changed)
+    if (changedSfr_)
+        for (std::size_t i = 0; i < watched; ++i)
             changedBefore_[i] = pic_.readRegister(dataBreakpoints_[i].address);
 
+    interrupted_ = false;
+    diagnosticStop_ = false;
+    const bool wasReplaying = replaying_;
+    replaying_ = replaying;
     pic_.step();
+    replaying_ = wasReplaying;
 
-    const std::uint16_t pcAfter = pic_.pc();
-    const std::uint8_t statusAfter = pic_.readRegister(STATUS);
-    const std::uint8_t intconAfter = pic_.readRegister(INTCON);
-    o.vectored = !asleep && pcAfter == 0x0004 && (intcon & kGIE) && !(intconAfter & kGIE) &&
-                 !reachesVector(pc, word, a);
+    o.vectored = interrupted_;
     o.executed = !o.vectored && !(asleep && pic_.sleeping());
-    bool stop = false;
-    const std::size_t kStack = Pic16F877::kStackDepth;
-
-    if (o.vectored) {
-        if (engine_.stack.size() >= kStack) {
-            note(DiagnosticKind::StackOverflow, pc, stop);
-            engine_.stack.erase(engine_.stack.begin());
-        }
-        engine_.stack.push_back(pc);
-    }
+    bool stop = diagnosticStop_;
     if (o.executed) {
-        if (isCall(word)) {
-            if (engine_.stack.size() >= kStack) {
-                note(DiagnosticKind::StackOverflow, pc, stop);
-                engine_.stack.erase(engine_.stack.begin());
-            }
-            engine_.stack.push_back(std::uint16_t((pc + 1) & (Pic16F877::kProgramWords - 1)));
-        } else if (isReturn(word)) {
-            if (engine_.stack.empty())
-                note(DiagnosticKind::StackUnderflow, pc, stop);
-            else
-                engine_.stack.pop_back();
-        }
-        // Once where it runs into erased words, not at each of them.
-        const bool erased = word == kErased && pc > lastProgramAddress_;
-        if (erased && !inErased_) note(DiagnosticKind::ErasedMemory, pc, stop);
-        inErased_ = erased;
-        if (pc == 0x0003 && pcAfter == 0x0004) note(DiagnosticKind::InterruptFallThrough, pc, stop);
-        if (a.read >= 0) {
-            const int c = canonicalRegister(a.read);
-            if ((c == PORTA || c == PORTE) &&
-                (analogPins(c, pic_.readRegister(ADCON1)) & a.readBits))
-                note(DiagnosticKind::AnalogPinRead, pc, stop);
-        }
-        if (a.written >= 0) {
-            const int c = canonicalRegister(a.written);
-            if (!implementedRegister(c)) note(DiagnosticKind::UnimplementedRegister, pc, stop);
-            if (c == EECON2) {
-                const bool movwf = (word & 0x3F80) == 0x0080;
-                if (movwf && w == 0x55)
-                    engine_.eecon2 = 1;
-                else if (movwf && w == 0xAA && engine_.eecon2 == 1)
-                    engine_.eecon2 = 2;
-                else
-                    engine_.eecon2 = 0;
-            } else if (c == EECON1) {
-                const bool setsWr = a.bit >= 0 ? (a.bit == 1 && (word & 0x0C00) == 0x0400)
-                                               : (word & 0x3F80) == 0x0080 && (w & kWR);
-                if (setsWr) {
-                    const bool wren = pic_.readRegister(EECON1) & kWREN;
-                    if (engine_.eecon2 != 2 || !wren) note(DiagnosticKind::EepromUnlock, pc, stop);
-                    engine_.eecon2 = 0;
-                }
-            }
-            for (DataBreakpoint& d : dataBreakpoints_)
-                if (d.enabled && d.kind == DataBreakpoint::Kind::Written &&
-                    canonicalRegister(d.address) == c) {
-                    ++d.hits;
-                    if (!o.dataHit) o.dataHit = d.id;
-                }
-        }
-        if (!(intcon & kGIE) && (intconAfter & kGIE) && word != 0x0009 && !hasRetfie_)
-            note(DiagnosticKind::InterruptNoHandler, pc, stop);
-        if (historyOn_) history_.push({cycle, pc, word, pic_.w(), statusAfter});
-    }
-    for (std::size_t i = 0; i < watched; ++i) {
-        DataBreakpoint& d = dataBreakpoints_[i];
-        if (d.enabled && d.kind == DataBreakpoint::Kind::Changed &&
-            pic_.readRegister(d.address) != changedBefore_[i]) {
-            ++d.hits;
-            if (!o.dataHit) o.dataHit = d.id;
+        if (pc == 0x0003 && pic_.pc() == 0x0004)
+            note(DiagnosticKind::InterruptFallThrough, pc, stop);
+        if (erased) {
+            if (!fromErased) note(DiagnosticKind::ErasedMemory, pc, stop);
+            erasedNext_ = (pc + 1) & (Pic16F877::kProgramWords - 1);
+            erasedNextCycle_ = pic_.cycles();
         }
     }
-    // The watchdog's time-out is the one thing that clears TO.
-    if ((status & kTO) && !(statusAfter & kTO)) note(DiagnosticKind::WatchdogReset, pc, stop);
-    o.diagnosticStop = stop;
+    if (pic_.stopReason() == StopReason::DataBreakpoint) o.dataHit = dataHit(pic_.stopRegister());
+    if (changedSfr_)
+        for (std::size_t i = 0; i < watched; ++i) {
+            DataBreakpoint& d = dataBreakpoints_[i];
+            if (d.enabled && d.kind == DataBreakpoint::Kind::Changed &&
+                !gpr(canonicalRegister(d.address)) &&
+                pic_.readRegister(d.address) != changedBefore_[i]) {
+                ++d.hits;
+                if (!o.dataHit) o.dataHit = d.id;
+            }
+        }
+    o.diagnosticStop = stop && !replaying;
     if (!replaying && pic_.cycles() >= nextSnapshot_) takeSnapshot();
     return o;
 }
@@ -636,9 +729,10 @@ void Debugger::takeSnapshot() {
     for (int i = 0; i < Pic16F877::kEepromSize; ++i)
         s.eeprom[std::size_t(i)] = pic_.eeprom(i);
     s.engine = engine_;
+    s.engine.depth = pic_.callDepth();
     s.logIndex = logNext_;
     snapshots_.push_back(std::move(s));
-    if (snapshots_.size() > kMaxSnapshots) snapshots_.erase(snapshots_.begin());
+    if (snapshots_.size() > kMaxSnapshots) snapshots_.pop_front();
     nextSnapshot_ = now + kSnapshotCycles;
 }
 
@@ -647,6 +741,9 @@ void Debugger::restore(const Snapshot& s) {
     for (int i = 0; i < Pic16F877::kEepromSize; ++i)
         pic_.setEeprom(i, s.eeprom[std::size_t(i)]);
     engine_ = s.engine;
+    pic_.setCallDepth(s.engine.depth);
+    for (std::size_t i = 0; i < levels_.size(); ++i)
+        levels_[i] = pic_.inputLevel(Port(i >> 3), int(i & 7));
     logNext_ = s.logIndex;
     history_.truncateFrom(s.cycle);
     nextSnapshot_ = s.cycle + kSnapshotCycles;
@@ -660,12 +757,18 @@ std::size_t Debugger::snapshotAtOrBefore(std::uint64_t cycle) const {
 }
 
 void Debugger::replayTo(std::uint64_t cycle) {
+    syncMarks();
     restore(snapshots_[snapshotAtOrBefore(cycle)]);
+    replaying_ = true;
     applyDueInputs();
     while (pic_.cycles() < cycle) {
-        advance(true);
+        if (changedSfr_)
+            advance(true);
+        else
+            runFree(std::min(cycle, nextInputCycle()));
         applyDueInputs();
     }
+    replaying_ = false;
     // Snapshots after this point stay: re-running from here meets them again, unless an input
     // changes what follows (logInput drops them then).
     nextSnapshot_ = pic_.cycles() + kSnapshotCycles;
@@ -681,6 +784,7 @@ std::uint64_t Debugger::oldestCycle() const {
 }
 
 Stop Debugger::stepBack() {
+    noticeOutsideLevels();
     goal_ = {};
     captureBefore();
     if (!historyOn_ || history_.empty() || history_.back().cycle < oldestCycle())
@@ -690,8 +794,10 @@ Stop Debugger::stepBack() {
 }
 
 Stop Debugger::reverseContinue() {
+    noticeOutsideLevels();
     goal_ = {};
     captureBefore();
+    syncMarks();
     const std::uint64_t now = pic_.cycles();
     if (snapshots_.empty()) return finish(Stop::Reason::HistoryStart);
     std::size_t k = snapshotAtOrBefore(now);
@@ -701,7 +807,9 @@ Stop Debugger::reverseContinue() {
                                              ? snapshots_[k + 1].cycle
                                              : now;
         restore(snapshots_[k]);
+        replaying_ = true;
         applyDueInputs();
+        rememberChanged();
         std::uint64_t best = ~std::uint64_t(0);
         int bestId = 0;
         Stop::Reason bestReason = Stop::Reason::Breakpoint;
@@ -716,14 +824,19 @@ Stop Debugger::reverseContinue() {
                         break;
                     }
             }
-            const Outcome o = advance(true);
+            int hit = 0;
+            if (changedSfr_ || (pic_.sleeping() && marked_[pc]))
+                hit = advance(true).dataHit;
+            else
+                hit = runFree(std::min(segmentEnd, nextInputCycle())).dataHit;
             applyDueInputs();
-            if (o.dataHit && pic_.cycles() < now) {
+            if (hit && pic_.cycles() < now) {
                 best = pic_.cycles();
                 bestReason = Stop::Reason::DataBreakpoint;
-                bestId = o.dataHit;
+                bestId = hit;
             }
         }
+        replaying_ = false;
         if (best != ~std::uint64_t(0)) {
             replayTo(best);
             return finish(bestReason, bestId);
@@ -738,14 +851,20 @@ Stop Debugger::reverseContinue() {
 }
 
 void Debugger::applyDueInputs() {
-    while (logNext_ < log_.size() && log_[logNext_].cycle <= pic_.cycles())
+    bool applied = false;
+    while (logNext_ < log_.size() && log_[logNext_].cycle <= pic_.cycles()) {
         applyInput(log_[logNext_++]);
+        applied = true;
+    }
+    // A change from outside is no change by the program.
+    if (applied) rememberChanged();
 }
 
 void Debugger::applyInput(const Input& in) {
     switch (in.kind) {
     case Input::Pin:
         pic_.setInputLevel(Port(in.a >> 3), in.a & 7, in.b != 0);
+        levels_[std::size_t(in.a)] = in.b != 0;
         break;
     case Input::Register:
         pic_.writeRegister(in.a, std::uint8_t(in.b));
@@ -761,10 +880,16 @@ void Debugger::applyInput(const Input& in) {
         break;
     case Input::Mclr:
         pic_.reset();
-        engine_.stack.clear();
         engine_.eecon2 = 0;
         engine_.resetCycle = pic_.cycles();
         break;
+    }
+}
+
+void Debugger::noticeOutsideLevels() {
+    for (std::size_t i = 0; i < levels_.size(); ++i) {
+        const bool level = pic_.inputLevel(Port(i >> 3), int(i & 7));
+        if (level != levels_[i]) setInputLevel(Port(i >> 3), int(i & 7), level);
     }
 }
 
@@ -835,8 +960,7 @@ double Debugger::stopwatchSeconds() const {
 std::size_t Debugger::memoryBytes() const {
     std::size_t bytes = history_.memoryBytes() + log_.capacity() * sizeof(Input);
     for (const Snapshot& s : snapshots_)
-        bytes += sizeof(Snapshot) + std::size_t(s.state.size()) +
-                 s.engine.stack.capacity() * sizeof(std::uint16_t);
+        bytes += sizeof(Snapshot) + std::size_t(s.state.size());
     return bytes;
 }
 

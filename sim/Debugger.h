@@ -3,13 +3,19 @@
 // hit count), data breakpoints, stepping, a stopwatch, the history of the last instructions,
 // going back in time, and the diagnostics of the mistakes students make most.
 //
-// It drives the device only through its public interface (step, run, saveState/loadState,
-// readRegister, pc, cycles), one instruction at a time while anything needs a look at each
-// instruction, with run() when nothing does. Going back is a deterministic re-run: a snapshot
+// It drives the device through its public interface (step, run, saveState/loadState,
+// readRegister, pc, cycles) and the debugger's view from inside: the core stops at marked
+// addresses (breakpoints, a goal, the places a diagnostic looks at) and after marked register
+// writes (data breakpoints), writes the history into the ring itself, and tells the session
+// of the rest (sim/CoreMonitor.h). Conditions and hit counts are looked at only where the
+// core stops, so a run goes at nearly the device's own speed. Going back is a deterministic
+// re-run: a snapshot
 // of the device (state, EEPROM) and of the session's own bookkeeping every kSnapshotCycles,
 // and every input from outside (pins, edits, resets) logged with its cycle and replayed there.
 // So whatever changes the device while a session is open must go through the session:
-// setInputLevel, writeRegister, setW, setPc, resetPowerOn, resetMclr.
+// setInputLevel, writeRegister, setW, setPc, resetPowerOn, resetMclr. An input level set on
+// the device itself (a switch on the board's panel) is noticed at the next command and logged
+// then.
 //
 // For a window: every command returns a Stop saying why it stopped. A long command (continue,
 // step over a call that takes a while, step out, run to a line) runs at most the budget it is
@@ -21,6 +27,7 @@
 // return addresses, stopwatch*() the stopwatch. Watches read registers with
 // Pic16F877::readRegister and name bits with sfrAt() of RegisterNames.h.
 
+#include "sim/CoreMonitor.h"
 #include "sim/ExecutionHistory.h"
 #include "sim/Pic16F877.h"
 
@@ -31,6 +38,7 @@
 #include <atomic>
 #include <bitset>
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <set>
 #include <utility>
@@ -111,14 +119,20 @@ struct Stop {
     std::uint64_t cycle = 0;
 };
 
-class Debugger {
+class Debugger : private CoreMonitor {
 public:
-    static constexpr std::uint64_t kSnapshotCycles = 100'000;
+    // A snapshot costs about as much as running 5 000 cycles; going back re-runs at most this
+    // many cycles at the device's speed, a few milliseconds.
+    static constexpr std::uint64_t kSnapshotCycles = 1'000'000;
     // Snapshots kept: how far back a step back or a reverse run can go (128 M cycles).
-    static constexpr std::size_t kMaxSnapshots = 1280;
+    static constexpr std::size_t kMaxSnapshots = 128;
 
     explicit Debugger(Pic16F877& pic,
                       std::size_t historyCapacity = ExecutionHistory::kDefaultCapacity);
+    // Leaves the device without marks or monitor, to run on as before.
+    ~Debugger() override;
+    Debugger(const Debugger&) = delete;
+    Debugger& operator=(const Debugger&) = delete;
 
     Pic16F877& pic() { return pic_; }
     const Pic16F877& pic() const { return pic_; }
@@ -185,7 +199,7 @@ public:
 
     // --- what is shown
     // Return addresses, oldest first, as the program's CALLs and interrupts pushed them.
-    const std::vector<std::uint16_t>& stack() const { return engine_.stack; }
+    const std::vector<std::uint16_t>& stack() const { return stack_; }
     // Registers (by canonical address) whose value the last command changed; W and PC too.
     const std::bitset<512>& changedRegisters() const { return changed_; }
     bool wChanged() const { return wChanged_; }
@@ -198,7 +212,7 @@ public:
     double stopwatchSeconds() const;
 
     const ExecutionHistory& history() const { return history_; }
-    void setHistoryEnabled(bool on) { historyOn_ = on; }
+    void setHistoryEnabled(bool on);
     bool historyEnabled() const { return historyOn_; }
     // History, snapshots and the log: what the session holds in memory.
     std::size_t memoryBytes() const;
@@ -219,7 +233,7 @@ private:
     };
     // The session's own bookkeeping that goes back in time with the device.
     struct EngineState {
-        std::vector<std::uint16_t> stack;
+        int depth = 0;           // the core's call depth
         std::uint8_t eecon2 = 0; // 0, 1 after 0x55, 2 after 0x55 then 0xAA
         std::uint64_t resetCycle = 0;
     };
@@ -244,13 +258,37 @@ private:
         int dataHit = 0;       // a data breakpoint's id
         bool diagnosticStop = false;
     };
+    // Where a free run stopped.
+    struct Halt {
+        int dataHit = 0;
+        bool diagnosticStop = false;
+    };
 
     Stop run(std::uint64_t budget);
     Stop finish(Stop::Reason reason, int id = 0);
     Outcome advance(bool replaying);
-    bool watchesEachInstruction() const;
+    Halt runFree(std::uint64_t until);
+    bool needsSingleStep(std::uint16_t pc) const;
+    std::uint64_t nextInputCycle() const;
+    int dataHit(int canonical);
+    // A general purpose register: only the program's writes change it.
+    static bool gpr(int canonical);
+    void rememberChanged();
+    void syncMarks();
+    void attachForRun();
+    void refreshStack();
+
+    // CoreMonitor
+    bool stackOverflow(std::uint16_t address) override;
+    bool stackUnderflow(std::uint16_t address) override;
+    bool registerRead(unsigned canonical) override;
+    bool registerWritten(unsigned canonical, std::uint8_t value) override;
+    void interrupted() override { interrupted_ = true; }
+    bool watchdogReset(std::uint16_t address) override;
+    bool noteNow(DiagnosticKind kind, int address);
     bool breakpointHolds(std::uint16_t pc, bool countHit);
     void applyDueInputs();
+    void noticeOutsideLevels();
     void logInput(Input::Kind kind, int a, int b);
     void applyInput(const Input& in);
     void takeSnapshot();
@@ -271,6 +309,18 @@ private:
     std::vector<Breakpoint> breakpoints_;
     std::vector<DataBreakpoint> dataBreakpoints_;
     std::vector<bool> breakAt_; // by program address: some enabled breakpoint is there
+    // What is marked in the core: by program address, and by canonical register address.
+    std::vector<bool> marked_;
+    // The input levels as the session last set or saw them, by port × 8 + bit.
+    std::array<bool, 40> levels_{};
+    std::array<std::uint8_t, 512> watchMarks_{}; // 1 data breakpoint, 2 write, 4 read
+    // Changed data breakpoints on registers the device changes itself: each instruction is
+    // looked at while one is enabled.
+    bool changedSfr_ = false;
+    std::vector<std::uint16_t> stack_;
+    bool interrupted_ = false;
+    bool diagnosticStop_ = false;
+    bool replaying_ = false;
     int lastId_ = 0;
 
     Goal goal_;
@@ -278,7 +328,7 @@ private:
     std::atomic<bool> pauseRequested_{false};
 
     EngineState engine_;
-    std::vector<Snapshot> snapshots_;
+    std::deque<Snapshot> snapshots_; // the oldest dropped from the front as new ones come
     std::uint64_t nextSnapshot_ = 0;
     std::vector<Input> log_;
     std::size_t logNext_ = 0; // the next input to apply, while re-running what was logged
@@ -289,11 +339,13 @@ private:
     std::array<bool, kDiagnosticKinds> stopOn_{};
     int lastProgramAddress_ = -1; // the last word that is not erased
     bool hasRetfie_ = false;
-    bool inErased_ = false; // the last instruction run was an erased word past the program
+    // After an erased word past the program ran: where the next one would be, and when.
+    int erasedNext_ = -1;
+    std::uint64_t erasedNextCycle_ = 0;
 
     std::uint64_t stopwatchZero_ = 0;
     int stopId_ = 0;
-    std::vector<std::uint8_t> changedBefore_;
+    std::vector<std::uint8_t> changedBefore_; // by data breakpoint: the value last seen
 
     std::array<std::uint8_t, 512> before_{};
     std::uint8_t wBefore_ = 0;

@@ -3,6 +3,7 @@
 // bytes each, so the default million instructions take 16 MB. An instruction that a skip
 // passed over never ran and is not here; neither is a cycle asleep or an interrupt's entry.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,19 +24,21 @@ public:
 
     explicit ExecutionHistory(std::size_t capacity = kDefaultCapacity);
 
-    std::size_t size() const { return size_; }
+    std::size_t size() const {
+        return std::size_t(std::min<std::uint64_t>(written_ - floor_, ring_.size()));
+    }
     std::size_t capacity() const { return ring_.size(); }
-    bool empty() const { return size_ == 0; }
+    bool empty() const { return written_ == floor_; }
     // 0 is the oldest kept, size() - 1 the last run.
-    const HistoryEntry& at(std::size_t i) const { return ring_[(head_ + i) & (ring_.size() - 1)]; }
-    const HistoryEntry& back() const { return at(size_ - 1); }
+    const HistoryEntry& at(std::size_t i) const {
+        return ring_[std::size_t(written_ - size() + i) & mask_];
+    }
+    const HistoryEntry& back() const { return ring_[std::size_t(written_ - 1) & mask_]; }
 
+    // One store and a count: the core writes one entry per instruction while it runs.
     void push(const HistoryEntry& e) {
-        ring_[(head_ + size_) & (ring_.size() - 1)] = e;
-        if (size_ < ring_.size())
-            ++size_;
-        else
-            head_ = (head_ + 1) & (ring_.size() - 1);
+        ring_[std::size_t(written_) & mask_] = e;
+        ++written_;
     }
     // Forgets every instruction that started at or after the cycle (they have not happened
     // yet, after a step back).
@@ -45,8 +48,11 @@ public:
 
 private:
     std::vector<HistoryEntry> ring_; // a power of two
-    std::size_t head_ = 0;
-    std::size_t size_ = 0;
+    std::size_t mask_ = 0;
+    // Entries ever pushed (less those truncated), and where the kept ones can start: those
+    // before written_ - capacity() are overwritten.
+    std::uint64_t written_ = 0;
+    std::uint64_t floor_ = 0;
 };
 
 } // namespace vireo::sim

@@ -327,7 +327,7 @@ void Pic16F877::markSpecial(unsigned canonical, bool on) {
     for (unsigned a = 0; a < unsigned(kRegisterFileSize); ++a) {
         if ((map_[a] & 0x1FF) != canonical) continue;
         const bool special = on || (kTables.map[a] & kSpecial) || owner_[canonical] ||
-                             watched_[canonical] || dataBreakpoints_[canonical];
+                             watched_[canonical] || marks_[canonical];
         map_[a] = std::uint16_t(canonical | (special ? kSpecial : 0));
     }
 }
@@ -412,6 +412,7 @@ void Pic16F877::resetRegisters(bool powerOn) {
     }
     pc_ = 0;
     sp_ = 0;
+    callDepth_ = 0;
     sleeping_ = false;
     halted_ = false;
     wakeAt_ = kNever;
@@ -459,6 +460,7 @@ void Pic16F877::watchdogTimeOut() {
         requestService();
         return;
     }
+    if (monitor_ && monitor_->watchdogReset(pc_)) stopRun(StopReason::Monitor);
     resetRegisters(false);
     file_[STATUS] = std::uint8_t((file_[STATUS] & ~(kTO | kPD)) | kPD); // 0000 1uuu
 }
@@ -545,6 +547,9 @@ std::uint8_t Pic16F877::readSpecial(unsigned c) {
         if ((map_[target] & 0x1FF) == INDF) return 0;
         return readFile(target);
     }
+    if ((marks_[c] & kMarkRead) && monitor_ && executing_) [[unlikely]] {
+        if (monitor_->registerRead(c)) stopRun(StopReason::Monitor);
+    }
     if (Peripheral* owner = owner_[c]) return owner->read(c);
     return peek(c);
 }
@@ -560,6 +565,9 @@ void Pic16F877::notifyWatchers(unsigned c, bool fromProgram) {
 }
 
 void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t statusKeeps) {
+    if ((marks_[c] & kMarkWrite) && monitor_ && executing_) [[unlikely]] {
+        if (monitor_->registerWritten(c, value)) stopRun(StopReason::Monitor);
+    }
     switch (c) {
     case INDF: {
         const unsigned target = indirectAddress();
@@ -593,7 +601,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
         break;
     }
     if (watched_[c]) notifyWatchers(c, true);
-    if (dataBreakpoints_[c] && executing_) {
+    if ((marks_[c] & kMarkStop) && executing_) {
         stopRegister_ = int(c);
         stopRun(StopReason::DataBreakpoint);
     }
@@ -663,25 +671,67 @@ bool Pic16F877::breakpoint(int address) const {
     return breakpoints_[unsigned(address) & (kProgramWords - 1)];
 }
 
-void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
+void Pic16F877::mark(int fileAddress, std::uint8_t bit, bool on) {
     const unsigned c = map_[unsigned(fileAddress) & 0x1FF] & 0x1FF;
-    dataBreakpoints_[c] = on;
+    marks_[c] = std::uint8_t(on ? marks_[c] | bit : marks_[c] & ~bit);
     markSpecial(c, on);
 }
 
+void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
+    mark(fileAddress, kMarkStop, on);
+}
+
 bool Pic16F877::dataBreakpoint(int fileAddress) const {
-    return dataBreakpoints_[map_[unsigned(fileAddress) & 0x1FF] & 0x1FF];
+    return marks_[map_[unsigned(fileAddress) & 0x1FF] & 0x1FF] & kMarkStop;
+}
+
+void Pic16F877::setReadWatch(int fileAddress, bool on) {
+    mark(fileAddress, kMarkRead, on);
+}
+
+void Pic16F877::setWriteWatch(int fileAddress, bool on) {
+    mark(fileAddress, kMarkWrite, on);
 }
 
 void Pic16F877::clearBreakpoints() {
     for (int a = 0; a < kProgramWords; ++a)
         if (breakpoints_[std::size_t(a)]) setBreakpoint(a, false);
     for (unsigned c = 0; c < unsigned(kRegisterFileSize); ++c)
-        if (dataBreakpoints_[c]) setDataBreakpoint(int(c), false);
+        if (marks_[c]) mark(int(c), kMarkStop | kMarkWrite | kMarkRead, false);
+}
+
+void Pic16F877::attachMonitor(CoreMonitor* monitor, ExecutionHistory* trace) {
+    monitor_ = monitor;
+    trace_ = trace;
+    monitored_ = monitor || trace;
+}
+
+void Pic16F877::setCallDepth(int depth) {
+    callDepth_ = std::clamp(depth, 0, kStackDepth);
+}
+
+std::uint16_t Pic16F877::returnAddress(int level) const {
+    return stack_[std::size_t((sp_ - 1 - level) & (kStackDepth - 1))];
+}
+
+// The return addresses a debugger follows: at most the stack's eight, as on the device.
+void Pic16F877::pushed(std::uint16_t address) {
+    if (callDepth_ < kStackDepth)
+        ++callDepth_;
+    else if (monitor_ && monitor_->stackOverflow(address))
+        stopRun(StopReason::Monitor);
+}
+
+void Pic16F877::popped(std::uint16_t address) {
+    if (callDepth_ > 0)
+        --callDepth_;
+    else if (monitor_ && monitor_->stackUnderflow(address))
+        stopRun(StopReason::Monitor);
 }
 
 void Pic16F877::stopRun(StopReason reason) {
-    stopReason_ = reason;
+    // A data breakpoint in the same instruction is the reason given: the monitor keeps its own.
+    if (!(stopped_ && reason == StopReason::Monitor)) stopReason_ = reason;
     stopped_ = true;
     limit_ = 0;
 }
@@ -716,6 +766,10 @@ void Pic16F877::vectorInterrupt(std::uint64_t dummyCycles) {
     stack_[sp_] = pc_;
     sp_ = (sp_ + 1) & (kStackDepth - 1);
     file_[INTCON] &= std::uint8_t(~kGIE);
+    if (monitored_) [[unlikely]] {
+        pushed(pc_);
+        if (monitor_) monitor_->interrupted();
+    }
     pc_ = 0x0004;
     resumeAt_ = -1;
     cycles_ += dummyCycles;
@@ -809,12 +863,15 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
 // ---------------------------------------------------------------------------------------------
 // Execution
 
-[[gnu::always_inline]] inline int Pic16F877::execute() {
+template <bool Monitored> [[gnu::always_inline]] inline int Pic16F877::execute() {
     Op op = ops_[pc_];
     if (op.kind == K_BREAK) [[unlikely]] {
         if (breakHere()) return 0;
         op = resumedOp();
     }
+    [[maybe_unused]] const std::uint64_t started = cycles_;
+    [[maybe_unused]] const std::uint16_t fetched = pc_;
+    if constexpr (Monitored) at_ = fetched;
     pc_ = (pc_ + 1) & (kProgramWords - 1);
     const unsigned address = ((file_[STATUS] & 0x60u) << 2) | op.file;
     int cycles = 1;
@@ -902,6 +959,7 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         }
         break;
     case K_CALL:
+        if constexpr (Monitored) pushed(at_);
         stack_[sp_] = pc_;
         sp_ = (sp_ + 1) & (kStackDepth - 1);
         [[fallthrough]];
@@ -916,11 +974,13 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         w_ = std::uint8_t(op.arg);
         [[fallthrough]];
     case K_RETURN:
+        if constexpr (Monitored) popped(at_);
         sp_ = (sp_ - 1) & (kStackDepth - 1);
         pc_ = stack_[sp_];
         cycles = 2;
         break;
     case K_RETFIE:
+        if constexpr (Monitored) popped(at_);
         sp_ = (sp_ - 1) & (kStackDepth - 1);
         pc_ = stack_[sp_];
         file_[INTCON] |= kGIE;
@@ -967,14 +1027,40 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
         break;
     }
     cycles_ += unsigned(cycles);
+    if constexpr (Monitored) {
+        if (trace_) trace_->push({started, fetched, program_[fetched], w_, file_[STATUS]});
+    }
     return cycles;
+}
+
+template <bool Monitored> void Pic16F877::runLoop(std::uint64_t end) {
+    while (cycles_ < end) {
+        if (cycles_ >= nextEvent_ && serviceEvents(end)) {
+            if constexpr (Monitored) {
+                if (stopped_) break; // the monitor heard of an interrupt or a watchdog reset
+            }
+            continue;
+        }
+        if constexpr (Monitored) {
+            if (stopped_) break;
+        }
+        // A burst up to the next event; whatever needs a look at a boundary lowers limit_.
+        limit_ = std::min(end, nextEvent_);
+        do
+            execute<Monitored>();
+        while (cycles_ < limit_);
+        if (stopped_) [[unlikely]]
+            break;
+    }
 }
 
 int Pic16F877::step() {
     const std::uint64_t before = cycles_;
     resumeAt_ = pc_;
     executing_ = true;
-    if (!(cycles_ >= nextEvent_ && serviceEvents(cycles_ + 1))) execute();
+    stopReason_ = StopReason::Budget;
+    if (!(cycles_ >= nextEvent_ && serviceEvents(cycles_ + 1)))
+        monitored_ ? void(execute<true>()) : void(execute<false>());
     settleEvents();
     executing_ = false;
     stopped_ = false;
@@ -988,16 +1074,10 @@ std::uint64_t Pic16F877::run(std::uint64_t budget) {
     executing_ = true;
     stopped_ = false;
     stopReason_ = StopReason::Budget;
-    while (cycles_ < end) {
-        if (cycles_ >= nextEvent_ && serviceEvents(end)) continue;
-        // A burst up to the next event; whatever needs a look at a boundary lowers limit_.
-        limit_ = std::min(end, nextEvent_);
-        do
-            execute();
-        while (cycles_ < limit_);
-        if (stopped_) [[unlikely]]
-            break;
-    }
+    if (monitored_)
+        runLoop<true>(end);
+    else
+        runLoop<false>(end);
     settleEvents();
     executing_ = false;
     stopped_ = false;

@@ -8,7 +8,9 @@
 
 #include "sim/AdConverter.h"
 #include "sim/Ccp.h"
+#include "sim/CoreMonitor.h"
 #include "sim/DataEeprom.h"
+#include "sim/ExecutionHistory.h"
 #include "sim/IoPorts.h"
 #include "sim/Peripheral.h"
 #include "sim/Pin.h"
@@ -32,6 +34,7 @@ enum class StopReason : std::uint8_t {
     Budget,         // the cycles asked for have passed
     Breakpoint,     // the next instruction is at a marked program address (not executed)
     DataBreakpoint, // the last instruction wrote a marked register (stopRegister())
+    Monitor,        // the attached monitor asked for a stop after the last instruction
 };
 
 class Pic16F877 {
@@ -113,6 +116,24 @@ public:
     // After a data breakpoint: the canonical file address written.
     int stopRegister() const { return stopRegister_; }
 
+    // A debugger's view from inside. With a monitor or a trace attached, run() and step() go
+    // through a second copy of the instruction loop that counts the return addresses pushed,
+    // writes one record per instruction executed into the trace and calls the monitor; with
+    // neither, the plain loop runs and pays nothing. Either may be null.
+    void attachMonitor(CoreMonitor* monitor, ExecutionHistory* trace);
+    // Return addresses pushed and not yet returned to (0 to 8), counted while attached; a
+    // reset empties it. A debugger going back in time sets it again.
+    int callDepth() const { return callDepth_; }
+    void setCallDepth(int depth);
+    // The return address `level` calls down: 0 is the last pushed.
+    std::uint16_t returnAddress(int level) const;
+    // While attached: where the instruction under way (or the last one) was fetched.
+    std::uint16_t instructionAddress() const { return at_; }
+    // Registers (file address: mirrors count) whose reads or writes by the program the monitor
+    // hears of.
+    void setReadWatch(int fileAddress, bool on);
+    void setWriteWatch(int fileAddress, bool on);
+
     // The pins. An outside circuit sets input levels (0 unless set; a PORTB pin never set
     // reads 1 while the program has the weak pull-ups on); an output pin shows its latch.
     // Reading a port gives, bit by bit, the latch of outputs and the level of inputs.
@@ -187,7 +208,11 @@ private:
     };
 
     static Op decode(std::uint16_t word);
-    int execute();
+    template <bool Monitored> int execute();
+    template <bool Monitored> void runLoop(std::uint64_t end);
+    void pushed(std::uint16_t address);
+    void popped(std::uint16_t address);
+    void mark(int fileAddress, std::uint8_t bit, bool on);
     [[gnu::noinline]] bool breakHere();
     [[gnu::noinline]] Op resumedOp() const;
     void stopRun(StopReason reason);
@@ -283,7 +308,14 @@ private:
     std::uint64_t eventCycle_ = kNever; // the due cycle of the event being handled
 
     std::bitset<kProgramWords> breakpoints_;
-    std::array<bool, kRegisterFileSize> dataBreakpoints_{};
+    // By canonical address: kMarkStop (a data breakpoint), kMarkWrite, kMarkRead.
+    static constexpr std::uint8_t kMarkStop = 1, kMarkWrite = 2, kMarkRead = 4;
+    std::array<std::uint8_t, kRegisterFileSize> marks_{};
+    CoreMonitor* monitor_ = nullptr;
+    ExecutionHistory* trace_ = nullptr;
+    bool monitored_ = false;
+    int callDepth_ = 0;
+    std::uint16_t at_ = 0;
     int resumeAt_ = -1; // the marked address run() or step() may execute once
     bool executing_ = false;
     bool stopped_ = false;

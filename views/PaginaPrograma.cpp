@@ -117,6 +117,18 @@ void PaginaPrograma::SGProg1DrawCell(QPainter& canvas, const QRect& rect, int co
 }
 
 void PaginaPrograma::SGProg2DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila) {
+    const int direccion = fila + kPrimeraPalabraUsuario;
+    if (direccion == pc_) canvas.fillRect(rect, QColor(0xFF, 0xE8, 0x80));
+    if (columna == 0 && puntos_.contains(direccion)) {
+        // The editor's mark: a red disc before the number.
+        const int d = qMin(rect.height() - 6, 12);
+        canvas.save();
+        canvas.setRenderHint(QPainter::Antialiasing);
+        canvas.setPen(Qt::NoPen);
+        canvas.setBrush(QColor(0xD0, 0x00, 0x00));
+        canvas.drawEllipse(QRect(rect.right() - d - 3, rect.top() + (rect.height() - d) / 2, d, d));
+        canvas.restore();
+    }
     if (columna == 0)
         canvas.drawText(rect, Qt::AlignLeft | Qt::AlignTop, QString::number(fila + 5));
     else if (columna == 1)
@@ -221,7 +233,20 @@ void PaginaPrograma::VerificarClick() {
     ctx.dialogos.Modal(*Diferencias);
 }
 
+void PaginaPrograma::MostrarPuntosParada(const QSet<int>& direcciones) {
+    if (direcciones == puntos_) return;
+    puntos_ = direcciones;
+    SGProg2->viewport()->update();
+}
+
+int PaginaPrograma::DireccionSeleccionada() const {
+    const QModelIndex i = SGProg2->currentIndex();
+    return i.isValid() ? i.row() + kPrimeraPalabraUsuario : -1;
+}
+
 void PaginaPrograma::MostrarPc(int direccion) {
+    pc_ = EnAreaUsuario(direccion) ? direccion : -1;
+    SGProg2->viewport()->update();
     if (!EnAreaUsuario(direccion)) {
         SGProg2->clearSelection();
         return;

@@ -2,6 +2,7 @@
 // The "Mem Programa" tab: the program memory shown as hexadecimal words and as mnemonics, the
 // commands that read and write it on the board, and the HEX file load.
 
+#include <QSet>
 #include <QWidget>
 
 class QPainter;
@@ -38,8 +39,13 @@ public:
     // Both grids from the program image.
     void MostrarPrograma();
     void LeerProgramaPlaca();
-    // The debugger's PC: its row selected in the mnemonic grid and shown; -1 for none.
+    // The debugger's PC: its row selected in the mnemonic grid, shown and tinted; -1 for none.
     void MostrarPc(int direccion);
+    // Breakpoints by address: a red mark at the start of their rows in the mnemonic grid.
+    void MostrarPuntosParada(const QSet<int>& direcciones);
+    const QSet<int>& puntosParada() const { return puntos_; }
+    // The address of the mnemonic grid's current row; -1 when none.
+    int DireccionSeleccionada() const;
     void SGProg1DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
     void SGProg2DrawCell(QPainter& canvas, const QRect& rect, int columna, int fila);
 
@@ -59,6 +65,8 @@ public slots:
 private:
     Contexto& ctx;
     Marco& marco_;
+    QSet<int> puntos_;
+    int pc_ = -1;
 };
 
 } // namespace vireo

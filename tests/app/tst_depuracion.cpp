@@ -13,8 +13,12 @@
 #include "depuracion/VentanaDiagnosticos.h"
 #include "depuracion/VentanaInspeccion.h"
 #include "depuracion/VentanaPuntosParada.h"
+#include "link/VirtualBoardTransport.h"
 #include "source/EditorCodigo.h"
 #include "support/gui/FormFixture.h"
+#include "views/ModeloPrograma.h"
+#include "views/PaginaPrograma.h"
+#include "views/VentanaPlacaVirtual.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -124,6 +128,10 @@ private slots:
     void recorridoDelAlumno();
     void puntosConLaFuente();
     void controlesConNombre();
+    void placaPropiaYPatillas();
+    void placaVirtualDelPuerto();
+    void puntosEnLaPaginaDePrograma();
+    void barraEntera();
 };
 
 void TestDepuracion::init() {
@@ -307,6 +315,139 @@ void TestDepuracion::controlesConNombre() {
     QVERIFY(controles.size() > 20);
     for (QWidget* w : controles)
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
+}
+
+// With a real board on the port the program runs on a board of the session's own: not a byte
+// goes to the real one, and the pins panel shows the debugged PIC, its outputs at every stop
+// and its switches reaching the program.
+void TestDepuracion::placaPropiaYPatillas() {
+    Banco b;
+    QVERIFY(b.Preparar());
+    TForm1& v = b.v;
+    const QByteArray antes = b.peer.written;
+    b.Tecla(v.IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    QVERIFY(b.d->sesion().placaPropia());
+    QVERIFY(v.EstadoDepuracion->text().contains(QStringLiteral("propia")));
+    QVERIFY(v.PlacaVirtual1->isEnabled());
+    v.PlacaVirtual1->trigger();
+    QVERIFY(v.PlacaVirtual);
+    PatillaPlaca* rb0 = v.PlacaVirtual->patilla({sim::Port::B, 0});
+    PatillaPlaca* rb1 = v.PlacaVirtual->patilla({sim::Port::B, 1});
+    QVERIFY(rb0->isEnabled());
+    QVERIFY(!rb0->salida());
+
+    // RB0 an output at 1, set while paused; the next stop shows it.
+    sim::Debugger& dbg = b.d->sesion().debugger();
+    dbg.writeRegister(0x86, 0xFE);
+    dbg.writeRegister(0x06, 0x01);
+    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    QVERIFY(rb0->salida());
+    QVERIFY(rb0->nivel());
+    // RB1's switch: the debugged program reads it, and a step back and forth keeps it.
+    QVERIFY(!rb1->salida());
+    QTest::mouseClick(rb1, Qt::LeftButton);
+    QVERIFY(b.d->sesion().pic().inputLevel(sim::Port::B, 1));
+    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    b.Tecla(v.PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    QVERIFY(b.d->sesion().pic().inputLevel(sim::Port::B, 1));
+    QVERIFY(rb1->nivel());
+
+    // While it runs the panel reads the same board.
+    b.Tecla(v.Continuar1, QKeySequence(Qt::Key_F6));
+    v.PlacaVirtual->Actualizar();
+    QVERIFY(rb0->salida());
+    b.Tecla(v.Pausa1, QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    b.Esperar();
+    b.Tecla(v.DetenerDepuracion1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+    QCOMPARE(b.peer.written, antes);
+    // No session: the panel has no board (the port is the real one).
+    v.PlacaVirtual->Actualizar();
+    QVERIFY(!rb0->isEnabled());
+}
+
+// With the virtual board as the port the session runs on its PIC, holds a program it was
+// running in reset, and leaves the PIC without marks at the end.
+void TestDepuracion::placaVirtualDelPuerto() {
+    VirtualBoardOptions opciones;
+    opciones.paced = false;
+    VirtualBoardTransport placa(opciones);
+    QVERIFY(placa.open());
+    std::array<int, sim::Pic16F877::kProgramWords> palabras;
+    palabras.fill(-1);
+    palabras[4] = 0x0AA0; // incf 0x20,f
+    palabras[5] = 0x2804; // goto 4
+    SesionDepuracion sesion;
+    sesion.Iniciar(palabras, {}, {}, 4, &placa);
+    QVERIFY(!sesion.placaPropia());
+    QCOMPARE(sesion.placa(), &placa);
+    QCOMPARE(&sesion.pic(), &placa.board().pic());
+    sesion.debugger().addBreakpoint(5);
+    sesion.Continuar();
+    QCOMPARE(int(placa.board().pic().pc()), 5);
+    QCOMPARE(int(placa.board().pic().readRegister(0x20)), 1);
+    QVERIFY(placa.board().pic().breakpoint(5));
+    sesion.Terminar();
+    QVERIFY(!placa.board().pic().breakpoint(5));
+    QVERIFY(!placa.board().pic().breakpoint(3));
+    QCOMPARE(sesion.placa(), nullptr);
+}
+
+// Shift+F8 on the program page's row: a line of the source in the editor gets the editor's
+// breakpoint (one list), which stops the run; a row with no line gets one by address, listed
+// by address; both are marked on the page, and the PC's row is the current one.
+void TestDepuracion::puntosEnLaPaginaDePrograma() {
+    Banco b;
+    QVERIFY(b.Preparar());
+    TForm1& v = b.v;
+    EditorCodigo& e = *b.editor;
+    const int bucle = lineaDe(e, QStringLiteral("bucle"));
+    b.Tecla(v.IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    v.PageControl1->setCurrentWidget(v.TabSheet2);
+    PaginaPrograma* pagina = v.TabSheet2;
+    QTableView* rejilla = pagina->SGProg2;
+    rejilla->setCurrentIndex(pagina->ModeloProg2->index(1, 3)); // 0005, bucle
+    rejilla->setFocus();
+    QTest::keySequence(&v, QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    QCOMPARE(e.PuntosParada(), QList<int>{bucle});
+    QVERIFY(b.d->puntosDireccion().isEmpty());
+    QVERIFY(pagina->puntosParada().contains(5));
+
+    rejilla->setCurrentIndex(pagina->ModeloProg2->index(0x100, 3)); // erased, past the program
+    QTest::keySequence(&v, QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    QCOMPARE(b.d->puntosDireccion().size(), 1);
+    QCOMPARE(b.d->puntosDireccion()[0].direccion, 0x104);
+    QTreeWidget* lista = b.d->panel()->puntos->lista();
+    QCOMPARE(lista->topLevelItemCount(), 2);
+    QVERIFY(lista->topLevelItem(1)
+                ->text(VentanaPuntosParada::Lugar)
+                .startsWith(QStringLiteral("Dirección 0104")));
+    QVERIFY(pagina->puntosParada().contains(0x104));
+
+    QTest::keySequence(&v, QKeySequence(Qt::Key_F6));
+    b.Esperar();
+    QCOMPARE(b.pc(), 5);
+    QCOMPARE(rejilla->currentIndex().row(), 1);
+    // Off again from the same key on the same row.
+    QTest::keySequence(&v, QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    QVERIFY(e.PuntosParada().isEmpty());
+    QVERIFY(!pagina->puntosParada().contains(5));
+}
+
+// The debugger's tool bar at the window's first size: every button on screen, none in the
+// bar's overflow menu.
+void TestDepuracion::barraEntera() {
+    Banco b;
+    QVERIFY(b.Preparar());
+    QToolBar* barra = b.v.BarraDepuracion;
+    if (const QByteArray captura = qgetenv("VIREO_CAPTURA_BARRA"); !captura.isEmpty())
+        b.v.grab().save(QString::fromLocal8Bit(captura));
+    QCOMPARE(barra->actions().size(), 11);
+    for (QAction* a : barra->actions()) {
+        QWidget* boton = barra->widgetForAction(a);
+        QVERIFY2(boton->isVisible(), qPrintable(a->text()));
+        QVERIFY2(barra->rect().contains(boton->geometry()), qPrintable(a->text()));
+    }
 }
 
 QTEST_MAIN(TestDepuracion)

@@ -1,11 +1,15 @@
 // A debugger's stops: run() halts before an instruction at a marked program address and after
-// an instruction that wrote a marked register, and says why it returned.
+// an instruction that wrote a marked register, and says why it returned. With a trace and a
+// monitor attached, run() goes through its second loop: what it records and where it stops
+// must agree with stepping the device one instruction at a time.
 
+#include "sim/ExecutionHistory.h"
 #include "sim/Pic16F877.h"
 
 #include <QtTest>
 
 #include <initializer_list>
+#include <vector>
 
 using namespace vireo::sim;
 
@@ -31,6 +35,45 @@ constexpr std::uint16_t gotoK(int k) {
 void load(Pic16F877& pic, std::initializer_list<std::uint16_t> words, int origin = 0) {
     for (std::uint16_t w : words)
         pic.setProgramWord(origin++, w);
+}
+
+// Programs with interrupts, skips, calls and a computed jump, given as (origin, words) runs.
+using Program = QList<QPair<int, QList<int>>>;
+
+void load(Pic16F877& pic, const Program& program) {
+    for (const auto& [origin, words] : program) {
+        int at = origin;
+        for (int w : words)
+            pic.setProgramWord(at++, std::uint16_t(w));
+    }
+    pic.powerOnReset();
+}
+
+// What stepping one instruction at a time shows from outside: each instruction executed
+// (an interrupt's entry is not one) with the cycle it started at and W and STATUS after it,
+// and the cycle after each one and the value `watched` had then.
+struct Stepped {
+    std::vector<HistoryEntry> executed;
+    std::vector<std::pair<std::uint64_t, std::uint8_t>> watched;
+};
+
+Stepped stepped(const Program& program, std::uint64_t cycles, int watched) {
+    Pic16F877 pic;
+    load(pic, program);
+    Stepped out;
+    while (pic.cycles() < cycles) {
+        const std::uint16_t pc = pic.pc();
+        const std::uint64_t cycle = pic.cycles();
+        const bool gie = pic.readRegister(0x0B) & 0x80;
+        const bool asleep = pic.sleeping();
+        pic.step();
+        // Nothing in these programs jumps to 0x0004 itself.
+        const bool vectored = gie && !(pic.readRegister(0x0B) & 0x80) && pic.pc() == 4;
+        if (vectored || (asleep && pic.sleeping())) continue;
+        out.executed.push_back({cycle, pc, pic.programWord(pc), pic.w(), pic.readRegister(0x03)});
+        out.watched.emplace_back(pic.cycles(), pic.readRegister(watched));
+    }
+    return out;
 }
 
 } // namespace
@@ -120,6 +163,92 @@ private slots:
         QCOMPARE(pic.stopReason(), StopReason::Budget);
         pic.setDataBreakpoint(marked, false);
         QVERIFY(!pic.dataBreakpoint(marked));
+    }
+
+    void agreesWithStepping_data() {
+        QTest::addColumn<Program>("program");
+        QTest::addColumn<int>("marked");  // a program address
+        QTest::addColumn<int>("watched"); // a register only incremented: each write changes it
+        // TMR0 at 1:2 interrupts a loop over RAM through INDF, a call, a skip on FSR and a
+        // table read with a computed jump; the handler saves W and STATUS.
+        const Program mixed{
+            {0x0000, {0x2820}},
+            {0x0004,
+             {0x00F0, 0x0E03, 0x00F1, 0x110B, 0x0AF2, 0x0E71, 0x0083, 0x0EF0, 0x0E70, 0x0009}},
+            {0x0020, {0x1683, 0x3000, 0x0081, 0x1283, 0x30A0, 0x008B, 0x3020, 0x0084,
+                      0x0800, 0x3E01, 0x0080, 0x0A84, 0x2040, 0x1F04, 0x2828, 0x3003,
+                      0x2043, 0x07D0, 0x1703, 0x0AA0, 0x1303, 0x2826}},
+            {0x0040, {0x0DE0, 0x03E1, 0x0008, 0x0782, 0x3401, 0x3402, 0x3403, 0x3404}}};
+        QTest::newRow("handler's first") << mixed << 0x0004 << 0x72;
+        QTest::newRow("after a skip") << mixed << 0x002F << 0x72;
+        QTest::newRow("table entry") << mixed << 0x0047 << 0x72;
+        // TMR2 (period 0x41) through PEIE interrupts a decfsz delay and nested calls.
+        const Program delay{
+            {0x0000, {0x2810}},
+            {0x0004, {0x108C, 0x0AB0, 0x0009}},
+            {0x0010,
+             {0x1683, 0x3040, 0x0092, 0x148C, 0x1283, 0x3004, 0x0092, 0x30C0, 0x008B, 0x3003,
+              0x00B1, 0x0BB1, 0x281B, 0x2022, 0x1830, 0x0AB2, 0x2819}},
+            {0x0022, {0x2024, 0x0008, 0x0AB3, 0x0008}}};
+        QTest::newRow("delay loop") << delay << 0x001B << 0x30;
+        QTest::newRow("nested call") << delay << 0x0024 << 0x33;
+        QTest::newRow("skipped over") << delay << 0x001F << 0x32;
+    }
+
+    // The trace holds exactly the instructions stepping sees; a breakpoint stops at each of
+    // their arrivals at its address; a data breakpoint after each write; and the device ends
+    // where a plain run leaves it.
+    void agreesWithStepping() {
+        QFETCH(Program, program);
+        QFETCH(int, marked);
+        QFETCH(int, watched);
+        constexpr std::uint64_t kCycles = 20'000;
+        const Stepped reference = stepped(program, kCycles, watched);
+        QVERIFY(reference.executed.size() > 5000);
+
+        Pic16F877 pic;
+        load(pic, program);
+        ExecutionHistory trace(std::size_t(1) << 15);
+        pic.attachMonitor(nullptr, &trace);
+        pic.setBreakpoint(marked, true);
+        pic.setDataBreakpoint(watched, true);
+        std::vector<std::uint64_t> arrivals, writes;
+        while (pic.cycles() < kCycles) {
+            pic.run(kCycles - pic.cycles());
+            if (pic.stopReason() == StopReason::Breakpoint) {
+                QCOMPARE(int(pic.pc()), marked);
+                arrivals.push_back(pic.cycles());
+            } else if (pic.stopReason() == StopReason::DataBreakpoint) {
+                QCOMPARE(pic.stopRegister(), watched);
+                writes.push_back(pic.cycles());
+            }
+        }
+
+        QCOMPARE(trace.size(), reference.executed.size());
+        for (std::size_t i = 0; i < trace.size(); ++i) {
+            const HistoryEntry& a = trace.at(i);
+            const HistoryEntry& b = reference.executed[i];
+            QVERIFY2(a.cycle == b.cycle && a.address == b.address && a.word == b.word &&
+                         a.w == b.w && a.status == b.status,
+                     qPrintable(QStringLiteral("instruction %1 at %2").arg(i).arg(b.address)));
+        }
+        std::vector<std::uint64_t> expectedArrivals, expectedWrites;
+        std::uint8_t before = 0;
+        for (std::size_t i = 0; i < reference.executed.size(); ++i) {
+            if (reference.executed[i].address == marked)
+                expectedArrivals.push_back(reference.executed[i].cycle);
+            const auto& [after, value] = reference.watched[i];
+            if (value != before) expectedWrites.push_back(after);
+            before = value;
+        }
+        QVERIFY(!expectedArrivals.empty() && !expectedWrites.empty());
+        QCOMPARE(arrivals, expectedArrivals);
+        QCOMPARE(writes, expectedWrites);
+
+        Pic16F877 plain;
+        load(plain, program);
+        plain.run(kCycles);
+        QVERIFY(plain.saveState() == pic.saveState());
     }
 };
 
