@@ -36,6 +36,11 @@ public:
 
     Pin scl() const { return scl_; }
     Pin sda() const { return sda_; }
+    // Rewired to other pins; only while detached. What it holds stays.
+    void setPins(Pin scl, Pin sda) {
+        scl_ = scl;
+        sda_ = sda;
+    }
 
     std::uint8_t byte(int address) const { return memory_[std::size_t(address & (kSize - 1))]; }
     void setByte(int address, std::uint8_t value) {

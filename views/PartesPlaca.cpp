@@ -3,6 +3,8 @@
 #include "sim/AdConverter.h"
 #include "sim/Pic16F877.h"
 
+#include <utility>
+
 namespace vireo {
 
 namespace {
@@ -12,8 +14,9 @@ constexpr double kVentanaPwm = 1.0;
 constexpr std::size_t kFlancosPwm = 20'000;
 } // namespace
 
-PartesPlaca::PartesPlaca(sim::Pic16F877& pic, const ConexionesPlaca& conexiones)
-    : pic_(pic), memoria_(std::make_unique<sim::Eeprom24lc256>(pic.clockHz())),
+PartesPlaca::PartesPlaca(sim::Pic16F877& pic, sim::Eeprom24lc256& memoria,
+                         const ConexionesPlaca& conexiones)
+    : pic_(pic), memoria_(memoria),
       analizador_(std::make_unique<sim::LogicAnalyzer>(pic.clockHz())),
       pwm_(std::make_unique<sim::LogicAnalyzer>(pic.clockHz(), kVentanaPwm, kFlancosPwm)) {
     sim::PinBus& bus = pic_.pinBus();
@@ -27,7 +30,7 @@ void PartesPlaca::SoltarPiezas() {
     sim::PinBus& bus = pic_.pinBus();
     if (lcd_) lcd_->detach(bus);
     if (teclado_) teclado_->detach(bus);
-    if (memoria_) memoria_->detach(bus);
+    if (std::exchange(memoriaUnida_, false)) memoria_.detach(bus);
     if (displays_) displays_->detach(bus);
     lcd_.reset();
     teclado_.reset();
@@ -51,10 +54,9 @@ void PartesPlaca::Conectar(const ConexionesPlaca& conexiones) {
     }
     if (w.eepromOn) {
         // Moved to other pins, the memory keeps what it holds.
-        auto nueva = std::make_unique<sim::Eeprom24lc256>(hz, w.scl, w.sda);
-        nueva->setContents(memoria_->contents());
-        memoria_ = std::move(nueva);
-        memoria_->attach(bus);
+        memoria_.setPins(w.scl, w.sda);
+        memoria_.attach(bus);
+        memoriaUnida_ = true;
     }
     if (conexiones.displays) {
         displays_ = std::make_unique<sim::SevenSegment>(hz, conexiones.Displays());

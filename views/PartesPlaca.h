@@ -4,7 +4,8 @@
 // and a small one on the two PWM outputs to measure their duty cycle.
 //
 // The parts belong to the board they were made for: the panel makes a new set when it is
-// given another board. They attach at once; Soltar() detaches them while that board lives
+// given another board. The 24LC256 is the board's own, kept with its state; the others are
+// made here. They attach at once; Soltar() detaches them while that board lives
 // (a board that is gone has no bus to detach from).
 
 #include "views/ConexionesPlaca.h"
@@ -31,7 +32,8 @@ public:
     static constexpr std::array<sim::Pin, 2> kPwm = {sim::Pin{sim::Port::C, 2},
                                                      sim::Pin{sim::Port::C, 1}};
 
-    PartesPlaca(sim::Pic16F877& pic, const ConexionesPlaca& conexiones);
+    PartesPlaca(sim::Pic16F877& pic, sim::Eeprom24lc256& memoria,
+                const ConexionesPlaca& conexiones);
     PartesPlaca(const PartesPlaca&) = delete;
     PartesPlaca& operator=(const PartesPlaca&) = delete;
 
@@ -44,9 +46,7 @@ public:
     // Null while the part is off.
     sim::Hd44780* lcd() { return lcd_.get(); }
     sim::Keypad* teclado() { return teclado_.get(); }
-    sim::Eeprom24lc256* memoria() {
-        return memoria_ && conexiones_.memoria ? memoria_.get() : nullptr;
-    }
+    sim::Eeprom24lc256* memoria() { return conexiones_.memoria ? &memoria_ : nullptr; }
     sim::SevenSegment* displays() { return displays_.get(); }
     sim::LogicAnalyzer& analizador() { return *analizador_; }
 
@@ -68,7 +68,8 @@ private:
     ConexionesPlaca conexiones_;
     std::unique_ptr<sim::Hd44780> lcd_;
     std::unique_ptr<sim::Keypad> teclado_;
-    std::unique_ptr<sim::Eeprom24lc256> memoria_;
+    sim::Eeprom24lc256& memoria_;
+    bool memoriaUnida_ = false;
     std::unique_ptr<sim::SevenSegment> displays_;
     std::unique_ptr<sim::LogicAnalyzer> analizador_;
     std::unique_ptr<sim::LogicAnalyzer> pwm_;

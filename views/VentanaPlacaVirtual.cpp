@@ -347,7 +347,7 @@ void VentanaPlacaVirtual::SeguirPlaca(VirtualBoardTransport* t) {
     }
     if (partes_) retiradas_.push_back(std::move(partes_));
     placaDePartes_ = t;
-    partes_ = std::make_unique<PartesPlaca>(t->board().pic(), conexiones_);
+    partes_ = std::make_unique<PartesPlaca>(t->board().pic(), t->board().i2cEeprom(), conexiones_);
     for (int c = 0; c < Potenciometros::kCanales; ++c)
         if ((potenciometros_->canales() >> c) & 1)
             partes_->PonerTension(c, potenciometros_->voltios(c));
