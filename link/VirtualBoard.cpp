@@ -424,12 +424,15 @@ bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
     if (version == kStateVersion) i2c = in.bloque();
     if (!in.completo() || i2c.size() != sim::Eeprom24lc256::kSize) return false;
 
-    // The PIC checks its own part last, and takes it only when it is whole: then the rest too.
-    if (version == kNonVolatileOnlyVersion) {
+    // The PIC checks its own part last, and takes it only when it is whole. One it cannot take
+    // (saved by an earlier Vireo, before the PIC grew a peripheral) costs the registers and a
+    // running program only: what the board keeps without power is whole, as the file's digest
+    // says, and kept.
+    if (version == kNonVolatileOnlyVersion || !pic_.loadState(picState)) {
         pic_.powerOnReset();
         setUpMonitor();
-    } else if (!pic_.loadState(picState)) {
-        return false;
+        running = false;
+        record.clear();
     }
     for (int a = 0; a < kProgramWords; ++a)
         pic_.setProgramWord(a, program[std::size_t(a)]);

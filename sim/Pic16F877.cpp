@@ -197,9 +197,9 @@ enum Kind : std::uint8_t {
 };
 
 // The state's magic and version (the frame is EscritorEstado's). Version 2: the peripherals'
-// states follow the core's, each in its own record.
+// states follow the core's, each in its own record; version 3 adds the USART and the MSSP.
 constexpr char kStateMagic[] = "VIREOPIC";
-constexpr std::uint8_t kStateVersion = 2;
+constexpr std::uint8_t kStateVersion = 3;
 
 } // namespace
 

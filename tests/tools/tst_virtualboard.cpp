@@ -130,6 +130,7 @@ private slots:
     void previousStateFormatKeepsItsMemories();
     void i2cEepromIsKeptWithTheBoard();
     void stateWithoutTheI2cEepromStillLoads();
+    void olderPicStateKeepsTheMemories();
     void i2cEepromWriteIsKeptAtOnce();
     void failedSaveIsReported();
     void unusableStatePathRefusesToOpen();
@@ -542,6 +543,39 @@ void TestVirtualBoard::stateWithoutTheI2cEepromStillLoads() {
     QCOMPARE(bench.board().eeprom(0x20), 0x42);
     QCOMPARE(bench.board().registerByte(0x30), 0x99);
     QCOMPARE(bench.board().i2cEeprom().byte(0x0010), 0xFF);
+}
+
+// A state whose PIC part an earlier Vireo wrote (before the PIC had all its peripherals): the
+// program, the EEPROM, the 24LC256 and the card stay; the registers start anew, no program runs.
+void TestVirtualBoard::olderPicStateKeepsTheMemories() {
+    Bench bench;
+    bench.exchange(bytes({'A', 0x20, 0x42}));
+    bench.exchange(bytes({'B', 0x00, 0x30, 0x99}));
+    bench.board().setProgramWord(0x0004, 0x2804);
+    bench.board().i2cEeprom().setByte(0x0010, 0x55);
+    bench.transport->close();
+    QFile file(bench.statePath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray data = file.readAll();
+    file.close();
+    // The PIC's own frame: its magic, then its version byte.
+    const qsizetype pic = data.indexOf("VIREOPIC");
+    QVERIFY(pic > 0);
+    data[pic + 8] = 2;
+    constexpr int kDigest = 32;
+    data.chop(kDigest);
+    data += QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(data);
+    file.close();
+
+    bench.reopen();
+    QVERIFY(!bench.transport->stateWasDamaged());
+    QCOMPARE(bench.board().eeprom(0x20), 0x42);
+    QCOMPARE(bench.board().programWord(0x0004), 0x2804);
+    QCOMPARE(bench.board().i2cEeprom().byte(0x0010), 0x55);
+    QVERIFY(bench.board().registerByte(0x30) != 0x99);
+    QVERIFY(!bench.board().running());
 }
 
 // A write the running program makes in the 24LC256 is a change to keep at once, as one in the
