@@ -29,6 +29,7 @@
 
 #include "sim/Pin.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -108,6 +109,11 @@ public:
     std::optional<double> voltage(Pin pin, std::uint64_t cycle) const;
     // Whether a device listens on some pin of `port`.
     bool listened(int port) const { return listeners_[std::size_t(port)] != 0; }
+    // Whether `device` is attached to some pin of this bus.
+    bool attached(const PinDevice& device) const {
+        return std::any_of(attachments_.begin(), attachments_.end(),
+                           [&](const Attachment& a) { return a.device == &device; });
+    }
     // Tells the listeners of `changed` pins of `port` what the PIC now does with them.
     void notifyDriven(int port, std::uint8_t changed, std::uint8_t driving, std::uint8_t level,
                       std::uint64_t cycle) const;

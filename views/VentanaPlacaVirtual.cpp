@@ -339,15 +339,26 @@ void VentanaPlacaVirtual::UsarArchivoConexiones(const QString& archivo) {
 }
 
 void VentanaPlacaVirtual::SeguirPlaca(VirtualBoardTransport* t) {
-    // A board seen before keeps its parts. One at the same address but without the analyzer
-    // listening on its pins is another board that took a closed one's place.
-    if (t == placaDePartes_ && partes_) {
-        const sim::Pin grabada = partes_->analizador().pins().front();
-        if (t->board().pic().pinBus().listened(int(grabada.port))) return;
-    }
+    // Parts stay on the board they were made for while it lives, and serve it again when it
+    // comes back (the port's board after a debugging session on another). Whether they are its
+    // parts is asked of its bus, which holds their analyzer: a board that took a closed one's
+    // place at the same address does not.
+    sim::PinBus& bus = t->board().pic().pinBus();
+    const auto suyas = [&bus](const std::unique_ptr<PartesPlaca>& p) {
+        return bus.attached(p->analizador());
+    };
+    if (partes_ && suyas(partes_)) return;
     if (partes_) retiradas_.push_back(std::move(partes_));
     placaDePartes_ = t;
-    partes_ = std::make_unique<PartesPlaca>(t->board().pic(), t->board().i2cEeprom(), conexiones_);
+    const auto vuelta = std::find_if(retiradas_.begin(), retiradas_.end(), suyas);
+    if (vuelta != retiradas_.end()) {
+        partes_ = std::move(*vuelta);
+        retiradas_.erase(vuelta);
+        partes_->Conectar(conexiones_);
+    } else {
+        partes_ =
+            std::make_unique<PartesPlaca>(t->board().pic(), t->board().i2cEeprom(), conexiones_);
+    }
     for (int c = 0; c < Potenciometros::kCanales; ++c)
         if ((potenciometros_->canales() >> c) & 1)
             partes_->PonerTension(c, potenciometros_->voltios(c));
