@@ -138,7 +138,7 @@ private:
     QString archivoConexiones_;
     ConexionesPlaca conexiones_;
     // The parts of the board last shown, and of boards before it: those are never detached,
-    // as their board may be gone, nor freed, as it may still be there.
+    // as their board may be gone, nor freed, as it may still be there (and come back to them).
     std::unique_ptr<PartesPlaca> partes_;
     VirtualBoardTransport* placaDePartes_ = nullptr;
     std::vector<std::unique_ptr<PartesPlaca>> retiradas_;
