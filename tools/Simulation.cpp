@@ -7,6 +7,7 @@
 #include "memory/Desensamblador.h"
 #include "sim/RegisterNames.h"
 #include "tools/Console.h"
+#include "tools/I2cEepromRows.h"
 #include "tools/UsageError.h"
 
 #include <QFile>
@@ -525,20 +526,13 @@ void Simulation::printLcd() const {
 }
 
 void Simulation::printI2cEeprom() const {
-    // Only the rows holding a byte other than FF; for an empty memory not even the blank line.
+    // For an empty memory not even the blank line.
     if (!i2cEeprom_) return;
-    bool first = true;
-    for (int row = 0; row < sim::Eeprom24lc256::kSize; row += 16) {
-        bool used = false;
-        for (int i = row; i < row + 16; ++i)
-            used = used || i2cEeprom_->byte(i) != 0xFF;
-        if (!used) continue;
-        if (std::exchange(first, false)) printOut(QString());
-        QString line = TextoHex(unsigned(row), 4) + QLatin1Char(':');
-        for (int i = row; i < row + 16; ++i)
-            line += QLatin1Char(' ') + TextoByte(i2cEeprom_->byte(i));
-        printOut(line);
-    }
+    const QStringList rows = i2cEepromRows(*i2cEeprom_);
+    if (rows.isEmpty()) return;
+    printOut(QString());
+    for (const QString& row : rows)
+        printOut(row);
 }
 
 bool Simulation::writeVcd() const {

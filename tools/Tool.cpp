@@ -12,6 +12,7 @@
 #include "memory/IntelHex.h"
 #include "memory/Verificacion.h"
 #include "tools/Console.h"
+#include "tools/I2cEepromRows.h"
 #include "tools/ProgressBar.h"
 #include "tools/Simulation.h"
 
@@ -69,6 +70,7 @@ int Tool::run(const QString& command, const QStringList& args) {
         {"verify", 1, 1, [&] { return verify(arg(0)); }},
         {"read-eeprom", 0, 0, [&] { return readEeprom(); }},
         {"read-ram", 0, 0, [&] { return readRam(); }},
+        {"read-i2c-eeprom", 0, 0, [&] { return readI2cEeprom(); }},
         {"read-cell", 2, 2, [&] { return readCell(arg(0), arg(1)); }},
         {"write-cell", 3, 3, [&] { return writeCell(arg(0), arg(1), arg(2)); }},
         {"card-test", 0, 0, [&] { return cardTest(); }},
@@ -223,6 +225,21 @@ bool esRam(const QString& memoria) {
 }
 
 } // namespace
+
+int Tool::readI2cEeprom() {
+    if (!openBoard()) return kFailure;
+    // Only the virtual board keeps its 24LC256 where the PC can read it: a real board's
+    // monitor has no command for the I2C bus.
+    VirtualBoardTransport* virtualBoard = channel_.transporte()->virtualBoard();
+    if (!virtualBoard) {
+        printErr(QStringLiteral("Error: solo la placa virtual guarda una 24LC256 que vireoctl "
+                                "pueda leer"));
+        return kFailure;
+    }
+    for (const QString& row : i2cEepromRows(virtualBoard->board().i2cEeprom()))
+        printOut(row);
+    return kSuccess;
+}
 
 int Tool::readCell(const QString& memoria, const QString& direccion) {
     const bool ram = esRam(memoria);

@@ -39,6 +39,7 @@ private:
     int verify(const QString& path);
     int readEeprom();
     int readRam();
+    int readI2cEeprom();
     int readCell(const QString& memory, const QString& address);
     int writeCell(const QString& memory, const QString& address, const QString& value);
     int cardTest();

@@ -21,6 +21,8 @@ const char kTextoUso[] =
     "  verify FICHERO.hex             compara la memoria de programa con FICHERO.hex\n"
     "  read-eeprom                    muestra la EEPROM, 8 bytes por fila\n"
     "  read-ram                       muestra W y los 512 bytes de la RAM\n"
+    "  read-i2c-eeprom                muestra la 24LC256 de la placa virtual: las filas con algún\n"
+    "                                 byte distinto de FF, como AAAA: XX XX ... (16 bytes)\n"
     "  read-cell ram|eeprom DIR       lee una celda\n"
     "  write-cell ram|eeprom DIR VALOR  escribe una celda\n"
     "  card-test                      comprueba si la memory card está conectada\n"

@@ -128,6 +128,7 @@ private slots:
     void boardInUseIsReported();
     void portComesFromTheSettingsFile_data();
     void portComesFromTheSettingsFile();
+    void i2cEepromOfTheVirtualBoard();
     void portChoicesOfTheWindow_data();
     void portChoicesOfTheWindow();
     void portsListsTheDevices();
@@ -904,6 +905,39 @@ void TestVireoctl::portComesFromTheSettingsFile() {
     else
         QCOMPARE(r.err,
                  QStringLiteral("ERROR: El puerto %1 no existe.\n").arg(tool.path("no-existe")));
+}
+
+// The virtual board's 24LC256, as its state file keeps it: the rows holding data, nothing for an
+// empty memory; a real board has none to read.
+void TestVireoctl::i2cEepromOfTheVirtualBoard() {
+    Tool tool;
+    Result r = tool.board({"read-i2c-eeprom"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QString());
+
+    VirtualBoard board;
+    board.i2cEeprom().setByte(0x0000, 0x12);
+    board.i2cEeprom().setByte(0x7FFF, 0xAB);
+    QFile state(tool.statePath());
+    QVERIFY(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    state.write(board.saveState());
+    state.close();
+    r = tool.board({"read-i2c-eeprom"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, QStringLiteral("0000: 12 FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF\n"
+                                   "7FF0: FF FF FF FF FF FF FF FF FF FF FF FF FF FF FF AB\n"));
+
+#ifdef VIREO_PSEUDO_TERMINAL
+    int master = -1;
+    int slave = -1;
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
+    const QString device = QString::fromLocal8Bit(ttyname(slave));
+    r = tool.run({"--device", device, "read-i2c-eeprom"});
+    ::close(master);
+    ::close(slave);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(QStringLiteral("solo la placa virtual")), qPrintable(r.err));
+#endif
 }
 
 // What "Elegir puerto..." and "Placa virtual" keep in puertos.conf counts for vireoctl too.
