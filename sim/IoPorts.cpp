@@ -60,7 +60,7 @@ std::uint8_t IoPorts::outsideLevels(int port) const {
 }
 
 std::uint8_t IoPorts::portValue(int port) const {
-    const std::uint8_t tris = this->tris(port);
+    const std::uint8_t tris = driverTris(port);
     const std::uint8_t outside = outsideLevels(port);
     const std::uint8_t latch = outputs(port);
     std::uint8_t pins = std::uint8_t((outside & tris) | (latch & ~tris));
@@ -73,7 +73,7 @@ bool IoPorts::pinLevel(Pin pin) const {
     const auto p = std::size_t(pin.port);
     if (p >= kPortPins.size() || pin.bit < 0 || pin.bit > 7 || !((kPortPins[p] >> pin.bit) & 1))
         return false;
-    const bool input = (tris(int(p)) >> pin.bit) & 1;
+    const bool input = (driverTris(int(p)) >> pin.bit) & 1;
     const bool outside = (outsideLevels(int(p)) >> pin.bit) & 1;
     const bool latched = (outputs(int(p)) >> pin.bit) & 1;
     if (input) return outside;
@@ -92,8 +92,33 @@ void IoPorts::setPeripheralOutput(Pin pin, bool active, bool level) {
     pinsChanged(true);
 }
 
+void IoPorts::setLineOverride(Pin pin, LineOverride state) {
+    const auto p = std::size_t(pin.port);
+    const auto bit = std::uint8_t(1u << pin.bit);
+    const auto low =
+        std::uint8_t(state == LineOverride::Low ? forcedLow_[p] | bit : forcedLow_[p] & ~bit);
+    const auto floating =
+        std::uint8_t(state == LineOverride::Float ? forcedFloat_[p] | bit : forcedFloat_[p] & ~bit);
+    if (low == forcedLow_[p] && floating == forcedFloat_[p]) return;
+    forcedLow_[p] = low;
+    forcedFloat_[p] = floating;
+    pinsChanged(true);
+}
+
 void IoPorts::watchPin(Pin pin, Peripheral& watcher) {
-    pinWatches_.push_back({pin, &watcher, pinLevel(pin)});
+    pinWatches_.push_back({pin, &watcher, pinLevel(pin), true});
+}
+
+void IoPorts::watchPinWhenEnabled(Pin pin, Peripheral& watcher) {
+    pinWatches_.push_back({pin, &watcher, false, false});
+}
+
+void IoPorts::enablePinWatch(Pin pin, Peripheral& watcher, bool on) {
+    for (PinWatch& w : pinWatches_) {
+        if (w.pin != pin || w.watcher != &watcher || w.enabled == on) continue;
+        w.enabled = on;
+        w.level = pinLevel(pin);
+    }
 }
 
 void IoPorts::pinsChanged(bool edges) {
@@ -106,6 +131,7 @@ void IoPorts::pinsChanged(bool edges) {
     }
     rb0Level_ = rb0;
     for (PinWatch& w : pinWatches_) {
+        if (!w.enabled) continue;
         const bool level = pinLevel(w.pin);
         if (level == w.level) continue;
         w.level = level;
@@ -118,7 +144,7 @@ void IoPorts::tellBus() {
     for (int p = 0; p < kPortCount; ++p) {
         if (!bus_.listened(p)) continue;
         const auto i = std::size_t(p);
-        const std::uint8_t tris = this->tris(p);
+        const std::uint8_t tris = driverTris(p);
         std::uint8_t driving = std::uint8_t(~tris & kPortPins[i]);
         // RA4's open drain only ever drives low.
         if (p == 0 && (latch_[0] & 0x10)) driving &= std::uint8_t(~0x10);
@@ -133,7 +159,7 @@ void IoPorts::tellBus() {
 
 void IoPorts::checkPortBMismatch() {
     // Only RB7:RB4 pins that are inputs take part in the comparison.
-    if ((portValue(1) ^ portBAtRead_) & tris(1) & 0xF0) pic_.raiseFlag(INTCON, kRBIF);
+    if ((portValue(1) ^ portBAtRead_) & driverTris(1) & 0xF0) pic_.raiseFlag(INTCON, kRBIF);
 }
 
 std::uint8_t IoPorts::peek(unsigned address) const {
@@ -183,6 +209,8 @@ void IoPorts::reset(bool powerOn) {
     if (powerOn) latch_.fill(0);
     takenOver_.fill(0);
     takenLevel_.fill(0);
+    forcedLow_.fill(0);
+    forcedFloat_.fill(0);
     portBAtRead_ = 0;
     pinsChanged(false);
 }
@@ -199,6 +227,8 @@ void IoPorts::save(StateWriter& out) const {
     for (std::size_t p = 0; p < latch_.size(); ++p) {
         out.u8(takenOver_[p]);
         out.u8(takenLevel_[p]);
+        out.u8(forcedLow_[p]);
+        out.u8(forcedFloat_[p]);
     }
     out.u8(portBAtRead_);
     out.flag(rb0Level_);
@@ -214,10 +244,12 @@ bool IoPorts::load(StateReader& in) {
         v = in.u8();
     for (auto& v : driven)
         v = in.u8();
-    std::array<std::uint8_t, kPortCount> over{}, overLevel{};
+    std::array<std::uint8_t, kPortCount> over{}, overLevel{}, low{}, floating{};
     for (std::size_t p = 0; p < latch_.size(); ++p) {
         over[p] = in.u8();
         overLevel[p] = in.u8();
+        low[p] = in.u8();
+        floating[p] = in.u8();
     }
     const std::uint8_t atRead = in.u8();
     const bool rb0 = in.flag();
@@ -229,6 +261,8 @@ bool IoPorts::load(StateReader& in) {
         latch_[p] = latch[p] & kPortPins[p];
         takenOver_[p] = over[p] & kPortPins[p];
         takenLevel_[p] = overLevel[p] & takenOver_[p];
+        forcedLow_[p] = low[p] & kPortPins[p];
+        forcedFloat_[p] = floating[p] & kPortPins[p] & ~forcedLow_[p];
     }
     bus_.setFixed(high, driven);
     portBAtRead_ = atRead & 0xF0;

@@ -31,9 +31,18 @@ public:
     // the MSSP's clock and data): while `active`, the pin shows `level` where it would
     // show its latch. Whether the pin is an output still follows TRIS.
     void setPeripheralOutput(Pin pin, bool active, bool level);
+    // An open-drain line a peripheral controls whatever TRIS and the latch say (the MSSP's
+    // I2C lines): Low pulls the pin low, Float lets the outside decide its level, None gives
+    // the pin back to its port.
+    enum class LineOverride : std::uint8_t { None, Float, Low };
+    void setLineOverride(Pin pin, LineOverride state);
     // `watcher` hears pinChanged() when the pin's level changes (a timer's clock input, a
     // capture input), at the instruction boundary where the change happens.
     void watchPin(Pin pin, Peripheral& watcher);
+    // A watch that costs nothing until its peripheral needs it: registered once, heard only
+    // while enabled (enabling takes the present level without an edge).
+    void watchPinWhenEnabled(Pin pin, Peripheral& watcher);
+    void enablePinWatch(Pin pin, Peripheral& watcher, bool on);
     // The program, the outside or a peripheral changed something that a pin's level follows;
     // `edges` false when no flag may come of it (a reset, the monitor).
     void pinsChanged(bool edges);
@@ -52,7 +61,13 @@ private:
     // What the output drivers show: the latch, or a peripheral's level where it took over.
     std::uint8_t outputs(int port) const {
         const auto p = std::size_t(port);
-        return std::uint8_t((latch_[p] & ~takenOver_[p]) | takenLevel_[p]);
+        return std::uint8_t(((latch_[p] & ~takenOver_[p]) | takenLevel_[p]) & ~forcedLow_[p]);
+    }
+    // TRIS as the drivers follow it: a line a peripheral pulls low is an output, one it lets
+    // float an input.
+    std::uint8_t driverTris(int port) const {
+        const auto p = std::size_t(port);
+        return std::uint8_t((tris(port) | forcedFloat_[p]) & ~forcedLow_[p]);
     }
     std::uint8_t analogMask(int port) const;
     void checkPortBMismatch();
@@ -62,14 +77,17 @@ private:
         Pin pin;
         Peripheral* watcher;
         bool level;
+        bool enabled;
     };
 
     Pic16F877& pic_;
     PinBus& bus_;
     std::array<std::uint8_t, kPortCount> latch_{};
-    std::array<std::uint8_t, kPortCount> takenOver_{};  // pins a peripheral drives
-    std::array<std::uint8_t, kPortCount> takenLevel_{}; // and the levels it drives
-    std::uint8_t portBAtRead_ = 0;                      // RB7:RB4 as the program last read them
+    std::array<std::uint8_t, kPortCount> takenOver_{};   // pins a peripheral drives
+    std::array<std::uint8_t, kPortCount> takenLevel_{};  // and the levels it drives
+    std::array<std::uint8_t, kPortCount> forcedLow_{};   // open-drain lines pulled low
+    std::array<std::uint8_t, kPortCount> forcedFloat_{}; // and let go
+    std::uint8_t portBAtRead_ = 0;                       // RB7:RB4 as the program last read them
     bool rb0Level_ = false;
     std::vector<PinWatch> pinWatches_;
     // What the pins drive, as the bus's listeners last heard it.

@@ -10,6 +10,7 @@
 #include "sim/Ccp.h"
 #include "sim/DataEeprom.h"
 #include "sim/IoPorts.h"
+#include "sim/Mssp.h"
 #include "sim/Peripheral.h"
 #include "sim/Pin.h"
 #include "sim/PinBus.h"
@@ -169,6 +170,7 @@ public:
     Ccp& ccp2() { return ccp2_; }
     Watchdog& watchdog() { return watchdog_; }
     AdConverter& adConverter() { return adc_; }
+    Mssp& mssp() { return mssp_; }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -296,6 +298,7 @@ private:
     Ccp ccp2_;
     Watchdog watchdog_;
     AdConverter adc_;
+    Mssp mssp_;
 };
 
 } // namespace vireo::sim

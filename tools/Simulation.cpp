@@ -116,6 +116,8 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.watches << value();
         } else if (option == QLatin1String("--analog")) {
             options.voltages.push_back(parseAnalog(value()));
+        } else if (option == QLatin1String("--config")) {
+            options.config = std::uint16_t(parseHex(value(), 0x3FFF, QStringLiteral("--config")));
         } else if (arg == QLatin1String("--pins")) {
             options.printPins = true;
         } else if (arg == QLatin1String("--eeprom")) {
@@ -221,6 +223,13 @@ void Simulation::setUp(const ProgramaPic& program) {
         pic_.setInputLevel(pin.port, pin.bit, level);
     for (const auto& [pin, volts] : options_.voltages)
         pic_.pinBus().setVoltage(pin, volts);
+    // The board's pull-ups on the I2C lines.
+    pic_.pinBus().setPullUps(int(sim::Port::C), 0x18);
+    // --config, else the file's word, else the virtual board's. The power-up timer's delay
+    // is part of the cycles run.
+    pic_.setConfigWord(options_.config         ? *options_.config
+                       : program.configuracion ? *program.configuracion
+                                               : sim::Pic16F877::kBoardConfigWord);
     pic_.powerOnReset();
     // The device starts at the reset vector; a program for the board's user area, where the
     // board's monitor jumps to it.

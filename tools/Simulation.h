@@ -37,6 +37,8 @@ struct SimulationOptions {
     QStringList watches;
     // Voltages on analog pins (0 V where none is given).
     std::vector<std::pair<sim::Pin, double>> voltages;
+    // The configuration word in place of the file's (--config).
+    std::optional<std::uint16_t> config;
 };
 
 class Simulation {

@@ -111,6 +111,8 @@ private slots:
     void simulateStaleCod();
     void simulateAnalog_data();
     void simulateAnalog();
+    void simulateConfig_data();
+    void simulateConfig();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -406,6 +408,49 @@ void TestVireoctl::simulateAnalog() {
     // 18 conversions of 12 T_AD at Fosc/32 (96 cycles) with the loop around them.
     QCOMPARE(lines[2 + 0x20 / 8].mid(9, 2), QStringLiteral("12"));
     QCOMPARE(lines[2 + 64 + 1].left(8), QStringLiteral("0000: 5A"));
+}
+
+void TestVireoctl::simulateConfig_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QString>("reading"); // ADRESH with 2.5 V on AN0
+    QTest::addColumn<bool>("timedOut");   // STATUS.TO clear: the watchdog reset the PIC
+    // The file's word: no watchdog, no power-up timer.
+    QTest::newRow("the file's word") << QStringList{"--cycles", "2000"} << ""
+                                     << "80" << false;
+    // PWRTE clear: nothing runs for 72 ms (360 000 cycles at 20 MHz), counted in --cycles.
+    QTest::newRow("power-up timer, still in it")
+        << QStringList{"--config", "3F72", "--cycles", "359999"} << "0000"
+        << "00" << false;
+    QTest::newRow("power-up timer, then the program")
+        << QStringList{"--config=3f72", "--cycles", "362000"} << ""
+        << "80" << false;
+    // WDTE set: the program never clears it, so 18 ms (90 000 cycles) on it resets.
+    QTest::newRow("watchdog, before its period")
+        << QStringList{"--config", "3F7E", "--cycles", "89000"} << ""
+        << "80" << false;
+    QTest::newRow("watchdog, after it")
+        << QStringList{"--config", "3F7E", "--cycles", "91000"} << ""
+        << "80" << true;
+}
+
+// --config overrides the file's configuration word; the power-up timer's delay is part of the
+// cycles run, and the watchdog's period is a time.
+void TestVireoctl::simulateConfig() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, pc);
+    QFETCH(QString, reading);
+    QFETCH(bool, timedOut);
+    Tool tool;
+    const Result r = tool.run(
+        QStringList{"simulate", kData + "potenciometro.hex", "--analog", "AN0=2.5"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    if (!pc.isEmpty()) QCOMPARE(lines[1], QStringLiteral("PC: ") + pc);
+    QCOMPARE(lines[2 + 0x18 / 8].mid(6 + 3 * 6, 2), reading); // ADRESH
+    const int status = lines[2].mid(6 + 3 * 3, 2).toInt(nullptr, 16);
+    QCOMPARE(!(status & 0x10), timedOut);
 }
 
 void TestVireoctl::simulateNeverTouchesTheBoard() {
@@ -998,6 +1043,12 @@ void TestVireoctl::usageErrors_data() {
         "--pin necesita PATILLA=0 o PATILLA=1 (RA0-RA5, RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2): ");
     const QString analogUse =
         QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): ");
+    QTest::newRow("simulate, configuration word beyond 14 bits")
+        << QStringList{"simulate", "a.hex", "--config", "4000"}
+        << "--config fuera de rango (0-3FFF): 4000";
+    QTest::newRow("simulate, configuration word not hexadecimal")
+        << QStringList{"simulate", "a.hex", "--config", "HS"}
+        << "--config no es un número hexadecimal: HS";
     QTest::newRow("simulate, AN8")
         << QStringList{"simulate", "a.hex", "--analog", "AN8=1"} << analogUse + "AN8=1";
     QTest::newRow("simulate, above VDD")
