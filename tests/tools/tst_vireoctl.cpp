@@ -151,7 +151,8 @@ void TestVireoctl::boardCommands_data() {
     QTest::newRow("read-eeprom") << QStringList{"read-eeprom"}
                                  << QStringList{"0000: " + ff, "0008: " + ff} << 32 << "";
     QTest::newRow("read-ram") << QStringList{"read-ram"}
-                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 00"} << 65 << "";
+                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 18"} << 65
+                              << ""; // PORTC: RC3 and RC4 pulled up on the board
     QTest::newRow("read-cell eeprom")
         << QStringList{"read-cell", "eeprom", "0xff"} << QStringList{"FF"} << 1 << "";
     QTest::newRow("read-cell ram STATUS bank 1")
@@ -371,7 +372,7 @@ void TestVireoctl::simulatePins() {
     };
     add('A', 6, false, portB);
     add('B', 8, true, portB);
-    add('C', 8, false, 0);
+    add('C', 8, false, 0x18); // the board's pull-ups on the I2C lines
     add('D', 8, true, portD);
     add('E', 3, false, 0);
     QCOMPARE(pins, expected);
@@ -425,12 +426,13 @@ void TestVireoctl::simulateConfig_data() {
     QTest::newRow("power-up timer, then the program")
         << QStringList{"--config=3f72", "--cycles", "362000"} << ""
         << "80" << false;
-    // WDTE set: the program never clears it, so 18 ms (90 000 cycles) on it resets.
+    // WDTE set: the program never clears it, and the prescaler is the watchdog's from power-up
+    // (PSA set, 1:128), so it resets after 128 × 18 ms, 11 520 000 cycles.
     QTest::newRow("watchdog, before its period")
-        << QStringList{"--config", "3F7E", "--cycles", "89000"} << ""
+        << QStringList{"--config", "3F7E", "--cycles", "11500000"} << ""
         << "80" << false;
     QTest::newRow("watchdog, after it")
-        << QStringList{"--config", "3F7E", "--cycles", "91000"} << ""
+        << QStringList{"--config", "3F7E", "--cycles", "11540000"} << ""
         << "80" << true;
 }
 
