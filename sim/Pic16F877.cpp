@@ -795,10 +795,8 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
 
 [[gnu::always_inline]] inline int Pic16F877::execute() {
     Op op = ops_[pc_];
-    if (op.kind == K_BREAK) [[unlikely]] {
-        if (breakHere()) return 0;
-        op = resumedOp();
-    }
+    // A marked address is one more case of the dispatch, so that unmarked code pays nothing.
+dispatch:
     pc_ = (pc_ + 1) & (kProgramWords - 1);
     const unsigned address = ((file_[STATUS] & 0x60u) << 2) | op.file;
     int cycles = 1;
@@ -947,6 +945,11 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
     case K_TRIS:
         writeSpecial(TRISA + op.arg - 5, w_);
         break;
+    case K_BREAK:
+        pc_ = (pc_ - 1) & (kProgramWords - 1);
+        if (breakHere()) return 0;
+        op = resumedOp();
+        goto dispatch;
     default:
         break;
     }
