@@ -162,7 +162,7 @@ int main(int argc, char** argv) {
         const char* source;
         double goal; // the least ratio to gpsim
     } programs[] = {
-        {"bucle", kTightLoop, 2.0}, {"mixto", kMixed, 2.0}, {"periféricos", kPeripherals, 5.0}};
+        {"bucle", kTightLoop, 2.0}, {"mixto", kMixed, 2.0}, {"perifericos", kPeripherals, 5.0}};
     for (const auto& prog : programs) {
         const QString name = QString::fromLatin1(prog.name);
         if (!assemble(dir.path(), name, prog.source)) return 1;
