@@ -1,7 +1,8 @@
 // The PIC16F877 simulation against gpsim, side by side: the same programs, assembled by gpasm,
 // run for 100 million instruction cycles by `vireoctl simulate` and by gpsim, timed from the
 // start of each process to its end. Printed: simulated cycles per second of each, their ratio
-// (goal: at least 2) and the multiple of real time at 20 MHz, 5 million cycles a second (goal:
+// (goal: at least 2; at least 5 for the program that keeps the peripherals busy) and the
+// multiple of real time at 20 MHz, 5 million cycles a second (goal:
 // at least 50). Without gpasm or gpsim it says so and stops.
 
 #include <QCoreApplication>
@@ -78,6 +79,39 @@ table   addwf   PCL,f
         end
 )";
 
+// Timer 1 counting, a PWM on CCP1 and the A/D converting AN0 without a pause, each reading
+// written to the duty cycle.
+const char* const kPeripherals = R"(
+        list    p=16f877
+        include <p16f877.inc>
+        org     4
+        bsf     STATUS,RP0
+        movlw   0x0E            ; AN0 analog
+        movwf   ADCON1
+        bcf     TRISC,2         ; the PWM's pin
+        movlw   0xFF
+        movwf   PR2
+        bcf     STATUS,RP0
+        movlw   0x0C            ; CCP1 as PWM
+        movwf   CCP1CON
+        movlw   0x04            ; Timer 2 on, 1:1
+        movwf   T2CON
+        movlw   0x01            ; Timer 1 on the instruction clock, 1:1
+        movwf   T1CON
+        movlw   0x81            ; Fosc/32, AN0, on
+        movwf   ADCON0
+loop    bsf     ADCON0,GO
+wait    incf    0x20,f
+        btfsc   ADCON0,GO
+        goto    wait
+        movf    ADRESH,w
+        movwf   CCPR1L
+        movf    TMR1L,w
+        movwf   0x21
+        goto    loop
+        end
+)";
+
 // Seconds the process took, or a negative number when it failed.
 double timed(const QString& program, const QStringList& args, const QString& dir) {
     QProcess p;
@@ -126,7 +160,9 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         const char* source;
-    } programs[] = {{"bucle", kTightLoop}, {"mixto", kMixed}};
+        double goal; // the least ratio to gpsim
+    } programs[] = {
+        {"bucle", kTightLoop, 2.0}, {"mixto", kMixed, 2.0}, {"perifericos", kPeripherals, 5.0}};
     for (const auto& prog : programs) {
         const QString name = QString::fromLatin1(prog.name);
         if (!assemble(dir.path(), name, prog.source)) return 1;
@@ -157,8 +193,9 @@ int main(int argc, char** argv) {
         std::printf("%-16s %14.0f %14.0f %8.2f %12.1f\n", prog.name, oursRate, theirsRate, ratio,
                     realTime);
         std::fflush(stdout);
-        ok = ok && ratio >= 2.0 && realTime >= 50.0;
+        ok = ok && ratio >= prog.goal && realTime >= 50.0;
     }
-    std::printf("objetivo: razón ≥ 2 y ≥ 50 × tiempo real: %s\n", ok ? "cumplido" : "NO cumplido");
+    std::printf("objetivo: razón ≥ 2 (≥ 5 con periféricos) y ≥ 50 × tiempo real: %s\n",
+                ok ? "cumplido" : "NO cumplido");
     return 0;
 }

@@ -78,6 +78,8 @@ VirtualBoard::VirtualBoard() {
     for (int a = 0; a < kEepromSize; ++a)
         pic_.setEeprom(a, 0xFF);
     card_.fill(kErasedWord);
+    // The board's pull-ups on the I2C lines (RC3 SCL, RC4 SDA).
+    pic_.pinBus().setPullUps(int(sim::Port::C), 0x18);
     pic_.powerOnReset();
     setUpMonitor();
 }

@@ -110,8 +110,33 @@ void IoPorts::setPeripheralDrive(Pin pin, bool active, bool level) {
     if (forced_[p] != before) tellBus();
 }
 
+void IoPorts::setLineOverride(Pin pin, LineOverride state) {
+    const auto p = std::size_t(pin.port);
+    const auto bit = std::uint8_t(1u << pin.bit);
+    const auto low =
+        std::uint8_t(state == LineOverride::Low ? forcedLow_[p] | bit : forcedLow_[p] & ~bit);
+    const auto floating =
+        std::uint8_t(state == LineOverride::Float ? forcedFloat_[p] | bit : forcedFloat_[p] & ~bit);
+    if (low == forcedLow_[p] && floating == forcedFloat_[p]) return;
+    forcedLow_[p] = low;
+    forcedFloat_[p] = floating;
+    pinsChanged(true);
+}
+
 void IoPorts::watchPin(Pin pin, Peripheral& watcher) {
-    pinWatches_.push_back({pin, &watcher, pinLevel(pin)});
+    pinWatches_.push_back({pin, &watcher, pinLevel(pin), true});
+}
+
+void IoPorts::watchPinWhenEnabled(Pin pin, Peripheral& watcher) {
+    pinWatches_.push_back({pin, &watcher, false, false});
+}
+
+void IoPorts::enablePinWatch(Pin pin, Peripheral& watcher, bool on) {
+    for (PinWatch& w : pinWatches_) {
+        if (w.pin != pin || w.watcher != &watcher || w.enabled == on) continue;
+        w.enabled = on;
+        w.level = pinLevel(pin);
+    }
 }
 
 void IoPorts::pinsChanged(bool edges) {
@@ -133,6 +158,7 @@ void IoPorts::pinsChanged(bool edges) {
     }
     rb0Level_ = rb0;
     for (PinWatch& w : pinWatches_) {
+        if (!w.enabled) continue;
         const bool level = pinLevelFrom(w.pin, outsideOf(int(w.pin.port)));
         if (level == w.level) continue;
         w.level = level;
@@ -167,7 +193,7 @@ void IoPorts::checkPortBMismatch() {
 
 void IoPorts::checkPortBMismatch(std::uint8_t portB) {
     // Only RB7:RB4 pins that are inputs take part in the comparison.
-    if ((portB ^ portBAtRead_) & tris(1) & 0xF0) pic_.raiseFlag(INTCON, kRBIF);
+    if ((portB ^ portBAtRead_) & inputs(1) & 0xF0) pic_.raiseFlag(INTCON, kRBIF);
 }
 
 std::uint8_t IoPorts::peek(unsigned address) const {
@@ -218,6 +244,8 @@ void IoPorts::reset(bool powerOn) {
     takenOver_.fill(0);
     takenLevel_.fill(0);
     forced_.fill(0);
+    forcedLow_.fill(0);
+    forcedFloat_.fill(0);
     portBAtRead_ = 0;
     pinsChanged(false);
 }
@@ -234,6 +262,8 @@ void IoPorts::save(StateWriter& out) const {
     for (std::size_t p = 0; p < latch_.size(); ++p) {
         out.u8(takenOver_[p]);
         out.u8(takenLevel_[p]);
+        out.u8(forcedLow_[p]);
+        out.u8(forcedFloat_[p]);
     }
     out.u8(portBAtRead_);
     out.flag(rb0Level_);
@@ -249,10 +279,12 @@ bool IoPorts::load(StateReader& in) {
         v = in.u8();
     for (auto& v : driven)
         v = in.u8();
-    std::array<std::uint8_t, kPortCount> over{}, overLevel{};
+    std::array<std::uint8_t, kPortCount> over{}, overLevel{}, low{}, floating{};
     for (std::size_t p = 0; p < latch_.size(); ++p) {
         over[p] = in.u8();
         overLevel[p] = in.u8();
+        low[p] = in.u8();
+        floating[p] = in.u8();
     }
     const std::uint8_t atRead = in.u8();
     const bool rb0 = in.flag();
@@ -264,6 +296,8 @@ bool IoPorts::load(StateReader& in) {
         latch_[p] = latch[p] & kPortPins[p];
         takenOver_[p] = over[p] & kPortPins[p];
         takenLevel_[p] = overLevel[p] & takenOver_[p];
+        forcedLow_[p] = low[p] & kPortPins[p];
+        forcedFloat_[p] = floating[p] & kPortPins[p] & ~forcedLow_[p];
     }
     bus_.setFixed(high, driven);
     portBAtRead_ = atRead & 0xF0;

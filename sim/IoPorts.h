@@ -34,15 +34,26 @@ public:
     // The same for a peripheral that makes the pin an output whatever TRIS says (the USART's
     // TX, and its DT and CK when synchronous, with TRISC<7:6> set as the data sheet asks).
     void setPeripheralDrive(Pin pin, bool active, bool level);
-    // The pins that are inputs: TRIS, less the pins a peripheral drives of its own accord.
+    // The pins that are inputs: TRIS, less the pins a peripheral drives of its own accord and
+    // the open-drain lines a peripheral pulls low, with the ones it lets float.
     std::uint8_t inputs(int port) const {
-        return std::uint8_t(tris(port) & ~forced_[std::size_t(port)]);
+        const auto p = std::size_t(port);
+        return std::uint8_t(((tris(port) & ~forced_[p]) | forcedFloat_[p]) & ~forcedLow_[p]);
     }
     // What the output drivers put on the pins of an output (the latch, or a peripheral's level).
     std::uint8_t outputLevels(int port) const { return outputs(port); }
+    // An open-drain line a peripheral controls whatever TRIS and the latch say (the MSSP's
+    // I2C lines): Low pulls the pin low, Float lets the outside decide its level, None gives
+    // the pin back to its port.
+    enum class LineOverride : std::uint8_t { None, Float, Low };
+    void setLineOverride(Pin pin, LineOverride state);
     // `watcher` hears pinChanged() when the pin's level changes (a timer's clock input, a
     // capture input), at the instruction boundary where the change happens.
     void watchPin(Pin pin, Peripheral& watcher);
+    // A watch that costs nothing until its peripheral needs it: registered once, heard only
+    // while enabled (enabling takes the present level without an edge).
+    void watchPinWhenEnabled(Pin pin, Peripheral& watcher);
+    void enablePinWatch(Pin pin, Peripheral& watcher, bool on);
     // The program, the outside or a peripheral changed something that a pin's level follows;
     // `edges` false when no flag may come of it (a reset, the monitor).
     void pinsChanged(bool edges);
@@ -64,7 +75,7 @@ private:
     // What the output drivers show: the latch, or a peripheral's level where it took over.
     std::uint8_t outputs(int port) const {
         const auto p = std::size_t(port);
-        return std::uint8_t((latch_[p] & ~takenOver_[p]) | takenLevel_[p]);
+        return std::uint8_t(((latch_[p] & ~takenOver_[p]) | takenLevel_[p]) & ~forcedLow_[p]);
     }
     std::uint8_t analogMask(int port) const;
     void checkPortBMismatch();
@@ -75,15 +86,18 @@ private:
         Pin pin;
         Peripheral* watcher;
         bool level;
+        bool enabled;
     };
 
     Pic16F877& pic_;
     PinBus& bus_;
     std::array<std::uint8_t, kPortCount> latch_{};
-    std::array<std::uint8_t, kPortCount> takenOver_{};  // pins a peripheral drives
-    std::array<std::uint8_t, kPortCount> takenLevel_{}; // and the levels it drives
-    std::array<std::uint8_t, kPortCount> forced_{};     // of those, outputs whatever TRIS says
-    std::uint8_t portBAtRead_ = 0;                      // RB7:RB4 as the program last read them
+    std::array<std::uint8_t, kPortCount> takenOver_{};   // pins a peripheral drives
+    std::array<std::uint8_t, kPortCount> takenLevel_{};  // and the levels it drives
+    std::array<std::uint8_t, kPortCount> forced_{};      // of those, outputs whatever TRIS says
+    std::array<std::uint8_t, kPortCount> forcedLow_{};   // open-drain lines pulled low
+    std::array<std::uint8_t, kPortCount> forcedFloat_{}; // and let go
+    std::uint8_t portBAtRead_ = 0;                       // RB7:RB4 as the program last read them
     bool rb0Level_ = false;
     std::vector<PinWatch> pinWatches_;
     // What the pins drive, as the bus's listeners last heard it.

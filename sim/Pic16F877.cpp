@@ -305,7 +305,7 @@ Pic16F877::Pic16F877(std::uint32_t clockHz)
       timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
       ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
       ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, pinBus_),
-      usart_(*this, ports_) {
+      usart_(*this, ports_), mssp_(*this, ports_, timer2_) {
     // CCP2's special event trigger starts a conversion.
     ccp2_.setSpecialEventHook([this](std::uint64_t cycle) { adc_.trigger(cycle); });
     program_.fill(0x3FFF);

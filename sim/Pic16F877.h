@@ -12,6 +12,7 @@
 #include "sim/DataEeprom.h"
 #include "sim/ExecutionHistory.h"
 #include "sim/IoPorts.h"
+#include "sim/Mssp.h"
 #include "sim/Peripheral.h"
 #include "sim/Pin.h"
 #include "sim/PinBus.h"
@@ -195,6 +196,7 @@ public:
     Watchdog& watchdog() { return watchdog_; }
     AdConverter& adConverter() { return adc_; }
     Usart& usart() { return usart_; }
+    Mssp& mssp() { return mssp_; }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -334,6 +336,7 @@ private:
     Watchdog watchdog_;
     AdConverter adc_;
     Usart usart_;
+    Mssp mssp_;
 };
 
 } // namespace vireo::sim

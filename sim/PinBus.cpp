@@ -54,12 +54,27 @@ void PinBus::recount() {
     }
 }
 
+void PinBus::rebase() {
+    for (std::size_t p = 0; p < kPortPins.size(); ++p) {
+        baseDriven_[p] = fixedDriven_[p] | pullUps_[p];
+        baseHigh_[p] = std::uint8_t(fixedHigh_[p] | (pullUps_[p] & ~fixedDriven_[p]));
+    }
+}
+
+void PinBus::setPullUps(int port, std::uint8_t mask) {
+    if (port < 0 || port >= kPortCount) return;
+    pullUps_[std::size_t(port)] = mask & kPortPins[std::size_t(port)];
+    rebase();
+    levelsChanged();
+}
+
 void PinBus::setLevel(Pin pin, bool level) {
     if (!valid(pin)) return;
     const auto p = std::size_t(pin.port);
     fixedDriven_[p] |= bitOf(pin);
     fixedHigh_[p] =
         std::uint8_t(level ? (fixedHigh_[p] | bitOf(pin)) : (fixedHigh_[p] & ~bitOf(pin)));
+    rebase();
     levelsChanged();
 }
 
@@ -68,6 +83,7 @@ void PinBus::release(Pin pin) {
     const auto p = std::size_t(pin.port);
     fixedDriven_[p] &= std::uint8_t(~bitOf(pin));
     fixedHigh_[p] &= std::uint8_t(~bitOf(pin));
+    rebase();
     levelsChanged();
 }
 
@@ -126,6 +142,7 @@ void PinBus::setFixed(const std::array<std::uint8_t, kPortCount>& high,
         fixedDriven_[p] = driven[p] & kPortPins[p];
         fixedHigh_[p] = high[p] & fixedDriven_[p];
     }
+    rebase();
 }
 
 } // namespace vireo::sim

@@ -83,6 +83,10 @@ public:
     // The fixed level set on a pin (false when none is set) and whether one is.
     bool fixedLevel(Pin pin) const;
     bool hasFixedLevel(Pin pin) const;
+    // The board's pull-up resistors on `port`: those pins read 1 while nothing drives them
+    // (a fixed level or a device wins).
+    void setPullUps(int port, std::uint8_t mask);
+    std::uint8_t pullUps(int port) const { return pullUps_[std::size_t(port)]; }
     // A fixed voltage on an analog pin (it does not change the pin's digital level).
     void setVoltage(Pin pin, double volts);
     void clearVoltage(Pin pin);
@@ -100,7 +104,7 @@ public:
     };
     // What the outside puts on the pins of `port` at `cycle`.
     Levels levels(int port, std::uint64_t cycle) const {
-        Levels l{fixedDriven_[std::size_t(port)], fixedHigh_[std::size_t(port)]};
+        Levels l{baseDriven_[std::size_t(port)], baseHigh_[std::size_t(port)]};
         if (drivers_[std::size_t(port)]) [[unlikely]]
             addDevices(port, cycle, l);
         return l;
@@ -146,6 +150,7 @@ private:
     };
     void addDevices(int port, std::uint64_t cycle, Levels& l) const;
     void recount();
+    void rebase();
 
     std::vector<Attachment> attachments_;
     // Per port, in the order they attached: the listeners (a change reaches only those of its
@@ -154,6 +159,10 @@ private:
     std::array<std::vector<PortDriver>, kPortCount> portDrivers_;
     std::array<std::uint8_t, kPortCount> fixedHigh_{};
     std::array<std::uint8_t, kPortCount> fixedDriven_{};
+    std::array<std::uint8_t, kPortCount> pullUps_{};
+    // The fixed levels with the pull-ups under them: what a port shows before any device.
+    std::array<std::uint8_t, kPortCount> baseHigh_{};
+    std::array<std::uint8_t, kPortCount> baseDriven_{};
     std::array<std::uint8_t, kPortCount> drivers_{};   // pins with a device that drives them
     std::array<std::uint8_t, kPortCount> listeners_{}; // pins with a device that listens
     std::vector<std::pair<Pin, double>> voltages_;

@@ -215,6 +215,8 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.uartInput += *bytes;
         } else if (arg == QLatin1String("--uart")) {
             options.printUart = true;
+        } else if (option == QLatin1String("--config")) {
+            options.config = std::uint16_t(parseHex(value(), 0x3FFF, QStringLiteral("--config")));
         } else if (arg == QLatin1String("--pins")) {
             options.printPins = true;
         } else if (arg == QLatin1String("--eeprom")) {
@@ -341,6 +343,13 @@ void Simulation::setUp(const ProgramaPic& program) {
     // The PC's end of the line only when asked for: it holds RC7 high, as on the board.
     if (options_.printUart || !options_.uartInput.isEmpty())
         line_ = std::make_unique<sim::SerialLine>(pic_);
+    // The board's pull-ups on the I2C lines.
+    pic_.pinBus().setPullUps(int(sim::Port::C), 0x18);
+    // --config, else the file's word, else the virtual board's. The power-up timer's delay
+    // is part of the cycles run.
+    pic_.setConfigWord(options_.config         ? *options_.config
+                       : program.configuracion ? *program.configuracion
+                                               : sim::Pic16F877::kBoardConfigWord);
     pic_.powerOnReset();
     // The PC starts sending 10 ms of board time after the start.
     if (line_) line_->send(options_.uartInput, std::uint64_t(pic_.clockHz()) / 4 / 100);

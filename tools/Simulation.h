@@ -61,6 +61,8 @@ struct SimulationOptions {
     bool printI2cEeprom = false;
     QString vcdPath;
     std::vector<sim::Pin> vcdPins;
+    // The configuration word in place of the file's (--config).
+    std::optional<std::uint16_t> config;
 };
 
 // "\r", "\n", "\t", "\\" and "\xNN" in `text` as the bytes they stand for (the rest as

@@ -79,6 +79,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (slice) ran += board.runProgram(slice);
         const vireo::sim::Pin pin = kInputs[i];
         board.pic().setInputLevel(pin.port, pin.bit, (toggles >> i) & 1);
+        // The MSSP's clock, data and slave select, as a partner on the bus would move them.
+        for (int line = 0; line < 3; ++line) {
+            const vireo::sim::Pin serial = line == 2
+                                               ? vireo::sim::Pin{vireo::sim::Port::A, 5}
+                                               : vireo::sim::Pin{vireo::sim::Port::C, 3 + line};
+            board.pic().setInputLevel(serial.port, serial.bit, (toggles >> ((i + line) % 8)) & 1);
+        }
     }
     check(ran >= cycles && ran <= cycles + 8);
     check(board.pic().pc() < vireo::VirtualBoard::kProgramWords);

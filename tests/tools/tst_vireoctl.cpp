@@ -115,6 +115,8 @@ private slots:
     void simulateAnalog();
     void simulateUart_data();
     void simulateUart();
+    void simulateConfig_data();
+    void simulateConfig();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -155,9 +157,10 @@ void TestVireoctl::boardCommands_data() {
     QTest::newRow("sync") << QStringList{"sync"} << QStringList() << 0 << kOnline + "\n";
     QTest::newRow("read-eeprom") << QStringList{"read-eeprom"}
                                  << QStringList{"0000: " + ff, "0008: " + ff} << 32 << "";
-    // PORTC reads RC7:RC6 high: the USART's TX at rest, and RX held high by the PC's end.
+    // PORTC reads RC7:RC6 high (the USART's TX at rest, RX held high by the PC's end) and
+    // RC4:RC3 high (the board's pull-ups on the I2C lines).
     QTest::newRow("read-ram") << QStringList{"read-ram"}
-                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 C0"} << 65 << "";
+                              << QStringList{"W: 00", "0000: 00 00 00 18 00 00 00 D8"} << 65 << "";
     QTest::newRow("read-cell eeprom")
         << QStringList{"read-cell", "eeprom", "0xff"} << QStringList{"FF"} << 1 << "";
     QTest::newRow("read-cell ram STATUS bank 1")
@@ -377,7 +380,7 @@ void TestVireoctl::simulatePins() {
     };
     add('A', 6, false, portB);
     add('B', 8, true, portB);
-    add('C', 8, false, 0);
+    add('C', 8, false, 0x18); // the board's pull-ups on the I2C lines
     add('D', 8, true, portD);
     add('E', 3, false, 0);
     QCOMPARE(pins, expected);
@@ -457,6 +460,50 @@ void TestVireoctl::simulateUart() {
         QVERIFY(!line.isEmpty());
         QVERIFY(!line.contains(QLatin1String("AN0:128")));
     }
+}
+
+void TestVireoctl::simulateConfig_data() {
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("pc");
+    QTest::addColumn<QString>("reading"); // ADRESH with 2.5 V on AN0
+    QTest::addColumn<bool>("timedOut");   // STATUS.TO clear: the watchdog reset the PIC
+    // The file's word: no watchdog, no power-up timer.
+    QTest::newRow("the file's word") << QStringList{"--cycles", "2000"} << ""
+                                     << "80" << false;
+    // PWRTE clear: nothing runs for 72 ms (360 000 cycles at 20 MHz), counted in --cycles.
+    QTest::newRow("power-up timer, still in it")
+        << QStringList{"--config", "3F72", "--cycles", "359999"} << "0000"
+        << "00" << false;
+    QTest::newRow("power-up timer, then the program")
+        << QStringList{"--config=3f72", "--cycles", "362000"} << ""
+        << "80" << false;
+    // WDTE set: the program never clears it, and the prescaler is the watchdog's from power-up
+    // (PSA set, 1:128), so it resets after 128 × 18 ms, 11 520 000 cycles.
+    QTest::newRow("watchdog, before its period")
+        << QStringList{"--config", "3F7E", "--cycles", "11500000"} << ""
+        << "80" << false;
+    QTest::newRow("watchdog, after it")
+        << QStringList{"--config", "3F7E", "--cycles", "11540000"} << ""
+        << "80" << true;
+}
+
+// --config overrides the file's configuration word; the power-up timer's delay is part of the
+// cycles run, and the watchdog's period is a time.
+void TestVireoctl::simulateConfig() {
+    QFETCH(QStringList, options);
+    QFETCH(QString, pc);
+    QFETCH(QString, reading);
+    QFETCH(bool, timedOut);
+    Tool tool;
+    const Result r = tool.run(
+        QStringList{"simulate", kData + "potenciometro.hex", "--analog", "AN0=2.5"} + options);
+    QCOMPARE(r.err, QString());
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    if (!pc.isEmpty()) QCOMPARE(lines[1], QStringLiteral("PC: ") + pc);
+    QCOMPARE(lines[2 + 0x18 / 8].mid(6 + 3 * 6, 2), reading); // ADRESH
+    const int status = lines[2].mid(6 + 3 * 3, 2).toInt(nullptr, 16);
+    QCOMPARE(!(status & 0x10), timedOut);
 }
 
 void TestVireoctl::simulateNeverTouchesTheBoard() {
@@ -1130,6 +1177,12 @@ void TestVireoctl::usageErrors_data() {
         "--pin necesita PATILLA=0 o PATILLA=1 (RA0-RA5, RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2): ");
     const QString analogUse =
         QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): ");
+    QTest::newRow("simulate, configuration word beyond 14 bits")
+        << QStringList{"simulate", "a.hex", "--config", "4000"}
+        << "--config fuera de rango (0-3FFF): 4000";
+    QTest::newRow("simulate, configuration word not hexadecimal")
+        << QStringList{"simulate", "a.hex", "--config", "HS"}
+        << "--config no es un número hexadecimal: HS";
     QTest::newRow("simulate, AN8")
         << QStringList{"simulate", "a.hex", "--analog", "AN8=1"} << analogUse + "AN8=1";
     QTest::newRow("simulate, above VDD")
