@@ -17,8 +17,20 @@ bool valid(Pin pin) {
 
 } // namespace
 
+PinDevice::~PinDevice() {
+    if (bus_) bus_->detach(*this);
+}
+
+PinBus::~PinBus() {
+    for (const Attachment& a : attachments_)
+        a.device->bus_ = nullptr;
+}
+
 void PinBus::attach(PinDevice& device, Pin pin, unsigned roles) {
     if (!valid(pin) || !roles) return;
+    // On one bus at a time: attached to another, it leaves that one.
+    if (device.bus_ && device.bus_ != this) device.bus_->detach(device);
+    device.bus_ = this;
     attachments_.push_back({&device, pin, roles});
     recount();
     if ((roles & Listens) && driveQuery_) {
@@ -29,6 +41,7 @@ void PinBus::attach(PinDevice& device, Pin pin, unsigned roles) {
 }
 
 void PinBus::detach(PinDevice& device) {
+    if (device.bus_ == this) device.bus_ = nullptr;
     std::erase_if(attachments_, [&](const Attachment& a) { return a.device == &device; });
     recount();
     levelsChanged();

@@ -40,9 +40,16 @@ namespace vireo::sim {
 
 enum class Drive : std::uint8_t { None, Low, High };
 
+class PinBus;
+
 class PinDevice {
 public:
-    virtual ~PinDevice() = default;
+    PinDevice() = default;
+    // A copy is a device of its own: it is on no bus until attached.
+    PinDevice(const PinDevice&) {}
+    PinDevice& operator=(const PinDevice&) { return *this; }
+    // A device that goes away leaves its bus first, so the bus never asks a device that is gone.
+    virtual ~PinDevice();
     // What the PIC does with the pin changed: `driving` it drives `level`, or (driving false)
     // it leaves the pin to the outside. `cycle`: the first cycle of the instruction that
     // changed it (the pin follows at that instruction's end), or the cycle a peripheral's
@@ -65,11 +72,21 @@ public:
         (void)cycle;
         return std::nullopt;
     }
+
+private:
+    friend class PinBus;
+    PinBus* bus_ = nullptr; // the bus it is attached to
 };
 
 class PinBus {
 public:
     enum Role : unsigned { Listens = 1, Drives = 2, Analog = 4 };
+
+    PinBus() = default;
+    PinBus(const PinBus&) = delete;
+    PinBus& operator=(const PinBus&) = delete;
+    // Its devices may outlive it (parts kept by a window after the board is gone).
+    ~PinBus();
 
     // `device` plays `roles` on `pin` from now on. A device that listens hears the pin's
     // present state at once.

@@ -118,6 +118,8 @@ int Tool::monitor(const QStringList& args) {
     vigia.start();
     QTimer fin;
     fin.setSingleShot(true);
+    // A coarse timer may end up to 5 % early: N seconds are at least N seconds.
+    fin.setTimerType(Qt::PreciseTimer);
     QObject::connect(&fin, &QTimer::timeout, &bucle, &QEventLoop::quit);
     if (segundos > 0) fin.start(segundos * 1000);
 

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include <initializer_list>
+#include <memory>
 #include <vector>
 
 using namespace vireo::sim;
@@ -92,6 +93,32 @@ private slots:
             {0, false, false, 10} // an input again
         };
         QCOMPARE(led.heard, want);
+    }
+
+    // A device that goes away leaves the bus: its level is gone from the pin and nobody asks it
+    // again. A bus that goes away first leaves its devices free to go later.
+    void devicesAndBusGoInEitherOrder() {
+        Pic16F877 pic;
+        auto button = std::make_unique<ScriptedDevice>();
+        button->level = Drive::High;
+        pic.pinBus().attach(*button, {Port::B, 0}, PinBus::Drives);
+        QVERIFY(pic.pinLevel(Port::B, 0));
+        button.reset();
+        QVERIFY(!pic.pinLevel(Port::B, 0));
+
+        ScriptedDevice copy;
+        {
+            auto other = std::make_unique<Pic16F877>();
+            ScriptedDevice led;
+            other->pinBus().attach(led, {Port::B, 1}, PinBus::Listens | PinBus::Drives);
+            copy = led; // a copy is on no bus
+            QVERIFY(other->pinBus().attached(led));
+            QVERIFY(!other->pinBus().attached(copy));
+            auto outlives = std::make_unique<ScriptedDevice>();
+            other->pinBus().attach(*outlives, {Port::B, 2}, PinBus::Drives);
+            other.reset();
+            outlives.reset(); // its bus is gone: nothing to leave
+        }
     }
 
     // RA4 is open drain: it drives only a low.

@@ -4,6 +4,8 @@
 #include "link/Ports.h"
 #include "link/Protocolo.h"
 #include "link/VirtualBoardTransport.h"
+#include "sim/BoardWiring.h"
+#include "sim/Keypad.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -131,6 +133,7 @@ private slots:
     void i2cEepromIsKeptWithTheBoard();
     void stateWithoutTheI2cEepromStillLoads();
     void olderPicStateKeepsTheMemories();
+    void boardGoesWithItsPartsAttached();
     void i2cEepromWriteIsKeptAtOnce();
     void failedSaveIsReported();
     void unusableStatePathRefusesToOpen();
@@ -576,6 +579,16 @@ void TestVirtualBoard::olderPicStateKeepsTheMemories() {
     QCOMPARE(bench.board().i2cEeprom().byte(0x0010), 0x55);
     QVERIFY(bench.board().registerByte(0x30) != 0x99);
     QVERIFY(!bench.board().running());
+}
+
+// A board that goes away while its 24LC256 and a window's part are on its pins (a debugging
+// session ending with the pins panel open): nothing asks a part that is gone.
+void TestVirtualBoard::boardGoesWithItsPartsAttached() {
+    auto board = std::make_unique<VirtualBoard>();
+    board->i2cEeprom().attach(board->pic().pinBus());
+    sim::Keypad keypad(sim::BoardWiring::defaults().keypad);
+    keypad.attach(board->pic().pinBus());
+    board.reset();
 }
 
 // A write the running program makes in the 24LC256 is a change to keep at once, as one in the
