@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 using namespace vireo;
@@ -53,6 +54,21 @@ public:
 };
 
 // One board on a temporary state file, unpaced so that every exchange is immediate.
+// A saved state edited as an earlier Vireo would have written it: `edit` changes the bytes
+// before the digest (false: they are not what it expects), and the digest is made anew.
+bool rewriteState(const QString& path, const std::function<bool(QByteArray&)>& edit) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    QByteArray data = file.readAll();
+    file.close();
+    constexpr int kDigest = 32;
+    if (data.size() <= kDigest) return false;
+    data.chop(kDigest);
+    if (!edit(data)) return false;
+    data += QCryptographicHash::hash(data, QCryptographicHash::Sha256);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
+}
+
 struct Bench {
     QTemporaryDir dir;
     std::unique_ptr<VirtualBoardTransport> transport;
@@ -525,21 +541,14 @@ void TestVirtualBoard::stateWithoutTheI2cEepromStillLoads() {
     bench.exchange(bytes({'B', 0x00, 0x30, 0x99}));
     bench.board().i2cEeprom().setByte(0x0010, 0x55);
     bench.transport->close();
-    QFile file(bench.statePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray data = file.readAll();
-    file.close();
-    // The earlier format: version 2, without the memory's block (its length and 32 KB) before
-    // the digest.
-    constexpr int kDigest = 32;
-    constexpr int kBlock = 4 + 0x8000;
-    QVERIFY(data.size() > kDigest + kBlock);
-    data.chop(kDigest + kBlock);
-    data[8] = 2;
-    data += QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-    file.close();
+    // The earlier format: version 2, without the memory's block (its length and 32 KB).
+    QVERIFY(rewriteState(bench.statePath(), [](QByteArray& data) {
+        constexpr int kBlock = 4 + 0x8000;
+        if (data.size() <= kBlock) return false;
+        data.chop(kBlock);
+        data[8] = 2;
+        return true;
+    }));
 
     bench.reopen();
     QVERIFY(!bench.transport->stateWasDamaged());
@@ -557,20 +566,13 @@ void TestVirtualBoard::olderPicStateKeepsTheMemories() {
     bench.board().setProgramWord(0x0004, 0x2804);
     bench.board().i2cEeprom().setByte(0x0010, 0x55);
     bench.transport->close();
-    QFile file(bench.statePath());
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QByteArray data = file.readAll();
-    file.close();
     // The PIC's own frame: its magic, then its version byte.
-    const qsizetype pic = data.indexOf("VIREOPIC");
-    QVERIFY(pic > 0);
-    data[pic + 8] = 2;
-    constexpr int kDigest = 32;
-    data.chop(kDigest);
-    data += QCryptographicHash::hash(data, QCryptographicHash::Sha256);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(data);
-    file.close();
+    QVERIFY(rewriteState(bench.statePath(), [](QByteArray& data) {
+        const qsizetype pic = data.indexOf("VIREOPIC");
+        if (pic <= 0) return false;
+        data[pic + 8] = 2;
+        return true;
+    }));
 
     bench.reopen();
     QVERIFY(!bench.transport->stateWasDamaged());
