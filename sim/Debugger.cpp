@@ -10,7 +10,7 @@ namespace vireo::sim {
 
 namespace {
 
-constexpr int STATUS = 0x003, FSR = 0x004, PORTA = 0x005, PORTE = 0x009, INTCON = 0x00B;
+constexpr int STATUS = 0x003, PORTA = 0x005, PORTE = 0x009, INTCON = 0x00B;
 constexpr int ADCON1 = 0x09F, EECON1 = 0x18C, EECON2 = 0x18D;
 constexpr std::uint8_t kGIE = 0x80, kTO = 0x10, kWR = 0x02, kWREN = 0x04;
 constexpr std::uint16_t kErased = 0x3FFF;

@@ -13,7 +13,6 @@ using namespace reg;
 
 namespace {
 
-constexpr std::uint64_t kNever = Pic16F877::kNever;
 // The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles.
 constexpr std::uint64_t kOscillatorStartCycles = 1024 / 4;
 
