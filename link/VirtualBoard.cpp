@@ -80,8 +80,17 @@ VirtualBoard::VirtualBoard() {
     card_.fill(kErasedWord);
     // The board's pull-ups on the I2C lines (RC3 SCL, RC4 SDA).
     pic_.pinBus().setPullUps(int(sim::Port::C), 0x18);
+    parts_ = std::make_unique<PartesPlaca>(pic_, i2cEeprom_, ConexionesPlaca{});
     pic_.powerOnReset();
     setUpMonitor();
+}
+
+void VirtualBoard::setClockHz(std::uint32_t hz) {
+    pic_.setClockHz(hz);
+    i2cEeprom_.setClockHz(hz);
+    const ConexionesPlaca wiring = parts_->conexiones();
+    parts_.reset();
+    parts_ = std::make_unique<PartesPlaca>(pic_, i2cEeprom_, wiring);
 }
 
 void VirtualBoard::setUpMonitor() {

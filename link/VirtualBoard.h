@@ -7,6 +7,8 @@
 // passes, and keeps the board's state in a state file.
 
 #include "link/ByteTransport.h"
+#include "link/ConexionesPlaca.h"
+#include "link/PartesPlaca.h"
 #include "memory/AreaUsuario.h"
 #include "sim/Eeprom24lc256.h"
 #include "sim/Pic16F877.h"
@@ -106,14 +108,15 @@ public:
     std::uint8_t w() const { return pic_.w(); }
     void setW(std::uint8_t value) { pic_.setW(value); }
     std::uint16_t cardWord(int index) const { return card_[index]; }
-    // The classroom board's 24LC256, kept with the board as its EEPROM is. Whoever wires the
-    // board's parts attaches it to the PIC's pin bus; its clock follows setClockHz.
+    // The classroom board's 24LC256, kept with the board as its EEPROM is; one of its parts.
     sim::Eeprom24lc256& i2cEeprom() { return i2cEeprom_; }
     const sim::Eeprom24lc256& i2cEeprom() const { return i2cEeprom_; }
-    void setClockHz(std::uint32_t hz) {
-        pic_.setClockHz(hz);
-        i2cEeprom_.setClockHz(hz);
-    }
+    // The classroom board's parts on the PIC's pins, there from the start in the board's usual
+    // wiring, as the user's wiring says once wireParts has been given it.
+    PartesPlaca& parts() { return *parts_; }
+    void wireParts(const ConexionesPlaca& wiring) { parts_->Conectar(wiring); }
+    // The oscillator's frequency; the parts are made anew for it.
+    void setClockHz(std::uint32_t hz);
     // The two check bytes of the last program write, as received.
     std::array<std::uint8_t, 2> checkBytes() const { return checkBytes_; }
     // Where the user program was last started ('G' starts at the user area's first word).
@@ -165,6 +168,7 @@ private:
     sim::Pic16F877 pic_;
     sim::SerialLine line_{pic_}; // after the PIC: it holds on to it
     sim::Eeprom24lc256 i2cEeprom_{sim::Pic16F877::kDefaultClockHz};
+    std::unique_ptr<PartesPlaca> parts_; // on the pins of the PIC, with its 24LC256
     std::array<std::uint16_t, kCardWords> card_{};
 
     State state_ = State::Idle;

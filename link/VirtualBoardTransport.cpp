@@ -67,6 +67,7 @@ VirtualBoardOptions virtualBoardOptionsFromEnvironment() {
     VirtualBoardOptions options;
     options.statePath = qEnvironmentVariable("VIREO_VIRTUAL_STATE");
     if (options.statePath.isEmpty()) options.statePath = defaultVirtualBoardStatePath();
+    options.wiringPath = ConexionesPlaca::ArchivoPredeterminado();
     options.paced = !pacingSwitchedOff(qEnvironmentVariable("VIREO_VIRTUAL_PACING"));
     options.clockHz = std::uint32_t(numberFromEnvironment(
         "VIREO_VIRTUAL_CLOCK", 4, std::numeric_limits<std::uint32_t>::max(), options.clockHz));
@@ -125,6 +126,12 @@ bool VirtualBoardTransport::open() {
             return false;
         }
         loadState();
+    }
+    if (!options_.wiringPath.isEmpty()) {
+        // Rewired only where the user changed the wiring since: an LCD keeps its text.
+        ConexionesPlaca wiring;
+        wiring.Leer(options_.wiringPath);
+        board_.wireParts(wiring);
     }
     open_ = true;
     toPc_.clear();

@@ -35,6 +35,8 @@ struct VirtualBoardOptions {
     std::uint32_t clockHz = sim::Pic16F877::kDefaultClockHz; // the board's oscillator
     // Unpaced: the instruction cycles a running program gets, run when it is stopped.
     std::uint64_t unpacedCycles = kDefaultUnpacedCycles;
+    // The wiring of the board's parts (placa.conf); empty: the usual one.
+    QString wiringPath = QString();
 };
 
 // The options the environment asks for: VIREO_VIRTUAL_STATE, VIREO_VIRTUAL_PACING,

@@ -3,7 +3,7 @@
 // usual wirings. Aceptar refuses a wiring that puts two parts on one pin, naming the pin, and
 // keeps the dialog open.
 
-#include "views/ConexionesPlaca.h"
+#include "link/ConexionesPlaca.h"
 
 #include <QDialog>
 

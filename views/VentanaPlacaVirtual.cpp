@@ -1,12 +1,12 @@
 #include "views/VentanaPlacaVirtual.h"
 
 #include "frame/Dialogos.h"
+#include "link/PartesPlaca.h"
 #include "link/VirtualBoardTransport.h"
 #include "views/DialogoConexiones.h"
 #include "views/DisplaysSieteSegmentos.h"
 #include "views/ModeloMemoriaSerie.h"
 #include "views/PantallaLcd.h"
-#include "views/PartesPlaca.h"
 #include "views/Potenciometros.h"
 #include "views/SalidasPwm.h"
 #include "views/TecladoPlaca.h"
@@ -254,10 +254,10 @@ VentanaPlacaVirtual::VentanaPlacaVirtual(Fuente fuente, QWidget* parent)
         conexiones_.patillasAnalizador = patillas;
         conexiones_.Guardar(archivoConexiones_);
         VirtualBoardTransport* t = placa();
-        if (!t || !partes_ || t != placaDePartes_) return;
+        if (!t) return;
         t->runToNow();
-        partes_->GrabarPatillas(conexiones_.PatillasAnalizador());
-        analizador_->Poner(&partes_->analizador());
+        t->board().wireParts(conexiones_);
+        analizador_->Poner(&t->board().parts().analizador()); // a new record
         relojAnalizador_.invalidate();
         Actualizar();
     });
@@ -276,10 +276,7 @@ VentanaPlacaVirtual::VentanaPlacaVirtual(Fuente fuente, QWidget* parent)
 const std::array<double, 4> VentanaPlacaVirtual::kVelocidades = {
     1.0, 0.1, 0.01, VirtualBoardTransport::kAsFastAsPossible};
 
-VentanaPlacaVirtual::~VentanaPlacaVirtual() {
-    // Parts on a board that outlives the panel must leave its pins.
-    if (partes_ && placaDePartes_ && placa() == placaDePartes_) partes_->Soltar();
-}
+VentanaPlacaVirtual::~VentanaPlacaVirtual() = default;
 
 QWidget* VentanaPlacaVirtual::CrearPartes() {
     auto* panel = new QWidget(this);
@@ -331,47 +328,39 @@ void VentanaPlacaVirtual::UsarArchivoConexiones(const QString& archivo) {
     conexiones_ = leidas;
     potenciometros_->MostrarCanales(conexiones_.canales);
     analizador_->MostrarPatillas(conexiones_.patillasAnalizador);
-    if (partes_ && placa() == placaDePartes_) {
-        partes_->Conectar(conexiones_);
-        partes_->GrabarPatillas(conexiones_.PatillasAnalizador());
-        analizador_->Poner(&partes_->analizador());
+    if (VirtualBoardTransport* t = placa()) {
+        t->board().wireParts(conexiones_);
+        analizador_->Poner(&t->board().parts().analizador());
     }
 }
 
 void VentanaPlacaVirtual::SeguirPlaca(VirtualBoardTransport* t) {
-    // Parts stay on the board they were made for while it lives, and serve it again when it
-    // comes back (the port's board after a debugging session on another). Whether they are its
-    // parts is asked of its bus, which holds their analyzer: a board that took a closed one's
-    // place at the same address does not.
-    sim::PinBus& bus = t->board().pic().pinBus();
-    const auto suyas = [&bus](const std::unique_ptr<PartesPlaca>& p) {
-        return bus.attached(p->analizador());
-    };
-    if (partes_ && suyas(partes_)) return;
-    if (partes_) retiradas_.push_back(std::move(partes_));
-    placaDePartes_ = t;
-    const auto vuelta = std::find_if(retiradas_.begin(), retiradas_.end(), suyas);
-    if (vuelta != retiradas_.end()) {
-        partes_ = std::move(*vuelta);
-        retiradas_.erase(vuelta);
-        partes_->Conectar(conexiones_);
-    } else {
-        partes_ =
-            std::make_unique<PartesPlaca>(t->board().pic(), t->board().i2cEeprom(), conexiones_);
-    }
+    // The parts are the board's; a board the panel had not shown gets the panel's wiring,
+    // potentiometers and speed (the port's board after a debugging session on another).
+    if (t == placaMostrada_) return;
+    placaMostrada_ = t;
+    PartesPlaca& partes = t->board().parts();
+    t->board().wireParts(conexiones_);
     for (int c = 0; c < Potenciometros::kCanales; ++c)
         if ((potenciometros_->canales() >> c) & 1)
-            partes_->PonerTension(c, potenciometros_->voltios(c));
+            partes.PonerTension(c, potenciometros_->voltios(c));
     t->setSpeed(kVelocidades[std::size_t(std::max(0, velocidad_->currentIndex()))]);
-    analizador_->Poner(&partes_->analizador());
-    modeloMemoria_->Poner(partes_->memoria());
     relojAnalizador_.invalidate();
+}
+
+PartesPlaca* VentanaPlacaVirtual::partes() const {
+    VirtualBoardTransport* t = placa();
+    return t ? &t->board().parts() : nullptr;
 }
 
 void VentanaPlacaVirtual::MostrarPartes(VirtualBoardTransport* t) {
     // The blink of the cursor: about 2.5 times a second, as the controller's.
     const bool fase = QTime::currentTime().msecsSinceStartOfDay() / 400 % 2 == 0;
-    if (!t || !partes_) {
+    PartesPlaca* partes = t ? &t->board().parts() : nullptr;
+    const sim::LogicAnalyzer* analizador = partes ? &partes->analizador() : nullptr;
+    if (analizador != analizador_->analizador()) analizador_->Poner(analizador);
+    modeloMemoria_->Poner(partes ? partes->memoria() : nullptr);
+    if (!partes) {
         lcd_->Mostrar(nullptr, fase);
         displays_->Mostrar({}, false);
         pwm_->Mostrar(0, std::nullopt);
@@ -379,18 +368,16 @@ void VentanaPlacaVirtual::MostrarPartes(VirtualBoardTransport* t) {
         return;
     }
     const std::uint64_t ahora = t->board().pic().cycles();
-    lcd_->Mostrar(partes_->lcd(), fase);
+    lcd_->Mostrar(partes->lcd(), fase);
     std::array<std::uint8_t, 4> segmentos{};
-    if (sim::SevenSegment* d = partes_->displays())
+    if (sim::SevenSegment* d = partes->displays())
         for (int i = 0; i < 4; ++i)
             segmentos[std::size_t(i)] = d->pattern(i, ahora);
-    displays_->Mostrar(segmentos, partes_->displays() != nullptr);
-    pwm_->Mostrar(0, partes_->CicloPwm(0));
-    pwm_->Mostrar(1, partes_->CicloPwm(1));
-    if (pestanas_->currentWidget() == memoria_ && memoria_->isVisible()) {
-        modeloMemoria_->Poner(partes_->memoria());
+    displays_->Mostrar(segmentos, partes->displays() != nullptr);
+    pwm_->Mostrar(0, partes->CicloPwm(0));
+    pwm_->Mostrar(1, partes->CicloPwm(1));
+    if (pestanas_->currentWidget() == memoria_ && memoria_->isVisible())
         modeloMemoria_->Refrescar();
-    }
     // The timing view copies the whole record: a few times a second is enough for the eye,
     // and a long record is read less often, so that the copy never takes much of the time.
     if (pestanas_->currentWidget() == analizador_ &&
@@ -405,16 +392,16 @@ void VentanaPlacaVirtual::MostrarPartes(VirtualBoardTransport* t) {
 void VentanaPlacaVirtual::Tecla(int fila, int columna, bool pulsada) {
     teclado_->MostrarPulsada(fila, columna, pulsada);
     VirtualBoardTransport* t = placa();
-    if (!t || !partes_ || t != placaDePartes_) return;
+    if (!t) return;
     t->runToNow();
-    partes_->Tecla(fila, columna, pulsada);
+    t->board().parts().Tecla(fila, columna, pulsada);
 }
 
 void VentanaPlacaVirtual::Tension(int canal, double voltios, bool visible) {
     VirtualBoardTransport* t = placa();
-    if (!t || !partes_ || t != placaDePartes_) return;
+    if (!t) return;
     t->runToNow();
-    partes_->PonerTension(canal, visible ? std::optional<double>(voltios) : std::nullopt);
+    t->board().parts().PonerTension(canal, visible ? std::optional<double>(voltios) : std::nullopt);
 }
 
 void VentanaPlacaVirtual::CambiarVelocidad(int indice) {
@@ -434,20 +421,18 @@ void VentanaPlacaVirtual::AbrirConexiones() {
         dialogos_->Error(QStringLiteral("No se han podido guardar las conexiones de la placa en "
                                         "%1.")
                              .arg(QDir::toNativeSeparators(archivoConexiones_)));
-    VirtualBoardTransport* t = placa();
-    if (t && partes_ && t == placaDePartes_) {
+    if (VirtualBoardTransport* t = placa()) {
         t->runToNow();
-        partes_->Conectar(conexiones_);
-        modeloMemoria_->Poner(partes_->memoria());
+        t->board().wireParts(conexiones_);
     }
     Actualizar();
 }
 
 void VentanaPlacaVirtual::ExportarVcd() {
     VirtualBoardTransport* t = placa();
-    if (!dialogos_ || !t || !partes_ || t != placaDePartes_) return;
+    if (!dialogos_ || !t) return;
     t->runToNow();
-    const QByteArray vcd = partes_->analizador().vcd(t->board().pic().cycles());
+    const QByteArray vcd = t->board().parts().analizador().vcd(t->board().pic().cycles());
     OpcionesArchivo opciones{QStringLiteral("Exportar VCD"), QStringLiteral("placa.vcd"),
                              QStringLiteral("vcd"),
                              QStringLiteral("Volcado VCD|*.vcd|Todos los archivos|*.*"), QString()};

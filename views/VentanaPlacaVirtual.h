@@ -14,8 +14,8 @@
 // present, and a level set reaches the program at the moment it was set. The program's time
 // is the wall clock's whatever the panel does: a late refresh only runs more cycles at once.
 
+#include "link/ConexionesPlaca.h"
 #include "sim/Pins.h"
-#include "views/ConexionesPlaca.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
@@ -104,8 +104,8 @@ public:
     QTableView* memoria() const { return memoria_; }
     QComboBox* velocidad() const { return velocidad_; }
     QPushButton* botonConexiones() const { return botonConexiones_; }
-    // The parts on the board shown (null before the panel has seen a virtual board).
-    PartesPlaca* partes() const { return partes_.get(); }
+    // The parts of the board shown; null while no virtual board is the open port.
+    PartesPlaca* partes() const;
     // How many times the panel has read the board.
     std::uint64_t refrescos() const { return refrescos_; }
 
@@ -124,7 +124,7 @@ protected:
 
 private:
     VirtualBoardTransport* placa() const;
-    // The parts of the board `t`, made when the board is one the panel has not seen.
+    // Gives a board the panel has not shown before the panel's settings.
     void SeguirPlaca(VirtualBoardTransport* t);
     void Conmutar(PatillaPlaca* patilla);
     void Pulsar(bool abajo);
@@ -137,11 +137,8 @@ private:
     Dialogos* dialogos_ = nullptr;
     QString archivoConexiones_;
     ConexionesPlaca conexiones_;
-    // The parts of the board last shown, and of boards before it: those are never detached,
-    // as their board may be gone, nor freed, as it may still be there (and come back to them).
-    std::unique_ptr<PartesPlaca> partes_;
-    VirtualBoardTransport* placaDePartes_ = nullptr;
-    std::vector<std::unique_ptr<PartesPlaca>> retiradas_;
+    // The board last shown, only to know a new one: it may be gone.
+    const VirtualBoardTransport* placaMostrada_ = nullptr;
 
     PantallaLcd* lcd_ = nullptr;
     DisplaysSieteSegmentos* displays_ = nullptr;

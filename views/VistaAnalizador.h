@@ -26,6 +26,7 @@ public:
 
     // The analyzer shown (null: none); its record is read again by Refrescar.
     void Poner(const sim::LogicAnalyzer* analizador);
+    const sim::LogicAnalyzer* analizador() const { return analizador_; }
     // Reads the record up to `ahora` (the board's present cycle).
     void Refrescar(std::uint64_t ahora);
 

@@ -7,6 +7,7 @@
 
 #include "app/Aplicacion.h"
 #include "app/TForm1.h"
+#include "link/PartesPlaca.h"
 #include "link/VirtualBoardTransport.h"
 #include "sim/AdConverter.h"
 #include "support/core/AssembledProgram.h"
@@ -15,7 +16,6 @@
 #include "views/DialogoConexiones.h"
 #include "views/DisplaysSieteSegmentos.h"
 #include "views/PantallaLcd.h"
-#include "views/PartesPlaca.h"
 #include "views/Potenciometros.h"
 #include "views/SalidasPwm.h"
 #include "views/TecladoPlaca.h"
@@ -179,6 +179,7 @@ private slots:
     void menuSoloConPuertoVirtual();
 
     void aulaEnLaVentana();
+    void programaAntesQueLaVentana();
     void teclaLlegaAlPrograma_data();
     void teclaLlegaAlPrograma();
     void potenciometroCambiaLaLectura_data();
@@ -451,6 +452,37 @@ void TestPlacaVirtual::aulaEnLaVentana() {
     QVERIFY(a.ventana.potenciometros()->deslizador(0)->isVisibleTo(&a.ventana));
     QVERIFY(a.ventana.potenciometros()->deslizador(1)->isVisibleTo(&a.ventana));
     QVERIFY(!a.ventana.potenciometros()->deslizador(2)->isVisibleTo(&a.ventana));
+}
+
+// The parts are the board's: a program started before the window was ever opened has
+// written to the LCD, and the window opened later shows it; the window gone, they stay.
+void TestPlacaVirtual::programaAntesQueLaVentana() {
+    QTemporaryDir dir;
+    VirtualBoardTransport placa(
+        VirtualBoardOptions{dir.filePath(QStringLiteral("placa.estado")), false, {}});
+    QVERIFY(placa.open());
+    QString error;
+    QVERIFY2(loadAssembled(placa.board().pic(), QStringLiteral("placa/aula.asm"), &error),
+             qPrintable(error));
+    placa.writeByte('G');
+    placa.board().runProgram(80 * 5000);
+    QVERIFY(placa.board().parts().lcd());
+    QCOMPARE(placa.board().parts().lcd()->rowText(0), QStringLiteral("Hola 00         "));
+
+    const QString archivo = dir.filePath(QStringLiteral("placa.conf"));
+    QVERIFY(ConexionesPlaca{}.Guardar(archivo));
+    {
+        VentanaPlacaVirtual ventana{[&placa] { return &placa; }};
+        ventana.UsarArchivoConexiones(archivo);
+        ventana.Actualizar();
+        const QString texto = QAccessible::queryAccessibleInterface(ventana.pantallaLcd())
+                                  ->text(QAccessible::Description);
+        QCOMPARE(texto.split(QLatin1Char('\n')).value(0), QStringLiteral("Hola 00         "));
+        QCOMPARE(ventana.partes(), &placa.board().parts());
+    }
+    placa.board().pic().pinBus().setVoltage({Port::A, 0}, 5.0);
+    placa.board().runProgram(80 * 5000);
+    QCOMPARE(placa.board().parts().lcd()->rowText(0), QStringLiteral("Hola FF         "));
 }
 
 void TestPlacaVirtual::teclaLlegaAlPrograma_data() {

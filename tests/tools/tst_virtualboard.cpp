@@ -1,6 +1,7 @@
 // The virtual board spoken to in raw bytes through its transport, as the serial channel would.
 
 #include "link/Canal.h"
+#include "link/ConexionesPlaca.h"
 #include "link/Ports.h"
 #include "link/Protocolo.h"
 #include "link/VirtualBoardTransport.h"
@@ -150,6 +151,7 @@ private slots:
     void stateWithoutTheI2cEepromStillLoads();
     void olderPicStateKeepsTheMemories();
     void boardGoesWithItsPartsAttached();
+    void partsAreWiredAsTheSettingsSay();
     void i2cEepromWriteIsKeptAtOnce();
     void failedSaveIsReported();
     void unusableStatePathRefusesToOpen();
@@ -595,6 +597,44 @@ void TestVirtualBoard::boardGoesWithItsPartsAttached() {
 
 // A write the running program makes in the 24LC256 is a change to keep at once, as one in the
 // EEPROM is; the memory's write cycle counts in the board's clock.
+// The board comes with its parts in the usual wiring, and takes the user's wiring from the
+// settings file each time it is opened; a part left as it was keeps its state.
+void TestVirtualBoard::partsAreWiredAsTheSettingsSay() {
+    QTemporaryDir dir;
+    VirtualBoardOptions options{dir.filePath(QStringLiteral("placa.estado")), false, {}};
+    options.wiringPath = dir.filePath(QStringLiteral("placa.conf"));
+    VirtualBoardTransport transport(options);
+    QVERIFY(transport.open()); // no file yet: the usual wiring
+    PartesPlaca& parts = transport.board().parts();
+    QVERIFY(parts.lcd());
+    QVERIFY(parts.teclado());
+    QVERIFY(parts.memoria());
+    QVERIFY(!parts.displays());
+
+    ConexionesPlaca wiring;
+    wiring.lcd = false;
+    wiring.displays = true;
+    wiring.conexionDisplays = 1; // segments on PORTB: the keypad's port, so it goes too
+    wiring.teclado = false;
+    QVERIFY(!wiring.Conflicto());
+    QVERIFY(wiring.Guardar(options.wiringPath));
+    transport.close();
+    QVERIFY(transport.open());
+    QVERIFY(!parts.lcd());
+    QVERIFY(!parts.teclado());
+    QVERIFY(parts.displays());
+    QVERIFY(parts.memoria());
+
+    wiring.teclado = true;
+    wiring.conexionTeclado = 1; // rows and columns on PORTD
+    transport.board().wireParts(wiring);
+    QVERIFY(parts.teclado());
+    QCOMPARE(parts.teclado()->wiring().rows[0], (sim::Pin{sim::Port::D, 0}));
+    const sim::SevenSegment* digits = parts.displays();
+    transport.board().wireParts(wiring); // the same again: nothing made anew
+    QCOMPARE(parts.displays(), digits);
+}
+
 void TestVirtualBoard::i2cEepromWriteIsKeptAtOnce() {
     VirtualBoard board;
     board.setClockHz(4'000'000);

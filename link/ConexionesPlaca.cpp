@@ -1,4 +1,4 @@
-#include "views/ConexionesPlaca.h"
+#include "link/ConexionesPlaca.h"
 
 #include "sim/Pins.h"
 
@@ -144,8 +144,10 @@ std::vector<Pin> ConexionesPlaca::PatillasAnalizador() const {
 }
 
 QString ConexionesPlaca::ArchivoPredeterminado() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) +
-           QStringLiteral("/placa.conf");
+    // Beside puertos.conf, named for the program: vireoctl's virtual board is wired as the
+    // window's.
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Vireo/placa.conf");
 }
 
 void ConexionesPlaca::Leer(const QString& archivo) {

@@ -3,12 +3,12 @@
 // the 7-segment digits as wired, the potentiometers' voltages, a logic analyzer on every pin
 // and a small one on the two PWM outputs to measure their duty cycle.
 //
-// The parts belong to the board they were made for: the panel makes a new set when it is
-// given another board. The 24LC256 is the board's own, kept with its state; the others are
-// made here. They attach at once; Soltar() detaches them while that board lives
-// (a board that is gone has no bus to detach from).
+// They belong to the board, as parts soldered on it do: the board makes them with itself, so a
+// program started before anyone looks already talks to them, and the panel only shows them.
+// The 24LC256 is the board's own, kept with its state; the others are made here. They attach
+// at once and leave the board's pins when they go.
 
-#include "views/ConexionesPlaca.h"
+#include "link/ConexionesPlaca.h"
 
 #include "sim/Eeprom24lc256.h"
 #include "sim/Hd44780.h"
@@ -34,12 +34,14 @@ public:
 
     PartesPlaca(sim::Pic16F877& pic, sim::Eeprom24lc256& memoria,
                 const ConexionesPlaca& conexiones);
+    ~PartesPlaca();
     PartesPlaca(const PartesPlaca&) = delete;
     PartesPlaca& operator=(const PartesPlaca&) = delete;
 
-    // The parts wired anew; the memory keeps its contents, the analyzers their record.
+    // The parts wired anew. Only a part whose wiring changed is made anew (an LCD left as it
+    // was keeps its text); the memory keeps its contents, the analyzers their record unless
+    // the pins they record changed.
     void Conectar(const ConexionesPlaca& conexiones);
-    void Soltar();
 
     sim::Pic16F877& pic() { return pic_; }
     const ConexionesPlaca& conexiones() const { return conexiones_; }
@@ -62,7 +64,10 @@ public:
     std::optional<double> CicloPwm(int salida);
 
 private:
-    void SoltarPiezas();
+    void SoltarLcd();
+    void SoltarTeclado();
+    void SoltarMemoria();
+    void SoltarDisplays();
 
     sim::Pic16F877& pic_;
     ConexionesPlaca conexiones_;
@@ -73,7 +78,6 @@ private:
     std::unique_ptr<sim::SevenSegment> displays_;
     std::unique_ptr<sim::LogicAnalyzer> analizador_;
     std::unique_ptr<sim::LogicAnalyzer> pwm_;
-    bool unidas_ = false;
 };
 
 } // namespace vireo
