@@ -251,15 +251,17 @@ void VirtualBoardTransport::setSpeed(double factor) {
     runSince_ = since;
 }
 
-void VirtualBoardTransport::catchUp(Clock::time_point t) {
+std::uint64_t VirtualBoardTransport::stepCycles() const {
+    return std::max<std::uint64_t>(cyclesIn(std::chrono::milliseconds(1)), 1000);
+}
+
+void VirtualBoardTransport::catchUp(Clock::time_point t, Clock::duration mostWork) {
     if (!open_ || !options_.paced || !board_.running()) return;
     if (speed_ <= 0) {
-        // As fast as it can: most of a slice's interval, in steps short enough to stop on time.
-        const std::uint64_t step =
-            std::max<std::uint64_t>(cyclesIn(std::chrono::milliseconds(1)), 1000);
-        const Clock::time_point until = Clock::now() + kSliceInterval * 3 / 4;
-        while (board_.running() && Clock::now() < until)
-            runCycles_ += board_.runProgram(step);
+        // As fast as it can: most of a slice's interval.
+        const Clock::time_point sliceEnd = Clock::now() + kSliceInterval * 3 / 4;
+        while (board_.running() && Clock::now() < sliceEnd)
+            runCycles_ += board_.runProgram(stepCycles());
         collectOutput(t);
         return;
     }
@@ -276,7 +278,15 @@ void VirtualBoardTransport::catchUp(Clock::time_point t) {
     // the wall clock, one byte after the other: a program that talks all the time keeps the
     // line busy, one that says a line now and then has it arrive about when it was said.
     const Clock::time_point from = std::min(t, runSince_ + timeOf(runCycles_));
-    runCycles_ += board_.runProgram(backlog);
+    // On a machine too slow for the clock the program falls behind rather than hold the event
+    // loop, and the next catch-up goes on from where this one stopped.
+    const Clock::time_point until = Clock::now() + mostWork;
+    while (backlog > 0 && board_.running()) {
+        const std::uint64_t ran = board_.runProgram(std::min(backlog, stepCycles()));
+        runCycles_ += ran;
+        backlog -= std::min(backlog, ran);
+        if (ran == 0 || Clock::now() >= until) break;
+    }
     collectOutput(from);
 }
 
@@ -397,7 +407,7 @@ bool VirtualBoardTransport::setRts(bool high) {
     if (high && board_.running()) {
         // The program has run until this moment, and stops here.
         if (options_.paced) {
-            catchUp(t);
+            catchUp(t, kMostWorkPerStop);
         } else {
             runCycles_ += board_.runProgram(options_.unpacedCycles);
             // Those cycles stand for the time before the stop: what the program sent in them
@@ -424,7 +434,7 @@ void VirtualBoardTransport::purgeInput() {
     }
     const Clock::time_point t = now();
     // What a running program has sent by now has arrived, and goes too.
-    catchUp(t);
+    catchUp(t, kMostWorkPerStop);
     while (!toPc_.empty() && toPc_.front().arrives <= t)
         toPc_.pop_front();
 }

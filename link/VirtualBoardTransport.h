@@ -63,6 +63,10 @@ public:
     // program is taken to have run this long, so that opening the board never stalls for the
     // minutes or hours a real board would have run in between.
     static constexpr std::chrono::seconds kMaxBacklog{10};
+    // The most wall time one catch-up takes, so that the windows stay live however far behind
+    // the program is; a stop takes longer, to find the program where the wall clock says.
+    static constexpr std::chrono::milliseconds kMostWorkPerCatchUp{15};
+    static constexpr std::chrono::seconds kMostWorkPerStop{2};
 
     explicit VirtualBoardTransport(VirtualBoardOptions options);
     ~VirtualBoardTransport() override;
@@ -113,8 +117,12 @@ private:
     Clock::time_point now() const;
 
     void programStarted(Clock::time_point at);
-    // Runs the program up to the cycles that the time since its start allows at t.
-    void catchUp(Clock::time_point t);
+    // Runs the program up to the cycles that the time since its start allows at t, working for
+    // `mostWork` at the longest: the event loop's calls take little each, and a stop, which must
+    // see the program up to its moment, takes what any machine needs.
+    void catchUp(Clock::time_point t, Clock::duration mostWork = kMostWorkPerCatchUp);
+    // The cycles of one step of a catch-up: short enough to stop on time.
+    std::uint64_t stepCycles() const;
     void stopSlices();
     std::uint64_t cyclesIn(Clock::duration d) const;
     // Wall time as program time at the chosen speed, and back.

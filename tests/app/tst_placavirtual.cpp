@@ -375,10 +375,13 @@ void TestPlacaVirtual::enVivo() {
     b.ventana.show();
     QVERIFY(QTest::qWaitForWindowExposed(&b.ventana));
     b.arrancar();
-    QTRY_COMPARE(b.leer().value("RD0"), QStringLiteral("salida 1"));
-    QTRY_COMPARE(b.leer().value("RD1"), QStringLiteral("salida 1"));
+    // Under a sanitizer the program runs behind the wall clock: each wait ends as soon as the
+    // program has got there, and allows for a slow machine.
+    constexpr int kEspera = 60'000;
+    QTRY_COMPARE_WITH_TIMEOUT(b.leer().value("RD0"), QStringLiteral("salida 1"), kEspera);
+    QTRY_COMPARE_WITH_TIMEOUT(b.leer().value("RD1"), QStringLiteral("salida 1"), kEspera);
     QTest::mouseClick(b.patilla("RA2"), Qt::LeftButton);
-    QTRY_COMPARE(b.leer().value("RB2"), QStringLiteral("salida 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(b.leer().value("RB2"), QStringLiteral("salida 1"), kEspera);
     QCOMPARE(b.texto("Estado"), QStringLiteral("en marcha"));
     QVERIFY(b.placa.programCycles() > 2 * 655'000);
     const std::uint64_t refrescos = b.ventana.refrescos();

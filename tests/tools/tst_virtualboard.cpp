@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
 using namespace vireo;
@@ -54,7 +55,6 @@ public:
     void Error(const QString&) override {}
 };
 
-// One board on a temporary state file, unpaced so that every exchange is immediate.
 // A saved state edited as an earlier Vireo would have written it: `edit` changes the bytes
 // before the digest (false: they are not what it expects), and the digest is made anew.
 bool rewriteState(const QString& path, const std::function<bool(QByteArray&)>& edit) {
@@ -70,11 +70,13 @@ bool rewriteState(const QString& path, const std::function<bool(QByteArray&)>& e
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
+// One board on a temporary state file, unpaced so that every exchange is immediate.
 struct Bench {
     QTemporaryDir dir;
     std::unique_ptr<VirtualBoardTransport> transport;
 
     std::uint64_t unpacedCycles = VirtualBoardOptions::kDefaultUnpacedCycles;
+    std::uint32_t clockHz = sim::Pic16F877::kDefaultClockHz;
 
     explicit Bench(VirtualBoardFaults faults = {}, bool paced = false) { reopen(faults, paced); }
 
@@ -85,6 +87,7 @@ struct Bench {
         transport.reset();
         VirtualBoardOptions options{statePath(), paced, faults};
         options.unpacedCycles = unpacedCycles;
+        options.clockHz = clockHz;
         transport = std::make_unique<VirtualBoardTransport>(options);
         QVERIFY(transport->open());
     }
@@ -146,6 +149,7 @@ private slots:
     void wildProgramsEndWithThePulse();
     void runningProgramSurvivesTheProcess();
     void pacedProgramRunsForTheWallTime();
+    void clockTooFastForTheMachineFallsBehind();
     void previousStateFormatKeepsItsMemories();
     void i2cEepromIsKeptWithTheBoard();
     void stateWithoutTheI2cEepromStillLoads();
@@ -495,6 +499,25 @@ void TestVirtualBoard::pacedProgramRunsForTheWallTime() {
     QVERIFY2(
         ran >= least && ran <= most,
         qPrintable(QStringLiteral("%1 cycles, expected %2 to %3").arg(ran).arg(least).arg(most)));
+}
+
+// A clock no machine keeps up with (or a slow one under a sanitizer): the program falls
+// behind the wall clock instead of holding the caller, the event loop included, until it has
+// caught up.
+void TestVirtualBoard::clockTooFastForTheMachineFallsBehind() {
+    Bench bench;
+    bench.clockHz = std::numeric_limits<std::uint32_t>::max(); // a billion cycles a second
+    bench.reopen({}, true);
+    bench.load(0x0004, {0x0AA0, 0x2804}); // INCF 0x20,F; GOTO 0x0004
+    QVERIFY(bench.transport->writeByte('G'));
+    QThread::msleep(100);
+
+    bench.transport->runToNow();
+    const std::uint64_t first = bench.transport->programCycles();
+    QVERIFY(first > 0);
+    QVERIFY2(first < 50'000'000, qPrintable(QString::number(first))); // 100 ms were due
+    // The slices from the event loop go on from there.
+    QTRY_VERIFY(bench.transport->programCycles() > first);
 }
 
 void TestVirtualBoard::previousStateFormatKeepsItsMemories() {
