@@ -16,10 +16,14 @@ namespace {
 // The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles.
 constexpr std::uint64_t kOscillatorStartCycles = 1024 / 4;
 
-constexpr std::uint16_t kSpecial = 0x8000;
+// A map entry's flags: a read (kReadSpecial) or a write (kWriteSpecial) of the register needs
+// more than the plain byte in the register file.
+constexpr std::uint16_t kReadSpecial = 0x8000;
+constexpr std::uint16_t kWriteSpecial = 0x4000;
+constexpr std::uint16_t kCanonical = 0x01FF;
 
 // The special function registers of the 16F877 at their canonical address: the bits that read
-// and that a write changes, whether an access needs more than a plain byte (kSpecial), the
+// and that a write changes, whether an access needs more than a plain byte (special), the
 // power-on value, and which bits a reset of the running device keeps ('u' in the data sheet's
 // table of initialization conditions). A value shown there as 'x' (unknown) starts as 0.
 struct SfrInfo {
@@ -96,7 +100,8 @@ constexpr bool isGpr(unsigned address) {
 }
 
 struct Tables {
-    // By file address: the canonical address, with kSpecial when a plain byte will not do.
+    // By file address: the canonical address, with the flags the table alone gives (no
+    // peripheral, watch or mark counted).
     std::array<std::uint16_t, 512> map{};
     // By canonical address.
     std::array<std::uint8_t, 512> readMask{};
@@ -132,7 +137,12 @@ constexpr Tables buildTables() {
             canonical = offset; // in every bank
         else if (bank >= 2 && (offset == 0x01 || offset == 0x06))
             canonical = ((bank & 1) << 7) | offset; // TMR0/PORTB, OPTION_REG/TRISB
-        t.map[a] = std::uint16_t(canonical | (special[canonical] ? kSpecial : 0));
+        // A special register whose every bit reads as stored (STATUS, INTCON, PIR1, PIE1)
+        // reads as a plain byte; INDF and PCL never do.
+        const bool readSpecial = special[canonical] && (canonical == INDF || canonical == PCL ||
+                                                        t.readMask[canonical] != 0xFF);
+        t.map[a] = std::uint16_t(canonical | (readSpecial ? kReadSpecial : 0) |
+                                 (special[canonical] ? kWriteSpecial : 0));
     }
     return t;
 }
@@ -322,12 +332,18 @@ void Pic16F877::setClockHz(std::uint32_t hz) {
 // ---------------------------------------------------------------------------------------------
 // The peripherals' side
 
-void Pic16F877::markSpecial(unsigned canonical, bool on) {
+void Pic16F877::markSpecial(unsigned c) {
+    const std::uint8_t marks = marks_[c];
     for (unsigned a = 0; a < unsigned(kRegisterFileSize); ++a) {
-        if ((map_[a] & 0x1FF) != canonical) continue;
-        const bool special = on || (kTables.map[a] & kSpecial) || owner_[canonical] ||
-                             watched_[canonical] || marks_[canonical];
-        map_[a] = std::uint16_t(canonical | (special ? kSpecial : 0));
+        if ((map_[a] & kCanonical) != c) continue;
+        const std::uint16_t table = kTables.map[a];
+        // An owner stands in for the table: its claim says whether reads need it.
+        const bool readSpecial =
+            (owner_[c] ? !readsStored_[c] : (table & kReadSpecial)) || (marks & kMarkRead);
+        const bool writeSpecial = (table & kWriteSpecial) || owner_[c] || watched_[c] ||
+                                  (marks & (kMarkStop | kMarkWrite));
+        map_[a] = std::uint16_t(c | (readSpecial ? kReadSpecial : 0) |
+                                (writeSpecial ? kWriteSpecial : 0));
     }
 }
 
@@ -339,8 +355,17 @@ void Pic16F877::enlist(Peripheral& p) {
 void Pic16F877::claim(unsigned address, Peripheral& owner) {
     address &= 0x1FF;
     owner_[address] = &owner;
+    readsStored_[address] = false;
     enlist(owner);
-    markSpecial(address, true);
+    markSpecial(address);
+}
+
+void Pic16F877::claimWrites(unsigned address, Peripheral& owner) {
+    address &= 0x1FF;
+    owner_[address] = &owner;
+    readsStored_[address] = true;
+    enlist(owner);
+    markSpecial(address);
 }
 
 void Pic16F877::watch(unsigned address, Peripheral& watcher) {
@@ -348,7 +373,7 @@ void Pic16F877::watch(unsigned address, Peripheral& watcher) {
     watchers_.emplace_back(address, &watcher);
     watched_[address] = true;
     enlist(watcher);
-    markSpecial(address, true);
+    markSpecial(address);
 }
 
 int Pic16F877::addEvent(Peripheral& owner, int tag) {
@@ -519,18 +544,18 @@ std::uint64_t Pic16F877::cycles() const {
 
 [[gnu::always_inline]] inline std::uint8_t Pic16F877::readFile(unsigned address) {
     const std::uint16_t entry = map_[address];
-    if (entry & kSpecial) [[unlikely]]
-        return readSpecial(entry & 0x1FF);
-    return file_[entry];
+    if (entry & kReadSpecial) [[unlikely]]
+        return readSpecial(entry & kCanonical);
+    return file_[entry & kCanonical];
 }
 
 [[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value,
                                                         std::uint8_t statusKeeps) {
     const std::uint16_t entry = map_[address];
-    if (entry & kSpecial) [[unlikely]]
-        writeSpecial(entry & 0x1FF, value, statusKeeps);
+    if (entry & kWriteSpecial) [[unlikely]]
+        writeSpecial(entry & kCanonical, value, statusKeeps);
     else
-        file_[entry] = value;
+        file_[entry & kCanonical] = value;
 }
 
 std::uint8_t Pic16F877::peek(unsigned c) const {
@@ -543,12 +568,13 @@ std::uint8_t Pic16F877::peek(unsigned c) const {
 std::uint8_t Pic16F877::readSpecial(unsigned c) {
     if (c == INDF) {
         const unsigned target = indirectAddress();
-        if ((map_[target] & 0x1FF) == INDF) return 0;
+        if ((map_[target] & kCanonical) == INDF) return 0;
         return readFile(target);
     }
     if ((marks_[c] & kMarkRead) && monitor_ && executing_) [[unlikely]] {
         if (monitor_->registerRead(c)) stopRun(StopReason::Monitor);
     }
+    if (readsStored_[c]) return file_[c];
     if (Peripheral* owner = owner_[c]) return owner->read(c);
     return peek(c);
 }
@@ -570,7 +596,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
     switch (c) {
     case INDF: {
         const unsigned target = indirectAddress();
-        if ((map_[target] & 0x1FF) != INDF) writeFile(target, value, statusKeeps);
+        if ((map_[target] & kCanonical) != INDF) writeFile(target, value, statusKeeps);
         return;
     }
     case PCL:
@@ -608,15 +634,15 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
 
 std::uint8_t Pic16F877::readRegister(int address) const {
     const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
-    const unsigned c = entry & 0x1FF;
-    if (!(entry & kSpecial)) return file_[c];
+    const unsigned c = entry & kCanonical;
+    if (!(entry & kReadSpecial) || readsStored_[c]) return file_[c];
     return peek(c);
 }
 
 void Pic16F877::writeRegister(int address, std::uint8_t value) {
     const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
-    const unsigned c = entry & 0x1FF;
-    if (!(entry & kSpecial)) {
+    const unsigned c = entry & kCanonical;
+    if (!(entry & kWriteSpecial)) {
         file_[c] = value;
         return;
     }
@@ -671,9 +697,9 @@ bool Pic16F877::breakpoint(int address) const {
 }
 
 void Pic16F877::mark(int fileAddress, std::uint8_t bit, bool on) {
-    const unsigned c = map_[unsigned(fileAddress) & 0x1FF] & 0x1FF;
+    const unsigned c = map_[unsigned(fileAddress) & 0x1FF] & kCanonical;
     marks_[c] = std::uint8_t(on ? marks_[c] | bit : marks_[c] & ~bit);
-    markSpecial(c, on);
+    markSpecial(c);
 }
 
 void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
@@ -681,7 +707,7 @@ void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
 }
 
 bool Pic16F877::dataBreakpoint(int fileAddress) const {
-    return marks_[map_[unsigned(fileAddress) & 0x1FF] & 0x1FF] & kMarkStop;
+    return marks_[map_[unsigned(fileAddress) & 0x1FF] & kCanonical] & kMarkStop;
 }
 
 void Pic16F877::setReadWatch(int fileAddress, bool on) {
