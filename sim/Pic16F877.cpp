@@ -830,12 +830,21 @@ void Pic16F877::findEarliest() {
 
 void Pic16F877::settleEvents() {
     while (earliest_ <= cycles_) {
+        // The first of the earliest, and the earliest of the others: one pass, as events
+        // fall due every few hundred cycles.
         Event* due = &events_.front();
-        for (Event& e : events_)
-            if (e.due < due->due) due = &e;
+        std::uint64_t next = kNever;
+        for (Event& e : events_) {
+            if (e.due < due->due) {
+                next = due->due;
+                due = &e;
+            } else if (&e != due) {
+                next = std::min(next, e.due);
+            }
+        }
         const std::uint64_t at = due->due;
         due->due = kNever;
-        findEarliest();
+        earliest_ = next;
         eventCycle_ = at;
         due->owner->event(due->tag, at);
         eventCycle_ = kNever;
