@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include <initializer_list>
+#include <utility>
 #include <vector>
 
 using namespace vireo::sim;
@@ -132,6 +133,41 @@ public:
     void interrupted() override {}
     bool watchdogReset(std::uint16_t) override { return false; }
 };
+
+// The peripheral that answers for a register claimed for its writes only.
+Peripheral& writeOwner(Pic16F877& pic, int address) {
+    switch (address) {
+    case 0x01E:
+    case 0x01F:
+    case 0x09E:
+        return pic.adConverter();
+    case 0x015:
+    case 0x016:
+    case 0x017:
+        return pic.ccp1();
+    case 0x01B:
+    case 0x01C:
+    case 0x01D:
+        return pic.ccp2();
+    case 0x010:
+        return pic.timer1();
+    case 0x012:
+    case 0x092:
+        return pic.timer2();
+    case 0x081:
+        return pic.timer0();
+    case 0x014:
+    case 0x091:
+    case 0x093:
+    case 0x094:
+        return pic.mssp();
+    case 0x019:
+    case 0x099:
+        return pic.usart();
+    default:
+        return pic.ports();
+    }
+}
 
 // Steps until PC reaches `address` (or gives up), returning the cycles spent.
 std::uint64_t runTo(Pic16F877& pic, int address, int maxSteps = 100000) {
@@ -489,6 +525,37 @@ private slots:
         QCOMPARE(int(watched.pc()), 12);
         QCOMPARE(monitor.reads.size(), std::size_t(1));
         QCOMPARE(int(watched.readRegister(0x21)), 0x81);
+    }
+
+    // A register claimed for writes only reads as the byte in the register file: that byte
+    // must be what its owner says it holds, whatever the program or the monitor wrote.
+    void storedReadsMatchOwners_data() {
+        QTest::addColumn<int>("address");
+        const std::pair<const char*, int> registers[] = {
+            {"ADRESH", 0x01E},     {"ADCON0", 0x01F},  {"ADRESL", 0x09E},  {"CCPR1L", 0x015},
+            {"CCPR1H", 0x016},     {"CCP1CON", 0x017}, {"CCPR2L", 0x01B},  {"CCPR2H", 0x01C},
+            {"CCP2CON", 0x01D},    {"T1CON", 0x010},   {"T2CON", 0x012},   {"PR2", 0x092},
+            {"OPTION_REG", 0x081}, {"SSPCON", 0x014},  {"SSPCON2", 0x091}, {"SSPADD", 0x093},
+            {"SSPSTAT", 0x094},    {"TXREG", 0x019},   {"SPBRG", 0x099},   {"TRISA", 0x085},
+            {"TRISB", 0x086},      {"TRISC", 0x087},   {"TRISD", 0x088},   {"TRISE", 0x089}};
+        for (const auto& [name, address] : registers)
+            QTest::newRow(name) << address;
+    }
+
+    void storedReadsMatchOwners() {
+        QFETCH(int, address);
+        using namespace op;
+        for (const int value : {0xFF, 0x00, 0xA5}) {
+            Pic16F877 pic;
+            load(pic, {movlw(value), movwf(address), nop, movf(address, W)});
+            pic.writeRegister(STATUS, std::uint8_t(address & 0x80 ? 0x38 : 0x18));
+            pic.run(4);
+            const Peripheral& owner = writeOwner(pic, address);
+            QCOMPARE(int(pic.w()), int(owner.peek(unsigned(address))));
+            QCOMPARE(int(pic.readRegister(address)), int(owner.peek(unsigned(address))));
+            pic.writeRegister(address, std::uint8_t(~value));
+            QCOMPARE(int(pic.readRegister(address)), int(owner.peek(unsigned(address))));
+        }
     }
 
     // ADDWF PCL and RETLW: a table read, with the page from PCLATH.
