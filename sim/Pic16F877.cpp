@@ -16,10 +16,10 @@ namespace {
 // The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles.
 constexpr std::uint64_t kOscillatorStartCycles = 1024 / 4;
 
-// A map entry's flags: a read (kReadSpecial) or a write (kWriteSpecial) of the register needs
-// more than the plain byte in the register file.
-constexpr std::uint16_t kReadSpecial = 0x8000;
-constexpr std::uint16_t kWriteSpecial = 0x4000;
+// A map entry: the canonical address, with kSpecial when a plain byte will not do. Reads and
+// writes have a map each, so that a plain access indexes the register file with the entry
+// as it is.
+constexpr std::uint16_t kSpecial = 0x8000;
 constexpr std::uint16_t kCanonical = 0x01FF;
 
 // The special function registers of the 16F877 at their canonical address: the bits that read
@@ -100,9 +100,10 @@ constexpr bool isGpr(unsigned address) {
 }
 
 struct Tables {
-    // By file address: the canonical address, with the flags the table alone gives (no
-    // peripheral, watch or mark counted).
-    std::array<std::uint16_t, 512> map{};
+    // By file address, for reads and for writes: the canonical address, with kSpecial where
+    // the table alone says so (no peripheral, watch or mark counted).
+    std::array<std::uint16_t, 512> readMap{};
+    std::array<std::uint16_t, 512> writeMap{};
     // By canonical address.
     std::array<std::uint8_t, 512> readMask{};
     std::array<std::uint8_t, 512> writeMask{};
@@ -141,8 +142,8 @@ constexpr Tables buildTables() {
         // reads as a plain byte; INDF and PCL never do.
         const bool readSpecial = special[canonical] && (canonical == INDF || canonical == PCL ||
                                                         t.readMask[canonical] != 0xFF);
-        t.map[a] = std::uint16_t(canonical | (readSpecial ? kReadSpecial : 0) |
-                                 (special[canonical] ? kWriteSpecial : 0));
+        t.readMap[a] = std::uint16_t(canonical | (readSpecial ? kSpecial : 0));
+        t.writeMap[a] = std::uint16_t(canonical | (special[canonical] ? kSpecial : 0));
     }
     return t;
 }
@@ -310,9 +311,9 @@ Pic16F877::Op Pic16F877::decode(std::uint16_t word) {
 // ---------------------------------------------------------------------------------------------
 
 Pic16F877::Pic16F877(std::uint32_t clockHz)
-    : clockHz_(clockHz ? clockHz : kDefaultClockHz), map_(kTables.map), ports_(*this, pinBus_),
-      timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
-      ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
+    : clockHz_(clockHz ? clockHz : kDefaultClockHz), readMap_(kTables.readMap),
+      writeMap_(kTables.writeMap), ports_(*this, pinBus_), timer0_(*this, ports_), eeprom_(*this),
+      timer1_(*this, ports_), timer2_(*this), ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
       ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, pinBus_),
       usart_(*this, ports_), mssp_(*this, ports_, timer2_) {
     // CCP2's special event trigger starts a conversion.
@@ -335,15 +336,14 @@ void Pic16F877::setClockHz(std::uint32_t hz) {
 void Pic16F877::markSpecial(unsigned c) {
     const std::uint8_t marks = marks_[c];
     for (unsigned a = 0; a < unsigned(kRegisterFileSize); ++a) {
-        if ((map_[a] & kCanonical) != c) continue;
-        const std::uint16_t table = kTables.map[a];
+        if ((readMap_[a] & kCanonical) != c) continue;
         // An owner stands in for the table: its claim says whether reads need it.
         const bool readSpecial =
-            (owner_[c] ? !readsStored_[c] : (table & kReadSpecial)) || (marks & kMarkRead);
-        const bool writeSpecial = (table & kWriteSpecial) || owner_[c] || watched_[c] ||
+            (owner_[c] ? !readsStored_[c] : (kTables.readMap[a] & kSpecial)) || (marks & kMarkRead);
+        const bool writeSpecial = (kTables.writeMap[a] & kSpecial) || owner_[c] || watched_[c] ||
                                   (marks & (kMarkStop | kMarkWrite));
-        map_[a] = std::uint16_t(c | (readSpecial ? kReadSpecial : 0) |
-                                (writeSpecial ? kWriteSpecial : 0));
+        readMap_[a] = std::uint16_t(c | (readSpecial ? kSpecial : 0));
+        writeMap_[a] = std::uint16_t(c | (writeSpecial ? kSpecial : 0));
     }
 }
 
@@ -543,19 +543,19 @@ std::uint64_t Pic16F877::cycles() const {
 }
 
 [[gnu::always_inline]] inline std::uint8_t Pic16F877::readFile(unsigned address) {
-    const std::uint16_t entry = map_[address];
-    if (entry & kReadSpecial) [[unlikely]]
+    const std::uint16_t entry = readMap_[address];
+    if (entry & kSpecial) [[unlikely]]
         return readSpecial(entry & kCanonical);
-    return file_[entry & kCanonical];
+    return file_[entry];
 }
 
 [[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value,
                                                         std::uint8_t statusKeeps) {
-    const std::uint16_t entry = map_[address];
-    if (entry & kWriteSpecial) [[unlikely]]
+    const std::uint16_t entry = writeMap_[address];
+    if (entry & kSpecial) [[unlikely]]
         writeSpecial(entry & kCanonical, value, statusKeeps);
     else
-        file_[entry & kCanonical] = value;
+        file_[entry] = value;
 }
 
 std::uint8_t Pic16F877::peek(unsigned c) const {
@@ -568,7 +568,7 @@ std::uint8_t Pic16F877::peek(unsigned c) const {
 std::uint8_t Pic16F877::readSpecial(unsigned c) {
     if (c == INDF) {
         const unsigned target = indirectAddress();
-        if ((map_[target] & kCanonical) == INDF) return 0;
+        if ((readMap_[target] & kCanonical) == INDF) return 0;
         return readFile(target);
     }
     if ((marks_[c] & kMarkRead) && monitor_ && executing_) [[unlikely]] {
@@ -596,7 +596,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
     switch (c) {
     case INDF: {
         const unsigned target = indirectAddress();
-        if ((map_[target] & kCanonical) != INDF) writeFile(target, value, statusKeeps);
+        if ((writeMap_[target] & kCanonical) != INDF) writeFile(target, value, statusKeeps);
         return;
     }
     case PCL:
@@ -633,16 +633,16 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
 }
 
 std::uint8_t Pic16F877::readRegister(int address) const {
-    const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
+    const std::uint16_t entry = readMap_[unsigned(address) & 0x1FF];
     const unsigned c = entry & kCanonical;
-    if (!(entry & kReadSpecial) || readsStored_[c]) return file_[c];
+    if (!(entry & kSpecial) || readsStored_[c]) return file_[c];
     return peek(c);
 }
 
 void Pic16F877::writeRegister(int address, std::uint8_t value) {
-    const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
+    const std::uint16_t entry = writeMap_[unsigned(address) & 0x1FF];
     const unsigned c = entry & kCanonical;
-    if (!(entry & kWriteSpecial)) {
+    if (!(entry & kSpecial)) {
         file_[c] = value;
         return;
     }
@@ -697,7 +697,7 @@ bool Pic16F877::breakpoint(int address) const {
 }
 
 void Pic16F877::mark(int fileAddress, std::uint8_t bit, bool on) {
-    const unsigned c = map_[unsigned(fileAddress) & 0x1FF] & kCanonical;
+    const unsigned c = readMap_[unsigned(fileAddress) & 0x1FF] & kCanonical;
     marks_[c] = std::uint8_t(on ? marks_[c] | bit : marks_[c] & ~bit);
     markSpecial(c);
 }
@@ -707,7 +707,7 @@ void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
 }
 
 bool Pic16F877::dataBreakpoint(int fileAddress) const {
-    return marks_[map_[unsigned(fileAddress) & 0x1FF] & kCanonical] & kMarkStop;
+    return marks_[readMap_[unsigned(fileAddress) & 0x1FF] & kCanonical] & kMarkStop;
 }
 
 void Pic16F877::setReadWatch(int fileAddress, bool on) {

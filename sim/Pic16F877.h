@@ -244,7 +244,7 @@ private:
     void storeWritable(unsigned canonical, std::uint8_t value);
     std::uint8_t peek(unsigned canonical) const;
     unsigned indirectAddress() const;
-    // Sets the map's read and write flags of a register from its owner, watches and marks.
+    // Sets a register's entries in the read and write maps from its owner, watches and marks.
     void markSpecial(unsigned canonical);
     void enlist(Peripheral& p);
     void halt(std::uint64_t until);
@@ -284,9 +284,10 @@ private:
     std::array<Op, kProgramWords> ops_{};
     // Storage by canonical address (the lowest address a register answers at).
     std::array<std::uint8_t, kRegisterFileSize> file_{};
-    // By file address: the canonical address, with a flag each for the reads and the writes
-    // a plain byte will not do for.
-    std::array<std::uint16_t, kRegisterFileSize> map_{};
+    // By file address, one for reads and one for writes: the canonical address, with
+    // kSpecial when a plain byte will not do.
+    std::array<std::uint16_t, kRegisterFileSize> readMap_{};
+    std::array<std::uint16_t, kRegisterFileSize> writeMap_{};
     // By canonical address: the peripheral that answers for the register, if any, and
     // whether it claimed only the writes (claimWrites).
     std::array<Peripheral*, kRegisterFileSize> owner_{};
