@@ -24,9 +24,10 @@ constexpr std::uint8_t kReferences[16] = {0, 1, 0, 1, 0, 1, 0, 0, 2, 0, 1, 2, 2,
 
 AdConverter::AdConverter(Pic16F877& pic, PinBus& bus)
     : pic_(pic), bus_(bus), slot_(pic.addEvent(*this, 0)) {
-    pic_.claim(ADCON0, *this);
-    pic_.claim(ADRESH, *this);
-    pic_.claim(ADRESL, *this);
+    // Each reads as the byte kept in the register file (a program polls GO/DONE).
+    pic_.claimWrites(ADCON0, *this);
+    pic_.claimWrites(ADRESH, *this);
+    pic_.claimWrites(ADRESL, *this);
 }
 
 Pin AdConverter::channelPin(int channel) {

@@ -21,9 +21,10 @@ Ccp::Ccp(Pic16F877& pic, IoPorts& ports, Timer1& timer1, Timer2& timer2, const W
     : pic_(pic), ports_(ports), timer1_(timer1), timer2_(timer2), wiring_(wiring),
       matchSlot_(pic.addEvent(*this, Match)), periodSlot_(pic.addEvent(*this, PeriodStart)),
       dutySlot_(pic.addEvent(*this, DutyEnd)) {
-    pic_.claim(wiring_.ccprl, *this);
-    pic_.claim(wiring_.ccprl + 1, *this);
-    pic_.claim(wiring_.ccpcon, *this);
+    // Each reads as the byte kept in the register file.
+    pic_.claimWrites(wiring_.ccprl, *this);
+    pic_.claimWrites(wiring_.ccprl + 1, *this);
+    pic_.claimWrites(wiring_.ccpcon, *this);
     pic_.watch(TMR2, *this);
     pic_.watch(T2CON, *this);
     pic_.watch(PR2, *this);

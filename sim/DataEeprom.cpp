@@ -22,7 +22,7 @@ constexpr std::uint16_t kWRT = 0x0200;
 DataEeprom::DataEeprom(Pic16F877& pic)
     : pic_(pic), slot_(pic.addEvent(*this, 0)), done_(Pic16F877::kNever) {
     data_.fill(0xFF);
-    pic_.claim(EECON1, *this);
+    pic_.claimWrites(EECON1, *this); // reads as stored: a program polls WR
     pic_.claim(EECON2, *this);
 }
 

@@ -27,7 +27,7 @@ bool isPort(unsigned address) {
 IoPorts::IoPorts(Pic16F877& pic, PinBus& bus) : pic_(pic), bus_(bus) {
     for (unsigned p = 0; p < kPortCount; ++p) {
         pic_.claim(PORTA + p, *this);
-        pic_.claim(TRISA + p, *this);
+        pic_.claimWrites(TRISA + p, *this); // reads as stored
     }
     pic_.watch(OPTION_REG, *this); // RBPU, INTEDG
     pic_.watch(INTCON, *this);     // clearing RBIF while the mismatch lasts

@@ -37,8 +37,11 @@ using Line = IoPorts::LineOverride;
 
 Mssp::Mssp(Pic16F877& pic, IoPorts& ports, Timer2& timer2)
     : pic_(pic), ports_(ports), timer2_(timer2), slot_(pic.addEvent(*this, 0)) {
-    for (unsigned a : {SSPBUF, SSPCON, SSPCON2, SSPADD, SSPSTAT})
-        pic_.claim(a, *this);
+    // A read of SSPBUF clears BF; the others read as stored (a program polls SSPSTAT and
+    // SSPCON2).
+    pic_.claim(SSPBUF, *this);
+    for (unsigned a : {SSPCON, SSPCON2, SSPADD, SSPSTAT})
+        pic_.claimWrites(a, *this);
     for (Pin pin : {kSck, kSdi, kSs})
         ports_.watchPinWhenEnabled(pin, *this);
 }

@@ -9,6 +9,12 @@
 // counter). It may also watch a register another part owns (Pic16F877::watch): it hears of
 // every write to it after the owner has stored it.
 //
+// A register that a program polls and whose read is only its byte (no side effect, nothing
+// computed) is better claimed with Pic16F877::claimWrites: writes still come to write/poke,
+// but the program's and the monitor's reads take sfr(address) straight from the register
+// file, with no call. The peripheral then keeps sfr(address) exactly what a read returns,
+// unimplemented bits 0, at every moment.
+//
 // Time: a peripheral registers event slots (Pic16F877::addEvent) and sets each one's due
 // cycle (Pic16F877::schedule); the core calls event() at the first instruction boundary at
 // or after that cycle, earliest first, with the cycle it was due. Nothing is called per cycle.

@@ -16,10 +16,14 @@ namespace {
 // The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles.
 constexpr std::uint64_t kOscillatorStartCycles = 1024 / 4;
 
+// A map entry: the canonical address, with kSpecial when a plain byte will not do. Reads and
+// writes have a map each, so that a plain access indexes the register file with the entry
+// as it is.
 constexpr std::uint16_t kSpecial = 0x8000;
+constexpr std::uint16_t kCanonical = 0x01FF;
 
 // The special function registers of the 16F877 at their canonical address: the bits that read
-// and that a write changes, whether an access needs more than a plain byte (kSpecial), the
+// and that a write changes, whether an access needs more than a plain byte (special), the
 // power-on value, and which bits a reset of the running device keeps ('u' in the data sheet's
 // table of initialization conditions). A value shown there as 'x' (unknown) starts as 0.
 struct SfrInfo {
@@ -96,8 +100,10 @@ constexpr bool isGpr(unsigned address) {
 }
 
 struct Tables {
-    // By file address: the canonical address, with kSpecial when a plain byte will not do.
-    std::array<std::uint16_t, 512> map{};
+    // By file address, for reads and for writes: the canonical address, with kSpecial where
+    // the table alone says so (no peripheral, watch or mark counted).
+    std::array<std::uint16_t, 512> readMap{};
+    std::array<std::uint16_t, 512> writeMap{};
     // By canonical address.
     std::array<std::uint8_t, 512> readMask{};
     std::array<std::uint8_t, 512> writeMask{};
@@ -132,7 +138,12 @@ constexpr Tables buildTables() {
             canonical = offset; // in every bank
         else if (bank >= 2 && (offset == 0x01 || offset == 0x06))
             canonical = ((bank & 1) << 7) | offset; // TMR0/PORTB, OPTION_REG/TRISB
-        t.map[a] = std::uint16_t(canonical | (special[canonical] ? kSpecial : 0));
+        // A special register whose every bit reads as stored (STATUS, INTCON, PIR1, PIE1)
+        // reads as a plain byte; INDF and PCL never do.
+        const bool readSpecial = special[canonical] && (canonical == INDF || canonical == PCL ||
+                                                        t.readMask[canonical] != 0xFF);
+        t.readMap[a] = std::uint16_t(canonical | (readSpecial ? kSpecial : 0));
+        t.writeMap[a] = std::uint16_t(canonical | (special[canonical] ? kSpecial : 0));
     }
     return t;
 }
@@ -300,9 +311,9 @@ Pic16F877::Op Pic16F877::decode(std::uint16_t word) {
 // ---------------------------------------------------------------------------------------------
 
 Pic16F877::Pic16F877(std::uint32_t clockHz)
-    : clockHz_(clockHz ? clockHz : kDefaultClockHz), map_(kTables.map), ports_(*this, pinBus_),
-      timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
-      ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
+    : clockHz_(clockHz ? clockHz : kDefaultClockHz), readMap_(kTables.readMap),
+      writeMap_(kTables.writeMap), ports_(*this, pinBus_), timer0_(*this, ports_), eeprom_(*this),
+      timer1_(*this, ports_), timer2_(*this), ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
       ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, pinBus_),
       usart_(*this, ports_), mssp_(*this, ports_, timer2_) {
     // CCP2's special event trigger starts a conversion.
@@ -322,12 +333,17 @@ void Pic16F877::setClockHz(std::uint32_t hz) {
 // ---------------------------------------------------------------------------------------------
 // The peripherals' side
 
-void Pic16F877::markSpecial(unsigned canonical, bool on) {
+void Pic16F877::markSpecial(unsigned c) {
+    const std::uint8_t marks = marks_[c];
     for (unsigned a = 0; a < unsigned(kRegisterFileSize); ++a) {
-        if ((map_[a] & 0x1FF) != canonical) continue;
-        const bool special = on || (kTables.map[a] & kSpecial) || owner_[canonical] ||
-                             watched_[canonical] || marks_[canonical];
-        map_[a] = std::uint16_t(canonical | (special ? kSpecial : 0));
+        if ((readMap_[a] & kCanonical) != c) continue;
+        // An owner stands in for the table: its claim says whether reads need it.
+        const bool readSpecial =
+            (owner_[c] ? !readsStored_[c] : (kTables.readMap[a] & kSpecial)) || (marks & kMarkRead);
+        const bool writeSpecial = (kTables.writeMap[a] & kSpecial) || owner_[c] || watched_[c] ||
+                                  (marks & (kMarkStop | kMarkWrite));
+        readMap_[a] = std::uint16_t(c | (readSpecial ? kSpecial : 0));
+        writeMap_[a] = std::uint16_t(c | (writeSpecial ? kSpecial : 0));
     }
 }
 
@@ -339,8 +355,17 @@ void Pic16F877::enlist(Peripheral& p) {
 void Pic16F877::claim(unsigned address, Peripheral& owner) {
     address &= 0x1FF;
     owner_[address] = &owner;
+    readsStored_[address] = false;
     enlist(owner);
-    markSpecial(address, true);
+    markSpecial(address);
+}
+
+void Pic16F877::claimWrites(unsigned address, Peripheral& owner) {
+    address &= 0x1FF;
+    owner_[address] = &owner;
+    readsStored_[address] = true;
+    enlist(owner);
+    markSpecial(address);
 }
 
 void Pic16F877::watch(unsigned address, Peripheral& watcher) {
@@ -348,7 +373,7 @@ void Pic16F877::watch(unsigned address, Peripheral& watcher) {
     watchers_.emplace_back(address, &watcher);
     watched_[address] = true;
     enlist(watcher);
-    markSpecial(address, true);
+    markSpecial(address);
 }
 
 int Pic16F877::addEvent(Peripheral& owner, int tag) {
@@ -518,17 +543,17 @@ std::uint64_t Pic16F877::cycles() const {
 }
 
 [[gnu::always_inline]] inline std::uint8_t Pic16F877::readFile(unsigned address) {
-    const std::uint16_t entry = map_[address];
+    const std::uint16_t entry = readMap_[address];
     if (entry & kSpecial) [[unlikely]]
-        return readSpecial(entry & 0x1FF);
+        return readSpecial(entry & kCanonical);
     return file_[entry];
 }
 
 [[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value,
                                                         std::uint8_t statusKeeps) {
-    const std::uint16_t entry = map_[address];
+    const std::uint16_t entry = writeMap_[address];
     if (entry & kSpecial) [[unlikely]]
-        writeSpecial(entry & 0x1FF, value, statusKeeps);
+        writeSpecial(entry & kCanonical, value, statusKeeps);
     else
         file_[entry] = value;
 }
@@ -543,12 +568,13 @@ std::uint8_t Pic16F877::peek(unsigned c) const {
 std::uint8_t Pic16F877::readSpecial(unsigned c) {
     if (c == INDF) {
         const unsigned target = indirectAddress();
-        if ((map_[target] & 0x1FF) == INDF) return 0;
+        if ((readMap_[target] & kCanonical) == INDF) return 0;
         return readFile(target);
     }
     if ((marks_[c] & kMarkRead) && monitor_ && executing_) [[unlikely]] {
         if (monitor_->registerRead(c)) stopRun(StopReason::Monitor);
     }
+    if (readsStored_[c]) return file_[c];
     if (Peripheral* owner = owner_[c]) return owner->read(c);
     return peek(c);
 }
@@ -570,7 +596,7 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
     switch (c) {
     case INDF: {
         const unsigned target = indirectAddress();
-        if ((map_[target] & 0x1FF) != INDF) writeFile(target, value, statusKeeps);
+        if ((writeMap_[target] & kCanonical) != INDF) writeFile(target, value, statusKeeps);
         return;
     }
     case PCL:
@@ -607,15 +633,15 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
 }
 
 std::uint8_t Pic16F877::readRegister(int address) const {
-    const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
-    const unsigned c = entry & 0x1FF;
-    if (!(entry & kSpecial)) return file_[c];
+    const std::uint16_t entry = readMap_[unsigned(address) & 0x1FF];
+    const unsigned c = entry & kCanonical;
+    if (!(entry & kSpecial) || readsStored_[c]) return file_[c];
     return peek(c);
 }
 
 void Pic16F877::writeRegister(int address, std::uint8_t value) {
-    const std::uint16_t entry = map_[unsigned(address) & 0x1FF];
-    const unsigned c = entry & 0x1FF;
+    const std::uint16_t entry = writeMap_[unsigned(address) & 0x1FF];
+    const unsigned c = entry & kCanonical;
     if (!(entry & kSpecial)) {
         file_[c] = value;
         return;
@@ -671,9 +697,9 @@ bool Pic16F877::breakpoint(int address) const {
 }
 
 void Pic16F877::mark(int fileAddress, std::uint8_t bit, bool on) {
-    const unsigned c = map_[unsigned(fileAddress) & 0x1FF] & 0x1FF;
+    const unsigned c = readMap_[unsigned(fileAddress) & 0x1FF] & kCanonical;
     marks_[c] = std::uint8_t(on ? marks_[c] | bit : marks_[c] & ~bit);
-    markSpecial(c, on);
+    markSpecial(c);
 }
 
 void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
@@ -681,7 +707,7 @@ void Pic16F877::setDataBreakpoint(int fileAddress, bool on) {
 }
 
 bool Pic16F877::dataBreakpoint(int fileAddress) const {
-    return marks_[map_[unsigned(fileAddress) & 0x1FF] & 0x1FF] & kMarkStop;
+    return marks_[readMap_[unsigned(fileAddress) & 0x1FF] & kCanonical] & kMarkStop;
 }
 
 void Pic16F877::setReadWatch(int fileAddress, bool on) {
@@ -804,12 +830,21 @@ void Pic16F877::findEarliest() {
 
 void Pic16F877::settleEvents() {
     while (earliest_ <= cycles_) {
+        // The first of the earliest, and the earliest of the others: one pass, as events
+        // fall due every few hundred cycles.
         Event* due = &events_.front();
-        for (Event& e : events_)
-            if (e.due < due->due) due = &e;
+        std::uint64_t next = kNever;
+        for (Event& e : events_) {
+            if (e.due < due->due) {
+                next = due->due;
+                due = &e;
+            } else if (&e != due) {
+                next = std::min(next, e.due);
+            }
+        }
         const std::uint64_t at = due->due;
         due->due = kNever;
-        findEarliest();
+        earliest_ = next;
         eventCycle_ = at;
         due->owner->event(due->tag, at);
         eventCycle_ = kNever;

@@ -157,6 +157,9 @@ public:
 
     // `owner` answers for the register at canonical `address` from now on.
     void claim(unsigned address, Peripheral& owner);
+    // `owner` answers for writes to the register at canonical `address` from now on; reads
+    // are the byte it keeps in sfr(address), read straight from the register file.
+    void claimWrites(unsigned address, Peripheral& owner);
     // `watcher` hears of every write to the register at canonical `address`.
     void watch(unsigned address, Peripheral& watcher);
     // A new event slot of `owner`, its event() called with `tag`; not due until scheduled.
@@ -241,7 +244,8 @@ private:
     void storeWritable(unsigned canonical, std::uint8_t value);
     std::uint8_t peek(unsigned canonical) const;
     unsigned indirectAddress() const;
-    void markSpecial(unsigned canonical, bool on);
+    // Sets a register's entries in the read and write maps from its owner, watches and marks.
+    void markSpecial(unsigned canonical);
     void enlist(Peripheral& p);
     void halt(std::uint64_t until);
 
@@ -280,10 +284,14 @@ private:
     std::array<Op, kProgramWords> ops_{};
     // Storage by canonical address (the lowest address a register answers at).
     std::array<std::uint8_t, kRegisterFileSize> file_{};
-    // By file address: the canonical address, with kSpecial when a plain byte will not do.
-    std::array<std::uint16_t, kRegisterFileSize> map_{};
-    // By canonical address: the peripheral that answers for the register, if any.
+    // By file address, one for reads and one for writes: the canonical address, with
+    // kSpecial when a plain byte will not do.
+    std::array<std::uint16_t, kRegisterFileSize> readMap_{};
+    std::array<std::uint16_t, kRegisterFileSize> writeMap_{};
+    // By canonical address: the peripheral that answers for the register, if any, and
+    // whether it claimed only the writes (claimWrites).
     std::array<Peripheral*, kRegisterFileSize> owner_{};
+    std::array<bool, kRegisterFileSize> readsStored_{};
     std::array<bool, kRegisterFileSize> watched_{};
     std::vector<std::pair<unsigned, Peripheral*>> watchers_;
     std::vector<Peripheral*> peripherals_;

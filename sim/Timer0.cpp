@@ -13,7 +13,7 @@ using namespace reg;
 
 Timer0::Timer0(Pic16F877& pic, IoPorts& ports) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
     pic_.claim(TMR0, *this);
-    pic_.claim(OPTION_REG, *this);
+    pic_.claimWrites(OPTION_REG, *this); // reads as stored
     ports.watchPin({Port::A, 4}, *this); // T0CKI
 }
 

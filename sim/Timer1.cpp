@@ -18,7 +18,7 @@ constexpr std::uint64_t kCountRange = 65536;
 Timer1::Timer1(Pic16F877& pic, IoPorts& ports) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
     pic_.claim(TMR1L, *this);
     pic_.claim(TMR1H, *this);
-    pic_.claim(T1CON, *this);
+    pic_.claimWrites(T1CON, *this);      // reads as stored
     ports.watchPin({Port::C, 0}, *this); // T1CKI
 }
 

@@ -14,8 +14,8 @@ constexpr std::uint8_t kTMR2ON = 0x04, kTMR2IF = 0x02;
 
 Timer2::Timer2(Pic16F877& pic) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
     pic_.claim(TMR2, *this);
-    pic_.claim(T2CON, *this);
-    pic_.claim(PR2, *this);
+    pic_.claimWrites(T2CON, *this); // both read as stored
+    pic_.claimWrites(PR2, *this);
 }
 
 std::uint64_t Timer2::prescale() const {

@@ -32,8 +32,12 @@ constexpr std::uint64_t kNever = Pic16F877::kNever;
 Usart::Usart(Pic16F877& pic, IoPorts& ports)
     : pic_(pic), ports_(ports), loadSlot_(pic.addEvent(*this, TxLoad)),
       txSlot_(pic.addEvent(*this, TxBit)), rxSlot_(pic.addEvent(*this, RxSample)) {
-    for (unsigned a : {RCSTA, TXREG, RCREG, TXSTA, SPBRG})
+    // TRMT and the receive status read from the USART's own state, and a read of RCREG takes
+    // a byte from the FIFO; TXREG and SPBRG read as stored.
+    for (unsigned a : {RCSTA, RCREG, TXSTA})
         pic_.claim(a, *this);
+    for (unsigned a : {TXREG, SPBRG})
+        pic_.claimWrites(a, *this);
     ports_.watchPin(kTxPin, *this); // the clock of a synchronous slave
     ports_.watchPin(kRxPin, *this); // the start bit
 }

@@ -3,6 +3,8 @@
 #include <QtTest>
 
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 using namespace vireo::sim;
 
@@ -106,15 +108,65 @@ constexpr std::uint16_t nop = 0x0000, clrw = 0x0103, ret = 0x0008, retfie = 0x00
 
 constexpr bool W = false, F = true;
 constexpr int INDF = 0x00, TMR0 = 0x01, PCL = 0x02, STATUS = 0x03, FSR = 0x04, PORTA = 0x05,
-              PORTB = 0x06, PCLATH = 0x0A, INTCON = 0x0B, PIR2 = 0x0D, OPTION = 0x81, TRISA = 0x85,
-              TRISB = 0x86, PIE2 = 0x8D, ADCON1 = 0x9F, EEDATA = 0x10C, EEADR = 0x10D,
-              EEDATH = 0x10E, EEADRH = 0x10F, EECON1 = 0x18C, EECON2 = 0x18D;
+              PORTB = 0x06, PCLATH = 0x0A, INTCON = 0x0B, PIR1 = 0x0C, PIR2 = 0x0D, ADCON0 = 0x1F,
+              OPTION = 0x81, TRISA = 0x85, TRISB = 0x86, PIE2 = 0x8D, ADCON1 = 0x9F, EEDATA = 0x10C,
+              EEADR = 0x10D, EEDATH = 0x10E, EEADRH = 0x10F, EECON1 = 0x18C, EECON2 = 0x18D;
 constexpr int RP0 = 5, RP1 = 6, IRP = 7, C = 0x01, DC = 0x02, Z = 0x04;
 
 void load(Pic16F877& pic, std::initializer_list<std::uint16_t> words, int origin = 0) {
     int address = origin;
     for (std::uint16_t w : words)
         pic.setProgramWord(address++, w);
+}
+
+// Hears the reads of watched registers, and stops the run at each.
+class ReadStopper : public CoreMonitor {
+public:
+    std::vector<unsigned> reads;
+    bool stackOverflow(std::uint16_t) override { return false; }
+    bool stackUnderflow(std::uint16_t) override { return false; }
+    bool registerRead(unsigned canonical) override {
+        reads.push_back(canonical);
+        return true;
+    }
+    bool registerWritten(unsigned, std::uint8_t) override { return false; }
+    void interrupted() override {}
+    bool watchdogReset(std::uint16_t) override { return false; }
+};
+
+// The peripheral that answers for a register claimed for its writes only.
+Peripheral& writeOwner(Pic16F877& pic, int address) {
+    switch (address) {
+    case 0x01E:
+    case 0x01F:
+    case 0x09E:
+        return pic.adConverter();
+    case 0x015:
+    case 0x016:
+    case 0x017:
+        return pic.ccp1();
+    case 0x01B:
+    case 0x01C:
+    case 0x01D:
+        return pic.ccp2();
+    case 0x010:
+        return pic.timer1();
+    case 0x012:
+    case 0x092:
+        return pic.timer2();
+    case 0x081:
+        return pic.timer0();
+    case 0x014:
+    case 0x091:
+    case 0x093:
+    case 0x094:
+        return pic.mssp();
+    case 0x019:
+    case 0x099:
+        return pic.usart();
+    default:
+        return pic.ports();
+    }
 }
 
 // Steps until PC reaches `address` (or gives up), returning the cycles spent.
@@ -427,6 +479,83 @@ private slots:
             if ((a & 0x7F) != PCL && (a & 0x7F) != STATUS)
                 QCOMPARE(pic.readRegister(a), before[std::size_t(a)]);
         QCOMPARE(int(pic.readRegister(FSR)), fsr);
+    }
+
+    // ADCON0 reads as the byte the A/D converter keeps, not through the converter: the
+    // program still sees GO set while a conversion runs and clear after it, directly and
+    // through INDF, and a read watch on it still stops the run.
+    void storedReadRegister_data() {
+        QTest::addColumn<int>("source");
+        QTest::newRow("direct") << ADCON0;
+        QTest::newRow("through INDF") << INDF;
+    }
+
+    void storedReadRegister() {
+        QFETCH(int, source);
+        using namespace op;
+        // ADON at Fosc/32 (12 T_AD: 96 cycles), then GO; ADCON0 read, polled, read again.
+        const auto loadProgram = [source](Pic16F877& pic) {
+            load(pic, {movlw(ADCON0), movwf(FSR), movlw(0x81), movwf(ADCON0), movlw(0x85),
+                       movwf(ADCON0), movf(source, W), movwf(0x20), btfsc(source, 2), gotoK(8),
+                       movf(source, W), movwf(0x21), gotoK(12)});
+        };
+
+        Pic16F877 pic;
+        loadProgram(pic);
+        QVERIFY(runTo(pic, 12) > 96);
+        QCOMPARE(int(pic.readRegister(0x20)), 0x85);
+        QCOMPARE(int(pic.readRegister(0x21)), 0x81);
+        QCOMPARE(int(pic.readRegister(ADCON0)), 0x81);
+        QVERIFY(pic.readRegister(PIR1) & 0x40);
+
+        Pic16F877 watched;
+        loadProgram(watched);
+        ReadStopper monitor;
+        watched.attachMonitor(&monitor, nullptr);
+        watched.setReadWatch(ADCON0, true);
+        watched.run(1000);
+        QCOMPARE(watched.stopReason(), StopReason::Monitor);
+        QCOMPARE(int(watched.pc()), 7); // after the first read, the writes before it unheard
+        QCOMPARE(monitor.reads, std::vector<unsigned>{unsigned(ADCON0)});
+        QCOMPARE(int(watched.w()), 0x85);
+        // Unwatched, the polling runs to the end unheard.
+        watched.setReadWatch(ADCON0, false);
+        watched.run(1000);
+        QCOMPARE(watched.stopReason(), StopReason::Budget);
+        QCOMPARE(int(watched.pc()), 12);
+        QCOMPARE(monitor.reads.size(), std::size_t(1));
+        QCOMPARE(int(watched.readRegister(0x21)), 0x81);
+    }
+
+    // A register claimed for writes only reads as the byte in the register file: that byte
+    // must be what its owner says it holds, whatever the program or the monitor wrote.
+    void storedReadsMatchOwners_data() {
+        QTest::addColumn<int>("address");
+        const std::pair<const char*, int> registers[] = {
+            {"ADRESH", 0x01E},     {"ADCON0", 0x01F},  {"ADRESL", 0x09E},  {"CCPR1L", 0x015},
+            {"CCPR1H", 0x016},     {"CCP1CON", 0x017}, {"CCPR2L", 0x01B},  {"CCPR2H", 0x01C},
+            {"CCP2CON", 0x01D},    {"T1CON", 0x010},   {"T2CON", 0x012},   {"PR2", 0x092},
+            {"OPTION_REG", 0x081}, {"SSPCON", 0x014},  {"SSPCON2", 0x091}, {"SSPADD", 0x093},
+            {"SSPSTAT", 0x094},    {"TXREG", 0x019},   {"SPBRG", 0x099},   {"TRISA", 0x085},
+            {"TRISB", 0x086},      {"TRISC", 0x087},   {"TRISD", 0x088},   {"TRISE", 0x089}};
+        for (const auto& [name, address] : registers)
+            QTest::newRow(name) << address;
+    }
+
+    void storedReadsMatchOwners() {
+        QFETCH(int, address);
+        using namespace op;
+        for (const int value : {0xFF, 0x00, 0xA5}) {
+            Pic16F877 pic;
+            load(pic, {movlw(value), movwf(address), nop, movf(address, W)});
+            pic.writeRegister(STATUS, std::uint8_t(address & 0x80 ? 0x38 : 0x18));
+            pic.run(4);
+            const Peripheral& owner = writeOwner(pic, address);
+            QCOMPARE(int(pic.w()), int(owner.peek(unsigned(address))));
+            QCOMPARE(int(pic.readRegister(address)), int(owner.peek(unsigned(address))));
+            pic.writeRegister(address, std::uint8_t(~value));
+            QCOMPARE(int(pic.readRegister(address)), int(owner.peek(unsigned(address))));
+        }
     }
 
     // ADDWF PCL and RETLW: a table read, with the page from PCLATH.
