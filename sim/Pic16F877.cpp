@@ -361,11 +361,9 @@ void Pic16F877::claim(unsigned address, Peripheral& owner) {
 }
 
 void Pic16F877::claimWrites(unsigned address, Peripheral& owner) {
-    address &= 0x1FF;
-    owner_[address] = &owner;
-    readsStored_[address] = true;
-    enlist(owner);
-    markSpecial(address);
+    claim(address, owner);
+    readsStored_[address & 0x1FF] = true;
+    markSpecial(address & 0x1FF);
 }
 
 void Pic16F877::watch(unsigned address, Peripheral& watcher) {
