@@ -43,7 +43,6 @@ public:
     // the pins they record changed.
     void Conectar(const ConexionesPlaca& conexiones);
 
-    sim::Pic16F877& pic() { return pic_; }
     const ConexionesPlaca& conexiones() const { return conexiones_; }
     // Null while the part is off.
     sim::Hd44780* lcd() { return lcd_.get(); }
@@ -52,8 +51,6 @@ public:
     sim::SevenSegment* displays() { return displays_.get(); }
     sim::LogicAnalyzer& analizador() { return *analizador_; }
 
-    // The logic analyzer records these pins from now on, from an empty record.
-    void GrabarPatillas(const std::vector<sim::Pin>& patillas);
     // A potentiometer's voltage on its channel's pin (0–5 V); none: the pin has none.
     void PonerTension(int canal, std::optional<double> voltios);
     // A key of the keypad pressed or released.
@@ -64,6 +61,8 @@ public:
     std::optional<double> CicloPwm(int salida);
 
 private:
+    // The logic analyzer records these pins from now on, from an empty record.
+    void GrabarPatillas(const std::vector<sim::Pin>& patillas);
     void SoltarLcd();
     void SoltarTeclado();
     void SoltarMemoria();
