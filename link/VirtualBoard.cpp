@@ -86,6 +86,7 @@ VirtualBoard::VirtualBoard() {
 }
 
 void VirtualBoard::setClockHz(std::uint32_t hz) {
+    if (hz == pic_.clockHz()) return; // the parts already keep this time
     pic_.setClockHz(hz);
     i2cEeprom_.setClockHz(hz);
     const ConexionesPlaca wiring = parts_->conexiones();

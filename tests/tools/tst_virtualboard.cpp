@@ -653,9 +653,19 @@ void TestVirtualBoard::partsAreWiredAsTheSettingsSay() {
     transport.board().wireParts(wiring);
     QVERIFY(parts.teclado());
     QCOMPARE(parts.teclado()->wiring().rows[0], (sim::Pin{sim::Port::D, 0}));
-    const sim::SevenSegment* digits = parts.displays();
-    transport.board().wireParts(wiring); // the same again: nothing made anew
-    QCOMPARE(parts.displays(), digits);
+    // The same again: nothing is made anew, so a key held down stays down.
+    parts.Tecla(0, 0, true);
+    transport.board().wireParts(wiring);
+    QVERIFY(parts.teclado()->pressed(0, 0));
+    // The LCD switched on and the keypad moved back to PORTB: both are made anew.
+    wiring.lcd = true;
+    wiring.conexionLcd = 2; // 4 bits on RD4–RD7, control on RD1–RD3: not the keypad's pins
+    wiring.conexionTeclado = 0;
+    wiring.displays = false;
+    transport.board().wireParts(wiring);
+    QVERIFY(parts.lcd());
+    QVERIFY(parts.teclado());
+    QVERIFY(!parts.teclado()->pressed(0, 0));
 }
 
 void TestVirtualBoard::i2cEepromWriteIsKeptAtOnce() {
