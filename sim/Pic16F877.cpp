@@ -151,59 +151,20 @@ constexpr Tables buildTables() {
 constexpr Tables kTables = buildTables();
 
 // The operations, each with its destination folded in so that execution needs no test of d.
+// BREAK stands at a marked address: the word's own operation is decoded again when it runs.
+#define VIREO_KINDS(X)                                                                             \
+    X(NOP)                                                                                         \
+    X(MOVWF) X(CLRW) X(CLRF) X(SUBWF_W) X(SUBWF_F) X(DECF_W) X(DECF_F) X(IORWF_W) X(IORWF_F)       \
+        X(ANDWF_W) X(ANDWF_F) X(XORWF_W) X(XORWF_F) X(ADDWF_W) X(ADDWF_F) X(MOVF_W) X(MOVF_F)      \
+            X(COMF_W) X(COMF_F) X(INCF_W) X(INCF_F) X(DECFSZ_W) X(DECFSZ_F) X(RRF_W) X(RRF_F)      \
+                X(RLF_W) X(RLF_F) X(SWAPF_W) X(SWAPF_F) X(INCFSZ_W) X(INCFSZ_F) X(BCF) X(BSF)      \
+                    X(BTFSC) X(BTFSS) X(CALL) X(GOTO) X(MOVLW) X(RETLW) X(IORLW) X(ANDLW) X(XORLW) \
+                        X(SUBLW) X(ADDLW) X(RETURN) X(RETFIE) X(SLEEP) X(CLRWDT) X(OPTION) X(TRIS) \
+                            X(BREAK)
 enum Kind : std::uint8_t {
-    K_NOP,
-    K_MOVWF,
-    K_CLRW,
-    K_CLRF,
-    K_SUBWF_W,
-    K_SUBWF_F,
-    K_DECF_W,
-    K_DECF_F,
-    K_IORWF_W,
-    K_IORWF_F,
-    K_ANDWF_W,
-    K_ANDWF_F,
-    K_XORWF_W,
-    K_XORWF_F,
-    K_ADDWF_W,
-    K_ADDWF_F,
-    K_MOVF_W,
-    K_MOVF_F,
-    K_COMF_W,
-    K_COMF_F,
-    K_INCF_W,
-    K_INCF_F,
-    K_DECFSZ_W,
-    K_DECFSZ_F,
-    K_RRF_W,
-    K_RRF_F,
-    K_RLF_W,
-    K_RLF_F,
-    K_SWAPF_W,
-    K_SWAPF_F,
-    K_INCFSZ_W,
-    K_INCFSZ_F,
-    K_BCF,
-    K_BSF,
-    K_BTFSC,
-    K_BTFSS,
-    K_CALL,
-    K_GOTO,
-    K_MOVLW,
-    K_RETLW,
-    K_IORLW,
-    K_ANDLW,
-    K_XORLW,
-    K_SUBLW,
-    K_ADDLW,
-    K_RETURN,
-    K_RETFIE,
-    K_SLEEP,
-    K_CLRWDT,
-    K_OPTION,
-    K_TRIS,
-    K_BREAK, // a marked address: the word's own operation is decoded again when it runs
+#define VIREO_KIND(kind) K_##kind,
+    VIREO_KINDS(VIREO_KIND)
+#undef VIREO_KIND
 };
 
 // The state's magic and version (the frame is EscritorEstado's). Version 2: the peripherals'
@@ -379,25 +340,27 @@ int Pic16F877::addEvent(Peripheral& owner, int tag) {
     // A slot given up by a peripheral that went away serves again.
     for (std::size_t i = 0; i < events_.size(); ++i) {
         if (events_[i].owner) continue;
-        events_[i] = {kNever, &owner, tag};
+        events_[i] = {&owner, tag};
+        dues_[i] = kNever;
         return int(i);
     }
-    events_.push_back({kNever, &owner, tag});
+    events_.push_back({&owner, tag});
+    dues_.push_back(kNever);
     return int(events_.size()) - 1;
 }
 
 void Pic16F877::forget(Peripheral& p) {
     std::erase(peripherals_, &p);
-    for (Event& e : events_) {
-        if (e.owner != &p) continue;
-        e.owner = nullptr;
-        e.due = kNever;
+    for (std::size_t i = 0; i < events_.size(); ++i) {
+        if (events_[i].owner != &p) continue;
+        events_[i].owner = nullptr;
+        dues_[i] = kNever;
     }
     findEarliest();
 }
 
 void Pic16F877::schedule(int slot, std::uint64_t cycle) {
-    std::uint64_t& due = events_[std::size_t(slot)].due;
+    std::uint64_t& due = dues_[std::size_t(slot)];
     const std::uint64_t before = due;
     due = cycle;
     if (cycle < earliest_)
@@ -540,20 +503,27 @@ std::uint64_t Pic16F877::cycles() const {
     return unsigned((file_[STATUS] & kIRP) << 1) | file_[FSR];
 }
 
-[[gnu::always_inline]] inline std::uint8_t Pic16F877::readFile(unsigned address) {
+[[gnu::always_inline]] inline std::uint8_t Pic16F877::readFile(unsigned address, Burst& b) {
     const std::uint16_t entry = readMap_[address];
-    if (entry & kSpecial) [[unlikely]]
-        return readSpecial(entry & kCanonical);
+    if (entry & kSpecial) [[unlikely]] {
+        leave(b);
+        const std::uint8_t value = readSpecial(entry & kCanonical);
+        b = burst();
+        return value;
+    }
     return file_[entry];
 }
 
 [[gnu::always_inline]] inline void Pic16F877::writeFile(unsigned address, std::uint8_t value,
-                                                        std::uint8_t statusKeeps) {
+                                                        Burst& b, std::uint8_t statusKeeps) {
     const std::uint16_t entry = writeMap_[address];
-    if (entry & kSpecial) [[unlikely]]
+    if (entry & kSpecial) [[unlikely]] {
+        leave(b);
         writeSpecial(entry & kCanonical, value, statusKeeps);
-    else
+        b = burst();
+    } else {
         file_[entry] = value;
+    }
 }
 
 std::uint8_t Pic16F877::peek(unsigned c) const {
@@ -565,9 +535,10 @@ std::uint8_t Pic16F877::peek(unsigned c) const {
 
 std::uint8_t Pic16F877::readSpecial(unsigned c) {
     if (c == INDF) {
-        const unsigned target = indirectAddress();
-        if ((readMap_[target] & kCanonical) == INDF) return 0;
-        return readFile(target);
+        const std::uint16_t entry = readMap_[indirectAddress()];
+        if (!(entry & kSpecial)) return file_[entry];
+        if ((entry & kCanonical) == INDF) return 0;
+        return readSpecial(entry & kCanonical);
     }
     if ((marks_[c] & kMarkRead) && monitor_ && executing_) [[unlikely]] {
         if (monitor_->registerRead(c)) stopRun(StopReason::Monitor);
@@ -593,8 +564,11 @@ void Pic16F877::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
     }
     switch (c) {
     case INDF: {
-        const unsigned target = indirectAddress();
-        if ((writeMap_[target] & kCanonical) != INDF) writeFile(target, value, statusKeeps);
+        const std::uint16_t entry = writeMap_[indirectAddress()];
+        if (!(entry & kSpecial))
+            file_[entry] = value;
+        else if ((entry & kCanonical) != INDF)
+            writeSpecial(entry & kCanonical, value, statusKeeps);
         return;
     }
     case PCL:
@@ -759,11 +733,6 @@ void Pic16F877::stopRun(StopReason reason) {
     limit_ = 0;
 }
 
-// The operation at a marked address, when it runs after all.
-Pic16F877::Op Pic16F877::resumedOp() const {
-    return decode(program_[pc_]);
-}
-
 // At a marked address: true when run() stops here; false when the instruction runs (the one
 // a run or step starts from).
 bool Pic16F877::breakHere() {
@@ -816,40 +785,42 @@ void Pic16F877::wake() {
         p->sleepChanged(false);
 }
 
-// Runs at an instruction boundary when a timed event is due or something that decides on an
-// interrupt changed. Returns true when it used the boundary (an interrupt, or time asleep).
-// Timed events that are due take effect, earliest first; the interrupt decision is left to
-// the next boundary.
 void Pic16F877::findEarliest() {
     earliest_ = kNever;
-    for (const Event& e : events_)
-        earliest_ = std::min(earliest_, e.due);
+    for (const std::uint64_t due : dues_)
+        earliest_ = std::min(earliest_, due);
 }
 
+// Timed events that are due take effect, earliest first.
 void Pic16F877::settleEvents() {
     while (earliest_ <= cycles_) {
         // The first of the earliest, and the earliest of the others: one pass, as events
         // fall due every few hundred cycles.
-        Event* due = &events_.front();
+        std::size_t first = 0;
+        std::uint64_t at = dues_[0];
         std::uint64_t next = kNever;
-        for (Event& e : events_) {
-            if (e.due < due->due) {
-                next = due->due;
-                due = &e;
-            } else if (&e != due) {
-                next = std::min(next, e.due);
+        for (std::size_t i = 1; i < dues_.size(); ++i) {
+            const std::uint64_t due = dues_[i];
+            if (due < at) {
+                next = at;
+                at = due;
+                first = i;
+            } else {
+                next = std::min(next, due);
             }
         }
-        const std::uint64_t at = due->due;
-        due->due = kNever;
+        dues_[first] = kNever;
         earliest_ = next;
         eventCycle_ = at;
-        due->owner->event(due->tag, at);
+        events_[first].owner->event(events_[first].tag, at);
         eventCycle_ = kNever;
         requestService();
     }
 }
 
+// Runs at an instruction boundary when a timed event is due or something that decides on an
+// interrupt changed. Returns true when it used the boundary (an interrupt, or time asleep);
+// the interrupt decision is left to the next boundary.
 bool Pic16F877::serviceEvents(std::uint64_t end) {
     settleEvents();
     nextEvent_ = earliest_;
@@ -895,175 +866,242 @@ bool Pic16F877::serviceEvents(std::uint64_t end) {
 // ---------------------------------------------------------------------------------------------
 // Execution
 
-template <bool Monitored> [[gnu::always_inline]] inline int Pic16F877::execute() {
-    Op op = ops_[pc_];
-    if (op.kind == K_BREAK) [[unlikely]] {
-        if (breakHere()) return 0;
-        op = resumedOp();
-    }
-    [[maybe_unused]] const std::uint64_t started = cycles_;
-    [[maybe_unused]] const std::uint16_t fetched = pc_;
-    if constexpr (Monitored) at_ = fetched;
-    pc_ = (pc_ + 1) & (kProgramWords - 1);
-    const unsigned address = ((file_[STATUS] & 0x60u) << 2) | op.file;
-    int cycles = 1;
-    std::uint8_t result;
-    switch (op.kind) {
-    case K_NOP:
-        break;
-    case K_MOVWF:
-        writeFile(address, w_);
-        break;
-    case K_CLRW:
-        w_ = 0;
-        setZ(0);
-        break;
-    case K_CLRF:
-        writeFile(address, 0, kStatusFlagsKept);
-        setZ(0);
-        break;
+// A burst: instructions run until the cycle count reaches limit_; the first one runs whatever
+// the count (the instruction under way when an interrupt is sampled completes).
+//
+// Each operation is a label. The end of each one fetches the next and jumps through a table
+// of label addresses (labels as values, an extension GCC and Clang share): an indirect jump
+// per operation, which the processor predicts far better than the one jump of a switch.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#if defined(__clang__)
+#pragma GCC diagnostic ignored "-Wgnu-label-as-value"
+#endif
+template <bool Monitored> void Pic16F877::runBurst() {
+    static void* const kOperations[] = {
+#define VIREO_LABEL(kind) &&op_##kind,
+        VIREO_KINDS(VIREO_LABEL)
+#undef VIREO_LABEL
+    };
+    static_assert(std::size(kOperations) == K_BREAK + 1);
 
-        // Each byte operation twice, to W and to the file, with what it does to the flags. An
-        // operation that sets flags of its own writes STATUS without C, DC and Z.
-#define VIREO_DEST(kindW, keeps, expr, flagsStmt)                                                  \
-    case kindW: {                                                                                  \
-        const std::uint8_t f = readFile(address);                                                  \
+    Burst b = burst();
+    Op op;
+    unsigned address = 0;
+    [[maybe_unused]] std::uint64_t started = 0;
+    [[maybe_unused]] std::uint16_t fetched = 0;
+    std::uint8_t result = 0;
+
+#define VIREO_FETCH()                                                                              \
+    do {                                                                                           \
+        op = ops_[b.pc];                                                                           \
+        if constexpr (Monitored) {                                                                 \
+            started = b.cycles;                                                                    \
+            fetched = b.pc;                                                                        \
+            at_ = fetched;                                                                         \
+        }                                                                                          \
+        b.pc = (b.pc + 1) & (kProgramWords - 1);                                                   \
+        address = b.bank | op.file;                                                                \
+        goto* kOperations[op.kind];                                                                \
+    } while (0)
+    // The end of an operation that took `n` cycles.
+#define VIREO_NEXT(n)                                                                              \
+    do {                                                                                           \
+        b.cycles += (n);                                                                           \
+        if constexpr (Monitored) {                                                                 \
+            if (trace_) trace_->push({started, fetched, program_[fetched], w_, file_[STATUS]});    \
+        }                                                                                          \
+        if (b.cycles >= b.limit) [[unlikely]] {                                                    \
+            leave(b);                                                                              \
+            return;                                                                                \
+        }                                                                                          \
+        VIREO_FETCH();                                                                             \
+    } while (0)
+
+    VIREO_FETCH();
+
+op_BREAK : {
+    // A marked address: a stop before the instruction, unless the run starts here.
+    const std::uint16_t at = std::uint16_t((b.pc - 1) & (kProgramWords - 1));
+    b.pc = at;
+    leave(b);
+    const bool stop = breakHere();
+    b = burst();
+    if (stop) return;
+    op = decode(program_[at]);
+    b.pc = (at + 1) & (kProgramWords - 1);
+    address = b.bank | op.file;
+    goto* kOperations[op.kind];
+}
+op_NOP:
+    VIREO_NEXT(1);
+op_MOVWF:
+    writeFile(address, w_, b);
+    VIREO_NEXT(1);
+op_CLRW:
+    w_ = 0;
+    setZ(0);
+    VIREO_NEXT(1);
+op_CLRF:
+    writeFile(address, 0, b, kStatusFlagsKept);
+    setZ(0);
+    VIREO_NEXT(1);
+
+    // Each byte operation twice, to W and to the file, with what it does to the flags. An
+    // operation that sets flags of its own writes STATUS without C, DC and Z. `skip` is the
+    // test of DECFSZ and INCFSZ.
+#define VIREO_DEST(kind, keeps, expr, flagsStmt, skip)                                             \
+    op_##kind##_W : {                                                                              \
+        const std::uint8_t f = readFile(address, b);                                               \
         const std::uint8_t wv = w_;                                                                \
         (void)wv;                                                                                  \
         expr;                                                                                      \
         w_ = result;                                                                               \
         flagsStmt;                                                                                 \
-        break;                                                                                     \
+        if (skip) {                                                                                \
+            b.pc = (b.pc + 1) & (kProgramWords - 1);                                               \
+            VIREO_NEXT(2);                                                                         \
+        }                                                                                          \
+        VIREO_NEXT(1);                                                                             \
     }                                                                                              \
-    case kindW + 1: {                                                                              \
-        const std::uint8_t f = readFile(address);                                                  \
+    op_##kind##_F : {                                                                              \
+        const std::uint8_t f = readFile(address, b);                                               \
         const std::uint8_t wv = w_;                                                                \
         (void)wv;                                                                                  \
         expr;                                                                                      \
-        writeFile(address, result, keeps);                                                         \
+        writeFile(address, result, b, keeps);                                                      \
         flagsStmt;                                                                                 \
-        break;                                                                                     \
+        if (skip) {                                                                                \
+            b.pc = (b.pc + 1) & (kProgramWords - 1);                                               \
+            VIREO_NEXT(2);                                                                         \
+        }                                                                                          \
+        VIREO_NEXT(1);                                                                             \
     }
 
-        VIREO_DEST(K_SUBWF_W, kStatusFlagsKept, result = std::uint8_t(f - wv), setCDcZForSub(f, wv))
-        VIREO_DEST(K_ADDWF_W, kStatusFlagsKept, result = std::uint8_t(f + wv), setCDcZForAdd(f, wv))
-        VIREO_DEST(K_DECF_W, kStatusFlagsKept, result = std::uint8_t(f - 1), setZ(result))
-        VIREO_DEST(K_INCF_W, kStatusFlagsKept, result = std::uint8_t(f + 1), setZ(result))
-        VIREO_DEST(K_IORWF_W, kStatusFlagsKept, result = f | wv, setZ(result))
-        VIREO_DEST(K_ANDWF_W, kStatusFlagsKept, result = f & wv, setZ(result))
-        VIREO_DEST(K_XORWF_W, kStatusFlagsKept, result = f ^ wv, setZ(result))
-        VIREO_DEST(K_MOVF_W, kStatusFlagsKept, result = f, setZ(result))
-        VIREO_DEST(K_COMF_W, kStatusFlagsKept, result = std::uint8_t(~f), setZ(result))
-        VIREO_DEST(K_SWAPF_W, kStatusReadOnly, result = std::uint8_t((f << 4) | (f >> 4)), (void)0)
-        // The carry is read before the result is written: the result may be STATUS itself.
-        VIREO_DEST(K_RRF_W, kStatusFlagsKept,
-                   result = std::uint8_t((f >> 1) | ((file_[STATUS] & kC) << 7)), setC(f))
-        VIREO_DEST(K_RLF_W, kStatusFlagsKept,
-                   result = std::uint8_t((f << 1) | (file_[STATUS] & kC)), setC(f >> 7))
-        VIREO_DEST(
-            K_DECFSZ_W, kStatusReadOnly, result = std::uint8_t(f - 1), if (!result) {
-                pc_ = (pc_ + 1) & (kProgramWords - 1);
-                cycles = 2;
-            })
-        VIREO_DEST(
-            K_INCFSZ_W, kStatusReadOnly, result = std::uint8_t(f + 1), if (!result) {
-                pc_ = (pc_ + 1) & (kProgramWords - 1);
-                cycles = 2;
-            })
+    VIREO_DEST(SUBWF, kStatusFlagsKept, result = std::uint8_t(f - wv), setCDcZForSub(f, wv), false)
+    VIREO_DEST(ADDWF, kStatusFlagsKept, result = std::uint8_t(f + wv), setCDcZForAdd(f, wv), false)
+    VIREO_DEST(DECF, kStatusFlagsKept, result = std::uint8_t(f - 1), setZ(result), false)
+    VIREO_DEST(INCF, kStatusFlagsKept, result = std::uint8_t(f + 1), setZ(result), false)
+    VIREO_DEST(IORWF, kStatusFlagsKept, result = f | wv, setZ(result), false)
+    VIREO_DEST(ANDWF, kStatusFlagsKept, result = f & wv, setZ(result), false)
+    VIREO_DEST(XORWF, kStatusFlagsKept, result = f ^ wv, setZ(result), false)
+    VIREO_DEST(MOVF, kStatusFlagsKept, result = f, setZ(result), false)
+    VIREO_DEST(COMF, kStatusFlagsKept, result = std::uint8_t(~f), setZ(result), false)
+    VIREO_DEST(SWAPF, kStatusReadOnly, result = std::uint8_t((f << 4) | (f >> 4)), (void)0, false)
+    // The carry is read before the result is written: the result may be STATUS itself.
+    VIREO_DEST(RRF, kStatusFlagsKept, result = std::uint8_t((f >> 1) | ((file_[STATUS] & kC) << 7)),
+               setC(f), false)
+    VIREO_DEST(RLF, kStatusFlagsKept, result = std::uint8_t((f << 1) | (file_[STATUS] & kC)),
+               setC(f >> 7), false)
+    VIREO_DEST(DECFSZ, kStatusReadOnly, result = std::uint8_t(f - 1), (void)0, !result)
+    VIREO_DEST(INCFSZ, kStatusReadOnly, result = std::uint8_t(f + 1), (void)0, !result)
 #undef VIREO_DEST
 
-    case K_BCF:
-        writeFile(address, std::uint8_t(readFile(address) & ~op.arg));
-        break;
-    case K_BSF:
-        writeFile(address, std::uint8_t(readFile(address) | op.arg));
-        break;
-    case K_BTFSC:
-        if (!(readFile(address) & op.arg)) {
-            pc_ = (pc_ + 1) & (kProgramWords - 1);
-            cycles = 2;
-        }
-        break;
-    case K_BTFSS:
-        if (readFile(address) & op.arg) {
-            pc_ = (pc_ + 1) & (kProgramWords - 1);
-            cycles = 2;
-        }
-        break;
-    case K_CALL:
-        if constexpr (Monitored) pushed(at_);
-        stack_[sp_] = pc_;
-        sp_ = (sp_ + 1) & (kStackDepth - 1);
-        [[fallthrough]];
-    case K_GOTO:
-        pc_ = std::uint16_t(((file_[PCLATH] & 0x18) << 8) | op.arg);
-        cycles = 2;
-        break;
-    case K_MOVLW:
-        w_ = std::uint8_t(op.arg);
-        break;
-    case K_RETLW:
-        w_ = std::uint8_t(op.arg);
-        [[fallthrough]];
-    case K_RETURN:
-        if constexpr (Monitored) popped(at_);
-        sp_ = (sp_ - 1) & (kStackDepth - 1);
-        pc_ = stack_[sp_];
-        cycles = 2;
-        break;
-    case K_RETFIE:
-        if constexpr (Monitored) popped(at_);
-        sp_ = (sp_ - 1) & (kStackDepth - 1);
-        pc_ = stack_[sp_];
-        file_[INTCON] |= kGIE;
-        requestService();
-        cycles = 2;
-        break;
-    case K_IORLW:
-        w_ = std::uint8_t(w_ | op.arg);
-        setZ(w_);
-        break;
-    case K_ANDLW:
-        w_ = std::uint8_t(w_ & op.arg);
-        setZ(w_);
-        break;
-    case K_XORLW:
-        w_ = std::uint8_t(w_ ^ op.arg);
-        setZ(w_);
-        break;
-    case K_SUBLW:
-        setCDcZForSub(op.arg, w_);
-        w_ = std::uint8_t(op.arg - w_);
-        break;
-    case K_ADDLW:
-        setCDcZForAdd(op.arg, w_);
-        w_ = std::uint8_t(op.arg + w_);
-        break;
-    case K_CLRWDT:
-        file_[STATUS] |= kTO | kPD;
-        watchdog_.clear();
-        break;
-    case K_SLEEP:
-        file_[STATUS] = std::uint8_t((file_[STATUS] | kTO) & ~kPD);
-        watchdog_.clear();
-        // With an enabled interrupt already flagged, SLEEP completes as a NOP.
-        if (!interruptRequested()) enterSleep();
-        break;
-    case K_OPTION:
-        writeSpecial(OPTION_REG, w_);
-        break;
-    case K_TRIS:
-        writeSpecial(TRISA + op.arg - 5, w_);
-        break;
-    default:
-        break;
+op_BCF:
+    writeFile(address, std::uint8_t(readFile(address, b) & ~op.arg), b);
+    VIREO_NEXT(1);
+op_BSF:
+    writeFile(address, std::uint8_t(readFile(address, b) | op.arg), b);
+    VIREO_NEXT(1);
+op_BTFSC:
+    if (!(readFile(address, b) & op.arg)) {
+        b.pc = (b.pc + 1) & (kProgramWords - 1);
+        VIREO_NEXT(2);
     }
-    cycles_ += unsigned(cycles);
+    VIREO_NEXT(1);
+op_BTFSS:
+    if (readFile(address, b) & op.arg) {
+        b.pc = (b.pc + 1) & (kProgramWords - 1);
+        VIREO_NEXT(2);
+    }
+    VIREO_NEXT(1);
+op_CALL:
     if constexpr (Monitored) {
-        if (trace_) trace_->push({started, fetched, program_[fetched], w_, file_[STATUS]});
+        leave(b);
+        pushed(at_);
+        b = burst();
     }
-    return cycles;
+    stack_[sp_] = b.pc;
+    sp_ = (sp_ + 1) & (kStackDepth - 1);
+    b.pc = std::uint16_t(((file_[PCLATH] & 0x18) << 8) | op.arg);
+    VIREO_NEXT(2);
+op_GOTO:
+    b.pc = std::uint16_t(((file_[PCLATH] & 0x18) << 8) | op.arg);
+    VIREO_NEXT(2);
+op_MOVLW:
+    w_ = std::uint8_t(op.arg);
+    VIREO_NEXT(1);
+op_RETLW:
+    w_ = std::uint8_t(op.arg);
+op_RETURN:
+    if constexpr (Monitored) {
+        leave(b);
+        popped(at_);
+        b = burst();
+    }
+    sp_ = (sp_ - 1) & (kStackDepth - 1);
+    b.pc = stack_[sp_];
+    VIREO_NEXT(2);
+op_RETFIE:
+    if constexpr (Monitored) {
+        leave(b);
+        popped(at_);
+        b = burst();
+    }
+    sp_ = (sp_ - 1) & (kStackDepth - 1);
+    b.pc = stack_[sp_];
+    file_[INTCON] |= kGIE;
+    requestService();
+    b.limit = 0;
+    VIREO_NEXT(2);
+op_IORLW:
+    w_ = std::uint8_t(w_ | op.arg);
+    setZ(w_);
+    VIREO_NEXT(1);
+op_ANDLW:
+    w_ = std::uint8_t(w_ & op.arg);
+    setZ(w_);
+    VIREO_NEXT(1);
+op_XORLW:
+    w_ = std::uint8_t(w_ ^ op.arg);
+    setZ(w_);
+    VIREO_NEXT(1);
+op_SUBLW:
+    setCDcZForSub(op.arg, w_);
+    w_ = std::uint8_t(op.arg - w_);
+    VIREO_NEXT(1);
+op_ADDLW:
+    setCDcZForAdd(op.arg, w_);
+    w_ = std::uint8_t(op.arg + w_);
+    VIREO_NEXT(1);
+op_CLRWDT:
+    file_[STATUS] |= kTO | kPD;
+    leave(b);
+    watchdog_.clear();
+    b = burst();
+    VIREO_NEXT(1);
+op_SLEEP:
+    file_[STATUS] = std::uint8_t((file_[STATUS] | kTO) & ~kPD);
+    leave(b);
+    watchdog_.clear();
+    // With an enabled interrupt already flagged, SLEEP completes as a NOP.
+    if (!interruptRequested()) enterSleep();
+    b = burst();
+    VIREO_NEXT(1);
+op_OPTION:
+    leave(b);
+    writeSpecial(OPTION_REG, w_);
+    b = burst();
+    VIREO_NEXT(1);
+op_TRIS:
+    leave(b);
+    writeSpecial(TRISA + op.arg - 5, w_);
+    b = burst();
+    VIREO_NEXT(1);
+#undef VIREO_NEXT
+#undef VIREO_FETCH
 }
+#pragma GCC diagnostic pop
 
 template <bool Monitored> void Pic16F877::runLoop(std::uint64_t end) {
     while (cycles_ < end) {
@@ -1078,9 +1116,7 @@ template <bool Monitored> void Pic16F877::runLoop(std::uint64_t end) {
         }
         // A burst up to the next event; whatever needs a look at a boundary lowers limit_.
         limit_ = std::min(end, nextEvent_);
-        do
-            execute<Monitored>();
-        while (cycles_ < limit_);
+        runBurst<Monitored>();
         if (stopped_) [[unlikely]]
             break;
     }
@@ -1091,8 +1127,10 @@ int Pic16F877::step() {
     resumeAt_ = pc_;
     executing_ = true;
     stopReason_ = StopReason::Budget;
-    if (!(cycles_ >= nextEvent_ && serviceEvents(cycles_ + 1)))
-        monitored_ ? void(execute<true>()) : void(execute<false>());
+    if (!(cycles_ >= nextEvent_ && serviceEvents(cycles_ + 1))) {
+        limit_ = cycles_ + 1; // one instruction
+        monitored_ ? runBurst<true>() : runBurst<false>();
+    }
     settleEvents();
     executing_ = false;
     stopped_ = false;
@@ -1182,8 +1220,7 @@ bool Pic16F877::loadState(const QByteArray& data) {
     wakeAt_ = sleeping ? wakeAt : kNever;
     irqSample_ = irqSample;
     flagSetAt_ = flagSetAt;
-    for (Event& e : events_)
-        e.due = kNever;
+    std::fill(dues_.begin(), dues_.end(), kNever);
     earliest_ = kNever;
     requestService();
     bool ok = true;

@@ -170,7 +170,7 @@ public:
     // The slot's event becomes due at `cycle` (kNever: not at all).
     void schedule(int slot, std::uint64_t cycle);
     // When the slot's event is due (kNever: not scheduled).
-    std::uint64_t scheduled(int slot) const { return events_[std::size_t(slot)].due; }
+    std::uint64_t scheduled(int slot) const { return dues_[std::size_t(slot)]; }
     // The byte of a special function register in the register file, by canonical address.
     std::uint8_t& sfr(unsigned address) { return file_[address & 0x1FF]; }
     std::uint8_t sfr(unsigned address) const { return file_[address & 0x1FF]; }
@@ -212,14 +212,29 @@ private:
         std::uint16_t arg;
     };
 
+    // PC, the cycle count, where the burst stops and the bank STATUS selects, kept in
+    // registers while instructions run. Around anything that may look at or move them (a
+    // special register's access, the monitor, the watchdog), leave() writes them back and
+    // burst() takes them up again. Only a special write changes the bank bits of STATUS.
+    struct Burst {
+        std::uint16_t pc;
+        unsigned bank;
+        std::uint64_t cycles;
+        std::uint64_t limit;
+    };
+    Burst burst() const { return {pc_, unsigned(file_[3] & 0x60u) << 2, cycles_, limit_}; }
+    void leave(const Burst& b) {
+        pc_ = b.pc;
+        cycles_ = b.cycles;
+    }
+
     static Op decode(std::uint16_t word);
-    template <bool Monitored> int execute();
+    template <bool Monitored> void runBurst();
     template <bool Monitored> void runLoop(std::uint64_t end);
     void pushed(std::uint16_t address);
     void popped(std::uint16_t address);
     void mark(int fileAddress, std::uint8_t bit, bool on);
     [[gnu::noinline]] bool breakHere();
-    [[gnu::noinline]] Op resumedOp() const;
     void stopRun(StopReason reason);
     bool serviceEvents(std::uint64_t end);
     void settleEvents();
@@ -229,12 +244,12 @@ private:
     void enterSleep();
     void wake();
 
-    std::uint8_t readFile(unsigned address);
+    std::uint8_t readFile(unsigned address, Burst& b);
     // STATUS bits a write leaves alone: TO and PD always; C, DC and Z too when the instruction
     // sets flags of its own (the data sheet disables their write then).
     static constexpr std::uint8_t kStatusReadOnly = 0x18;
     static constexpr std::uint8_t kStatusFlagsKept = 0x1F;
-    void writeFile(unsigned address, std::uint8_t value,
+    void writeFile(unsigned address, std::uint8_t value, Burst& b,
                    std::uint8_t statusKeeps = kStatusReadOnly);
     std::uint8_t readSpecial(unsigned canonical);
     void writeSpecial(unsigned canonical, std::uint8_t value,
@@ -274,7 +289,6 @@ private:
     }
 
     struct Event {
-        std::uint64_t due;
         Peripheral* owner;
         int tag;
     };
@@ -296,9 +310,11 @@ private:
     std::vector<std::pair<unsigned, Peripheral*>> watchers_;
     std::vector<Peripheral*> peripherals_;
     // The one event schedule: every peripheral's timed events, looked at when the earliest
-    // is due.
+    // is due. The due cycles lie apart from their owners, so that finding the earliest reads
+    // only them.
     std::vector<Event> events_;
-    std::uint64_t earliest_ = kNever; // the earliest due cycle in events_
+    std::vector<std::uint64_t> dues_;
+    std::uint64_t earliest_ = kNever; // the earliest due cycle in dues_
 
     std::uint8_t w_ = 0;
     std::uint16_t pc_ = 0;
