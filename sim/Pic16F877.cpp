@@ -152,15 +152,17 @@ constexpr Tables kTables = buildTables();
 
 // The operations, each with its destination folded in so that execution needs no test of d.
 // BREAK stands at a marked address: the word's own operation is decoded again when it runs.
+// clang-format off
 #define VIREO_KINDS(X)                                                                             \
-    X(NOP)                                                                                         \
-    X(MOVWF) X(CLRW) X(CLRF) X(SUBWF_W) X(SUBWF_F) X(DECF_W) X(DECF_F) X(IORWF_W) X(IORWF_F)       \
-        X(ANDWF_W) X(ANDWF_F) X(XORWF_W) X(XORWF_F) X(ADDWF_W) X(ADDWF_F) X(MOVF_W) X(MOVF_F)      \
-            X(COMF_W) X(COMF_F) X(INCF_W) X(INCF_F) X(DECFSZ_W) X(DECFSZ_F) X(RRF_W) X(RRF_F)      \
-                X(RLF_W) X(RLF_F) X(SWAPF_W) X(SWAPF_F) X(INCFSZ_W) X(INCFSZ_F) X(BCF) X(BSF)      \
-                    X(BTFSC) X(BTFSS) X(CALL) X(GOTO) X(MOVLW) X(RETLW) X(IORLW) X(ANDLW) X(XORLW) \
-                        X(SUBLW) X(ADDLW) X(RETURN) X(RETFIE) X(SLEEP) X(CLRWDT) X(OPTION) X(TRIS) \
-                            X(BREAK)
+    X(NOP) X(MOVWF) X(CLRW) X(CLRF)                                                                \
+    X(SUBWF_W) X(SUBWF_F) X(DECF_W) X(DECF_F) X(IORWF_W) X(IORWF_F) X(ANDWF_W) X(ANDWF_F)          \
+    X(XORWF_W) X(XORWF_F) X(ADDWF_W) X(ADDWF_F) X(MOVF_W) X(MOVF_F) X(COMF_W) X(COMF_F)            \
+    X(INCF_W) X(INCF_F) X(DECFSZ_W) X(DECFSZ_F) X(RRF_W) X(RRF_F) X(RLF_W) X(RLF_F)                \
+    X(SWAPF_W) X(SWAPF_F) X(INCFSZ_W) X(INCFSZ_F)                                                  \
+    X(BCF) X(BSF) X(BTFSC) X(BTFSS)                                                                \
+    X(CALL) X(GOTO) X(MOVLW) X(RETLW) X(IORLW) X(ANDLW) X(XORLW) X(SUBLW) X(ADDLW)                 \
+    X(RETURN) X(RETFIE) X(SLEEP) X(CLRWDT) X(OPTION) X(TRIS) X(BREAK)
+// clang-format on
 enum Kind : std::uint8_t {
 #define VIREO_KIND(kind) K_##kind,
     VIREO_KINDS(VIREO_KIND)
@@ -1017,9 +1019,14 @@ op_BTFSS:
     VIREO_NEXT(1);
 op_CALL:
     if constexpr (Monitored) {
-        leave(b);
-        pushed(at_);
-        b = burst();
+        // The monitor hears only of an overflow.
+        if (callDepth_ < kStackDepth) {
+            ++callDepth_;
+        } else {
+            leave(b);
+            pushed(at_);
+            b = burst();
+        }
     }
     stack_[sp_] = b.pc;
     sp_ = (sp_ + 1) & (kStackDepth - 1);
@@ -1035,18 +1042,28 @@ op_RETLW:
     w_ = std::uint8_t(op.arg);
 op_RETURN:
     if constexpr (Monitored) {
-        leave(b);
-        popped(at_);
-        b = burst();
+        // The monitor hears only of an underflow.
+        if (callDepth_ > 0) {
+            --callDepth_;
+        } else {
+            leave(b);
+            popped(at_);
+            b = burst();
+        }
     }
     sp_ = (sp_ - 1) & (kStackDepth - 1);
     b.pc = stack_[sp_];
     VIREO_NEXT(2);
 op_RETFIE:
     if constexpr (Monitored) {
-        leave(b);
-        popped(at_);
-        b = burst();
+        // The monitor hears only of an underflow.
+        if (callDepth_ > 0) {
+            --callDepth_;
+        } else {
+            leave(b);
+            popped(at_);
+            b = burst();
+        }
     }
     sp_ = (sp_ - 1) & (kStackDepth - 1);
     b.pc = stack_[sp_];

@@ -417,6 +417,40 @@ private slots:
         if (address == 0x110) QCOMPARE(int(pic.readRegister(0x010)), 0);
     }
 
+    // A program that changes bank in the middle of a run writes to the bank it chose, however
+    // it wrote STATUS: the core takes the bank bits up again after every write of STATUS.
+    void bankChangedDuringARun_data() {
+        QTest::addColumn<QList<int>>("change");
+        QTest::addColumn<int>("written");
+        using namespace op;
+        auto row = [](const char* name, std::initializer_list<std::uint16_t> change, int written) {
+            QList<int> words;
+            for (std::uint16_t w : change)
+                words << int(w);
+            QTest::newRow(name) << words << written;
+        };
+        row("none", {}, 0x020);
+        row("bsf rp0", {bsf(STATUS, RP0)}, 0x0A0);
+        row("bsf rp1", {bsf(STATUS, RP1)}, 0x120);
+        row("bsf then bcf", {bsf(STATUS, RP0), bcf(STATUS, RP0)}, 0x020);
+        row("movwf status", {movlw(0x60), op::movwf(STATUS)}, 0x1A0);
+        row("xorwf status", {movlw(0x40), xorwf(STATUS, F)}, 0x120);
+        row("through indf", {movlw(STATUS), op::movwf(FSR), movlw(0x20), op::movwf(INDF)}, 0x0A0);
+    }
+
+    void bankChangedDuringARun() {
+        QFETCH(QList<int>, change);
+        QFETCH(int, written);
+        Pic16F877 pic;
+        int address = 0;
+        for (int w : change)
+            pic.setProgramWord(address++, std::uint16_t(w));
+        load(pic, {op::movlw(0x5A), op::movwf(0x20), op::gotoK(address + 2)}, address);
+        pic.run(40);
+        for (int a : {0x020, 0x0A0, 0x120, 0x1A0})
+            QCOMPARE(int(pic.readRegister(a)), a == written ? 0x5A : 0);
+    }
+
     // The program reaches each bank through RP1:RP0, and the shared area from all.
     void programBanks() {
         using namespace op;
