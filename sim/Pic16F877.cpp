@@ -1055,22 +1055,11 @@ op_RETURN:
     b.pc = stack_[sp_];
     VIREO_NEXT(2);
 op_RETFIE:
-    if constexpr (Monitored) {
-        // The monitor hears only of an underflow.
-        if (callDepth_ > 0) {
-            --callDepth_;
-        } else {
-            leave(b);
-            popped(at_);
-            b = burst();
-        }
-    }
-    sp_ = (sp_ - 1) & (kStackDepth - 1);
-    b.pc = stack_[sp_];
+    // A return that sets GIE and has the next boundary looked at.
     file_[INTCON] |= kGIE;
     requestService();
     b.limit = 0;
-    VIREO_NEXT(2);
+    goto op_RETURN;
 op_IORLW:
     w_ = std::uint8_t(w_ | op.arg);
     setZ(w_);
