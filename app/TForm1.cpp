@@ -1,19 +1,19 @@
 #include "app/TForm1.h"
 
-#include "app/DialogoPuerto.h"
 #include "app/TAboutBox.h"
 #include "app/TManualUsuario.h"
 #include "app/TSplashScreen1.h"
 #include "base/Mensajes.h"
-#include "depuracion/ControlDepuracion.h"
-#include "depuracion/SesionDepuracion.h"
+#include "boardwindow/VentanaPlacaVirtual.h"
+#include "debugwindows/ControlDepuracion.h"
+#include "debugwindows/SesionDepuracion.h"
 #include "link/PortDescription.h"
 #include "link/Ports.h"
-#include "link/VirtualBoardTransport.h"
 #include "operations/OrdenesPlaca.h"
 #include "operations/TForm2.h"
 #include "operations/TForm4.h"
 #include "operations/TForm5.h"
+#include "portchooser/DialogoPuerto.h"
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "source/TForm3.h"
@@ -21,7 +21,7 @@
 #include "views/EdicionCeldas.h"
 #include "views/PaginaPrograma.h"
 #include "views/PaginasDatos.h"
-#include "views/VentanaPlacaVirtual.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QAction>
 #include <QActionGroup>

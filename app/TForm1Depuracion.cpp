@@ -2,16 +2,16 @@
 // windows, and the board's commands kept off while a program is being debugged.
 #include "app/TForm1.h"
 
-#include "depuracion/ControlDepuracion.h"
-#include "depuracion/PanelDepuracion.h"
-#include "depuracion/SesionDepuracion.h"
+#include "boardwindow/VentanaPlacaVirtual.h"
+#include "debugwindows/ControlDepuracion.h"
+#include "debugwindows/PanelDepuracion.h"
+#include "debugwindows/SesionDepuracion.h"
 #include "link/ByteTransport.h"
 #include "link/Canal.h"
-#include "link/VirtualBoardTransport.h"
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "views/PaginaPrograma.h"
-#include "views/VentanaPlacaVirtual.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QAction>
 #include <QIcon>

@@ -3,7 +3,7 @@
 #include "app/TForm1.h"
 
 #include "base/Mensajes.h"
-#include "depuracion/ControlDepuracion.h"
+#include "debugwindows/ControlDepuracion.h"
 #include "memory/IntelHex.h"
 #include "source/ArchivoFuente.h"
 #include "source/PaginaEditor.h"

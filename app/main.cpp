@@ -4,6 +4,7 @@
 #include "app/LineaOrdenes.h"
 #include "app/TSplashScreen1.h"
 #include "link/Ports.h"
+#include "virtualboard/TransportFactory.h"
 
 #include <QApplication>
 #include <QIcon>

@@ -3,12 +3,12 @@
 // stepping with a key held, RC3/RC4 under the 24LC256), with and without the parts attached
 // and the logic analyzer recording all 33 pins. Real time needs well under 1 s per second.
 
-#include "sim/BoardWiring.h"
-#include "sim/Eeprom24lc256.h"
-#include "sim/Hd44780.h"
-#include "sim/Keypad.h"
-#include "sim/LogicAnalyzer.h"
-#include "sim/Pic16F877.h"
+#include "device/Pic16F87x.h"
+#include "parts/BoardWiring.h"
+#include "parts/Eeprom24lc256.h"
+#include "parts/Hd44780.h"
+#include "parts/Keypad.h"
+#include "parts/LogicAnalyzer.h"
 
 #include <cstdio>
 #include <ctime>
@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::uint64_t kBoardSecond = 5'000'000; // instruction cycles at 20 MHz
 
-void loadBusyProgram(Pic16F877& pic) {
+void loadBusyProgram(Pic16F87x& pic) {
     const std::initializer_list<std::uint16_t> words = {
         0x1683, // bsf   STATUS,RP0
         0x30F0, // movlw 0xF0
@@ -44,7 +44,7 @@ void loadBusyProgram(Pic16F877& pic) {
 }
 
 double cpuSecondsPerBoardSecond(bool parts, std::size_t* edges, bool withAnalyzer = true) {
-    Pic16F877 pic;
+    Pic16F87x pic;
     loadBusyProgram(pic);
     const BoardWiring wiring = BoardWiring::defaults();
     Hd44780 lcd(pic.clockHz(), wiring.lcd, wiring.lcdSize);

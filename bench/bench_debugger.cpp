@@ -3,7 +3,7 @@
 // set; ten breakpoints and a data breakpoint that never stop it; the history on (with the
 // diagnostics, as a session starts); a step back after 100 M cycles; the session's memory.
 
-#include "sim/Debugger.h"
+#include "debugger/Debugger.h"
 
 #include <algorithm>
 #include <chrono>
@@ -19,16 +19,16 @@ using vireo::sim::DataBreakpoint;
 using vireo::sim::Debugger;
 using vireo::sim::DiagnosticKind;
 using vireo::sim::kDiagnosticKinds;
-using vireo::sim::Pic16F877;
+using vireo::sim::Pic16F87x;
 
 namespace {
 
-void load(Pic16F877& pic, int origin, std::initializer_list<std::uint16_t> words) {
+void load(Pic16F87x& pic, int origin, std::initializer_list<std::uint16_t> words) {
     for (std::uint16_t w : words)
         pic.setProgramWord(origin++, w);
 }
 
-void mixedProgram(Pic16F877& pic) {
+void mixedProgram(Pic16F87x& pic) {
     load(pic, 0x0000, {0x2820});
     load(pic, 0x0004,
          {0x00F0, 0x0E03, 0x00F1, 0x110B, 0x0AF2, 0x0E71, 0x0083, 0x0EF0, 0x0E70, 0x0009});
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         const char* name;
         double goal; // % slower than the device alone at most
         std::function<void(Debugger&)> setUp;
-        std::unique_ptr<Pic16F877> pic;
+        std::unique_ptr<Pic16F87x> pic;
         std::unique_ptr<Debugger> dbg;
         double best = 0;
     };
@@ -82,11 +82,11 @@ int main(int argc, char** argv) {
                        {},
                        {}});
     configs.push_back({"history and diagnostics", 25, [](Debugger&) {}, {}, {}});
-    Pic16F877 alone;
+    Pic16F87x alone;
     mixedProgram(alone);
     alone.run(1'000'000);
     for (Config& c : configs) {
-        c.pic = std::make_unique<Pic16F877>();
+        c.pic = std::make_unique<Pic16F87x>();
         mixedProgram(*c.pic);
         c.dbg = std::make_unique<Debugger>(*c.pic);
         c.setUp(*c.dbg);
@@ -114,7 +114,7 @@ int main(int argc, char** argv) {
     configs.clear();
 
     // Step back after 100 M cycles (history on), and the session's memory then.
-    Pic16F877 pic;
+    Pic16F87x pic;
     mixedProgram(pic);
     Debugger dbg(pic);
     dbg.begin(false);

@@ -7,8 +7,8 @@
 //
 // bench_perifericos [SECONDS]   (5 by default; VIREO_VIRTUAL_CLOCK sets the board's clock)
 
-#include "link/VirtualBoardTransport.h"
-#include "sim/Pic16F877.h"
+#include "device/Pic16F87x.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,7 +36,7 @@ double cpuSeconds() {
 }
 
 double deviceRate(std::uint64_t cycles) {
-    sim::Pic16F877 pic;
+    sim::Pic16F87x pic;
     int address = VirtualBoard::kUserFirst;
     for (std::uint16_t word : kPrograma)
         pic.setProgramWord(address++, word);

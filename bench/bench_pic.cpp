@@ -2,7 +2,7 @@
 // tight loop and for a mixed program (calls, a table, indirect addressing, bank switching and
 // a TMR0 interrupt). At 20 MHz the device runs 5 million instruction cycles a second.
 
-#include "sim/Pic16F877.h"
+#include "device/Pic16F87x.h"
 
 #include <chrono>
 #include <cstdio>
@@ -10,16 +10,16 @@
 #include <ctime>
 #include <initializer_list>
 
-using vireo::sim::Pic16F877;
+using vireo::sim::Pic16F87x;
 
 namespace {
 
-void load(Pic16F877& pic, int origin, std::initializer_list<std::uint16_t> words) {
+void load(Pic16F87x& pic, int origin, std::initializer_list<std::uint16_t> words) {
     for (std::uint16_t w : words)
         pic.setProgramWord(origin++, w);
 }
 
-void tightLoop(Pic16F877& pic) {
+void tightLoop(Pic16F87x& pic) {
     load(pic, 0x0000,
          {
              0x0AA0, // loop: incf  0x20,F
@@ -29,7 +29,7 @@ void tightLoop(Pic16F877& pic) {
          });
 }
 
-void mixedProgram(Pic16F877& pic) {
+void mixedProgram(Pic16F87x& pic) {
     load(pic, 0x0000, {0x2820}); // goto main
     load(pic, 0x0004,
          {
@@ -82,8 +82,8 @@ void mixedProgram(Pic16F877& pic) {
          });
 }
 
-double measure(const char* name, void (*program)(Pic16F877&), std::uint64_t cycles) {
-    Pic16F877 pic;
+double measure(const char* name, void (*program)(Pic16F87x&), std::uint64_t cycles) {
+    Pic16F87x pic;
     program(pic);
     pic.run(1'000'000); // warm up
     // Processor time as well as wall time: on a busy machine the wall clock measures the

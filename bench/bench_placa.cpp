@@ -7,8 +7,8 @@
 //
 // bench_placa [SECONDS]   (5 by default; VIREO_VIRTUAL_CLOCK sets the board's clock)
 
-#include "link/VirtualBoardTransport.h"
-#include "views/VentanaPlacaVirtual.h"
+#include "boardwindow/VentanaPlacaVirtual.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -5,8 +5,8 @@
 
 #include "link/Canal.h"
 #include "link/Protocolo.h"
-#include "link/VirtualBoardTransport.h"
 #include "memory/IntelHex.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

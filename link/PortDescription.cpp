@@ -1,7 +1,5 @@
 #include "link/PortDescription.h"
 
-#include "link/Ports.h"
-
 #include <QCollator>
 #include <QSerialPortInfo>
 
@@ -48,13 +46,6 @@ PortDescription PortDescription::of(const QString& device) {
     for (const PortDescription& p : listed())
         if (p.device == device) return p;
     return {device, dash, dash, dash, dash};
-}
-
-QString probeOpen(const QString& device) {
-    const std::unique_ptr<ByteTransport> transport = makeTransport(device);
-    if (!transport->open()) return describeOpenFailure(*transport, device);
-    transport->close();
-    return {};
 }
 
 } // namespace vireo

@@ -1,6 +1,6 @@
 #pragma once
-// What tells one serial port from another, and whether it can be opened now: what vireoctl's
-// "ports" prints and the window's port dialog lists.
+// What tells one serial port from another: what vireoctl's "ports" prints and the window's
+// port dialog lists.
 
 #include <QList>
 #include <QString>
@@ -20,9 +20,5 @@ struct PortDescription {
     // virtual board says so).
     static PortDescription of(const QString& device);
 };
-
-// Opens and closes the device: empty when it can be opened, else why not, with the remedy
-// (the dialout group, the program that holds it).
-QString probeOpen(const QString& device);
 
 } // namespace vireo

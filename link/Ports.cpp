@@ -1,19 +1,8 @@
 #include "link/Ports.h"
 
-#include "link/SerialPortTransport.h"
-#include "link/VirtualBoardTransport.h"
-
 #include <QDir>
 
 namespace vireo {
-
-namespace {
-
-bool esVirtual(const QString& device) {
-    return device.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
 
 QString deviceForPort(int puerto, const QString& assigned) {
     if (puerto == kVirtualBoardPort) return QStringLiteral("virtual");
@@ -33,15 +22,6 @@ QString deviceForPort(int puerto, const QString& assigned) {
 #else
     return QStringLiteral("/dev/ttyS%1").arg(puerto - 1);
 #endif
-}
-
-std::unique_ptr<ByteTransport> makeTransport(const QString& device) {
-    if (esVirtual(device)) return makeVirtualBoardTransport();
-    return std::make_unique<SerialPortTransport>(device);
-}
-
-std::unique_ptr<ByteTransport> makeTransportForPort(int puerto, const QString& assigned) {
-    return makeTransport(deviceForPort(puerto, assigned));
 }
 
 QString describeOpenError(OpenError error, const QString& device) {

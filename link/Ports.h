@@ -1,5 +1,5 @@
 #pragma once
-// Port numbers 1 and 2 to devices, and the transports behind them.
+// Port numbers 1 and 2 to devices, and why a port did not open.
 // Port n is VIREO_COM<n> when that names a device path or "virtual"; otherwise the device the
 // user assigned to it in the window; otherwise COM<n> on Windows, /dev/ttyS<n-1> on Linux and
 // the n-th /dev/cu.* on macOS. Port kVirtualBoardPort is always the virtual board.
@@ -14,9 +14,6 @@ namespace vireo {
 inline constexpr int kVirtualBoardPort = 0;
 
 QString deviceForPort(int puerto, const QString& assigned = {});
-// The real serial port for a device path, or the virtual board for "virtual".
-std::unique_ptr<ByteTransport> makeTransport(const QString& device);
-std::unique_ptr<ByteTransport> makeTransportForPort(int puerto, const QString& assigned = {});
 // Spanish words for why an open failed, with the remedy where there is one.
 QString describeOpenError(OpenError error, const QString& device);
 // Why this transport's last open failed: its own words when it has them, else the above.

@@ -1,6 +1,13 @@
 #!/usr/bin/env bash
 # Fails when an include runs upward. The floors, from the bottom:
-#   base/ memory/ sim/ link/   the core library: no widgets, no folder above it
+#   the core library, no widgets; each room includes only the rooms named beside it:
+#     base/                    shared texts, settings, state files, hexadecimal helpers
+#     memory/                  base
+#     link/                    base, memory
+#     device/                  base (the PIC: core, peripherals, pin bus)
+#     parts/                   device (the board's parts on the pin bus)
+#     debugger/                memory, device
+#     virtualboard/            base, memory, link, device, parts
 #   frame/                     the contracts the pages and dialogs need from the frame
 #   the GUI folders            pages, dialogs and commands; they may include each other
 #   app/                       the frame itself: only app/, the tests and benchmarks include it
@@ -11,7 +18,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 folders() { find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f\n' | sort; }
-core='base|memory|sim|link'
+core='base|memory|link|device|parts|debugger|virtualboard'
 gui=$(folders | grep -Evx "build|tests|bench|tools|cmake|packaging|resources|scripts|app|frame|$core" |
   paste -sd'|' -)
 gui=${gui:-none}
@@ -27,7 +34,7 @@ check() {
     while IFS= read -r hit; do
       echo "$f:$hit: $message" >&2
       status=1
-    done < <(grep -nE "^\s*#\s*include\s*$pattern" "$f" || true)
+    done < <(grep -nP "^\s*#\s*include\s*$pattern" "$f" || true)
   done < <(git ls-files -- "$@" | grep -E '\.(cpp|h)$' || true)
 }
 
@@ -35,8 +42,23 @@ above_core=$(folders | grep -Evx "build|tests|bench|app" | paste -sd' ' -)
 # shellcheck disable=SC2086
 check "app/ is included only by app/, the tests and the benchmarks" '"app/' $above_core
 check "frame/ includes the core only" "\"(app|tools|$gui)/" frame
-check "the core includes only the core" "\"(app|frame|tools|$gui)/" base memory sim link
 check "vireoctl is built on the core alone" "\"(app|frame|$gui)/" tools
-check "no widget in the core or vireoctl" "<(QtWidgets/|QtGui/)?$widgets" base memory sim link tools
+check "no widget in the core or vireoctl" "<(QtWidgets/|QtGui/)?$widgets" ${core//|/ } tools
+# floor ROOM ALLOWED...: ROOM's sources include only ROOM itself and the ALLOWED rooms.
+floor() {
+  local room=$1
+  shift
+  local allowed
+  allowed=$(printf '%s|' "$room" "$@")
+  check "$room/ includes only ${*:-itself}${*:+ and itself} of the project's folders" \
+    "\"(?!(${allowed%|})/)[A-Za-z]+/" "$room"
+}
+floor base
+floor memory base
+floor link base memory
+floor device base
+floor parts device
+floor debugger memory device
+floor virtualboard base memory link device parts
 
 exit "$status"

@@ -5,9 +5,9 @@
 #include "frame/Dialogos.h"
 #include "link/Canal.h"
 #include "link/LineaPrograma.h"
-#include "link/VirtualBoardTransport.h"
 #include "terminal/PaginaGrafica.h"
 #include "terminal/VistaTerminal.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QCheckBox>
 #include <QComboBox>

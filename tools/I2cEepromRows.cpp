@@ -1,7 +1,7 @@
 #include "tools/I2cEepromRows.h"
 
 #include "base/Hex.h"
-#include "sim/Eeprom24lc256.h"
+#include "parts/Eeprom24lc256.h"
 
 namespace vireo::ctl {
 

@@ -2,13 +2,13 @@
 
 #include "base/Hex.h"
 #include "base/Mensajes.h"
-#include "link/VirtualBoardTransport.h"
+#include "device/RegisterNames.h"
 #include "memory/AreaUsuario.h"
 #include "memory/Desensamblador.h"
-#include "sim/RegisterNames.h"
 #include "tools/Console.h"
 #include "tools/I2cEepromRows.h"
 #include "tools/UsageError.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QFile>
 
@@ -71,7 +71,7 @@ int parseBreakAddress(QString text) {
     if (text.endsWith(QLatin1Char('h'), Qt::CaseInsensitive) &&
         !text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
         text.chop(1);
-    return parseHex(text, sim::Pic16F877::kProgramWords - 1, QStringLiteral("--break"));
+    return parseHex(text, sim::Pic16F87x::kProgramWords - 1, QStringLiteral("--break"));
 }
 
 // "AN0=2.5": the channel's pin and the voltage, 0 to 5 V.
@@ -326,12 +326,12 @@ Simulation::~Simulation() {
 void Simulation::setUp(const ProgramaPic& program) {
     // A fresh PIC with the file's words and EEPROM data; the rest erased.
     bool resetVector = false;
-    for (int w = 0; w < sim::Pic16F877::kProgramWords; ++w) {
+    for (int w = 0; w < sim::Pic16F87x::kProgramWords; ++w) {
         const int word = program.palabras[std::size_t(w)];
         pic_.setProgramWord(w, std::uint16_t(word < 0 ? 0x3FFF : word));
         if (word >= 0 && w < kPrimeraPalabraUsuario) resetVector = true;
     }
-    for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a) {
+    for (int a = 0; a < sim::Pic16F87x::kEepromSize; ++a) {
         const int value = program.eeprom[std::size_t(a)];
         pic_.setEeprom(a, std::uint8_t(value < 0 ? 0xFF : value));
     }
@@ -349,7 +349,7 @@ void Simulation::setUp(const ProgramaPic& program) {
     // is part of the cycles run.
     pic_.setConfigWord(options_.config         ? *options_.config
                        : program.configuracion ? *program.configuracion
-                                               : sim::Pic16F877::kBoardConfigWord);
+                                               : sim::Pic16F87x::kBoardConfigWord);
     pic_.powerOnReset();
     // The PC starts sending 10 ms of board time after the start.
     if (line_) line_->send(options_.uartInput, std::uint64_t(pic_.clockHz()) / 4 / 100);
@@ -488,16 +488,16 @@ void Simulation::print() const {
     }
     printOut(QStringLiteral("W: ") + TextoHex(pic_.w(), 2));
     printOut(QStringLiteral("PC: ") + TextoHex(pic_.pc(), 4));
-    std::array<std::uint8_t, sim::Pic16F877::kRegisterFileSize> registers{};
-    for (int a = 0; a < sim::Pic16F877::kRegisterFileSize; ++a)
+    std::array<std::uint8_t, sim::Pic16F87x::kRegisterFileSize> registers{};
+    for (int a = 0; a < sim::Pic16F87x::kRegisterFileSize; ++a)
         registers[std::size_t(a)] = pic_.readRegister(a);
-    printRows(registers.data(), sim::Pic16F877::kRegisterFileSize);
+    printRows(registers.data(), sim::Pic16F87x::kRegisterFileSize);
     if (options_.printEeprom) {
-        std::array<std::uint8_t, sim::Pic16F877::kEepromSize> eeprom{};
-        for (int a = 0; a < sim::Pic16F877::kEepromSize; ++a)
+        std::array<std::uint8_t, sim::Pic16F87x::kEepromSize> eeprom{};
+        for (int a = 0; a < sim::Pic16F87x::kEepromSize; ++a)
             eeprom[std::size_t(a)] = pic_.eeprom(a);
         printOut(QString());
-        printRows(eeprom.data(), sim::Pic16F877::kEepromSize);
+        printRows(eeprom.data(), sim::Pic16F87x::kEepromSize);
     }
     if (options_.printPins) {
         printOut(QString());

@@ -4,17 +4,17 @@
 // needs: the options read from the command line, the PIC set up from them and the program, and
 // the blocks printed after the run.
 
+#include "debugger/Debugger.h"
+#include "device/Pic16F87x.h"
+#include "device/Pins.h"
 #include "memory/ArchivoCod.h"
 #include "memory/ProgramaPic.h"
-#include "sim/BoardWiring.h"
-#include "sim/Debugger.h"
-#include "sim/Eeprom24lc256.h"
-#include "sim/Hd44780.h"
-#include "sim/Keypad.h"
-#include "sim/LogicAnalyzer.h"
-#include "sim/Pic16F877.h"
-#include "sim/Pins.h"
-#include "sim/SerialLine.h"
+#include "parts/BoardWiring.h"
+#include "parts/Eeprom24lc256.h"
+#include "parts/Hd44780.h"
+#include "parts/Keypad.h"
+#include "parts/LogicAnalyzer.h"
+#include "parts/SerialLine.h"
 
 #include <QString>
 #include <QStringList>
@@ -100,7 +100,7 @@ public:
     void print() const;
 
     const SimulationOptions& options() const { return options_; }
-    const sim::Pic16F877& pic() const { return pic_; }
+    const sim::Pic16F87x& pic() const { return pic_; }
 
     // How long a key of --key stays pressed.
     static constexpr double kKeyHoldMs = 100;
@@ -115,7 +115,7 @@ private:
     QString sourceText(int source, int line) const;
 
     SimulationOptions options_;
-    sim::Pic16F877 pic_;
+    sim::Pic16F87x pic_;
     std::unique_ptr<sim::SerialLine> line_; // with --uart or --uart-in: the PC on RC6/RC7
     ArchivoCod cod_;
     std::vector<int> breakAddresses_;

@@ -6,7 +6,6 @@
 #include "link/OrdenesConAviso.h"
 #include "link/PortDescription.h"
 #include "link/Ports.h"
-#include "link/VirtualBoardTransport.h"
 #include "memory/AreaUsuario.h"
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
@@ -15,6 +14,8 @@
 #include "tools/I2cEepromRows.h"
 #include "tools/ProgressBar.h"
 #include "tools/Simulation.h"
+#include "virtualboard/TransportFactory.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QDir>
 #include <algorithm>

@@ -4,21 +4,21 @@
 // the stopwatch, and its stack overflow found by the diagnostics; the breakpoints kept beside
 // the source and following its lines through edits.
 
-#include "depuracion/ArchivoPuntosParada.h"
-#include "depuracion/ControlDepuracion.h"
-#include "depuracion/ModeloHistorial.h"
-#include "depuracion/PanelDepuracion.h"
-#include "depuracion/SesionDepuracion.h"
-#include "depuracion/VentanaCronometro.h"
-#include "depuracion/VentanaDiagnosticos.h"
-#include "depuracion/VentanaInspeccion.h"
-#include "depuracion/VentanaPuntosParada.h"
-#include "link/VirtualBoardTransport.h"
+#include "boardwindow/VentanaPlacaVirtual.h"
+#include "debugwindows/ArchivoPuntosParada.h"
+#include "debugwindows/ControlDepuracion.h"
+#include "debugwindows/ModeloHistorial.h"
+#include "debugwindows/PanelDepuracion.h"
+#include "debugwindows/SesionDepuracion.h"
+#include "debugwindows/VentanaCronometro.h"
+#include "debugwindows/VentanaDiagnosticos.h"
+#include "debugwindows/VentanaInspeccion.h"
+#include "debugwindows/VentanaPuntosParada.h"
 #include "source/EditorCodigo.h"
 #include "support/gui/FormFixture.h"
 #include "views/ModeloPrograma.h"
 #include "views/PaginaPrograma.h"
-#include "views/VentanaPlacaVirtual.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -373,7 +373,7 @@ void TestDepuracion::placaVirtualDelPuerto() {
     opciones.paced = false;
     VirtualBoardTransport placa(opciones);
     QVERIFY(placa.open());
-    std::array<int, sim::Pic16F877::kProgramWords> palabras;
+    std::array<int, sim::Pic16F87x::kProgramWords> palabras;
     palabras.fill(-1);
     palabras[4] = 0x0AA0; // incf 0x20,f
     palabras[5] = 0x2804; // goto 4

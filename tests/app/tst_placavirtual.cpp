@@ -7,20 +7,20 @@
 
 #include "app/Aplicacion.h"
 #include "app/TForm1.h"
-#include "link/PartesPlaca.h"
-#include "link/VirtualBoardTransport.h"
-#include "sim/AdConverter.h"
+#include "boardwindow/DialogoConexiones.h"
+#include "boardwindow/DisplaysSieteSegmentos.h"
+#include "boardwindow/PantallaLcd.h"
+#include "boardwindow/Potenciometros.h"
+#include "boardwindow/SalidasPwm.h"
+#include "boardwindow/TecladoPlaca.h"
+#include "boardwindow/VentanaPlacaVirtual.h"
+#include "boardwindow/VistaAnalizador.h"
+#include "device/AdConverter.h"
 #include "support/core/AssembledProgram.h"
 #include "support/core/ScriptedTransport.h"
 #include "support/gui/ScriptedDialogos.h"
-#include "views/DialogoConexiones.h"
-#include "views/DisplaysSieteSegmentos.h"
-#include "views/PantallaLcd.h"
-#include "views/Potenciometros.h"
-#include "views/SalidasPwm.h"
-#include "views/TecladoPlaca.h"
-#include "views/VentanaPlacaVirtual.h"
-#include "views/VistaAnalizador.h"
+#include "virtualboard/PartesPlaca.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -295,7 +295,7 @@ void TestPlacaVirtual::ledOInterruptorSegunTris() {
 // comes back on release.
 void TestPlacaVirtual::pulsadorRb0() {
     Banco b;
-    sim::Pic16F877& pic = b.placa.board().pic();
+    sim::Pic16F87x& pic = b.placa.board().pic();
     pic.writeRegister(kINTCON, 0x10); // INTE; INTEDG is set after the reset: rising edge
     b.ventana.Actualizar();
     QPushButton* int0 = b.ventana.pulsadorRb0();
@@ -325,7 +325,7 @@ void TestPlacaVirtual::pulsadorRb0() {
 // do not.
 void TestPlacaVirtual::cambioEnRb4aRb7() {
     Banco b;
-    sim::Pic16F877& pic = b.placa.board().pic();
+    sim::Pic16F87x& pic = b.placa.board().pic();
     pic.writeRegister(kINTCON, 0x08); // RBIE
     QTest::mouseClick(b.patilla("RB2"), Qt::LeftButton);
     QCOMPARE(pic.readRegister(kINTCON) & kRBIF, 0);

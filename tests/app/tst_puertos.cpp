@@ -4,14 +4,15 @@
 // restart. The channel makes its transports as the program does.
 
 #include "app/Aplicacion.h"
-#include "app/DialogoPuerto.h"
 #include "app/TForm1.h"
 #include "app/TSplashScreen1.h"
 #include "link/Ports.h"
-#include "link/VirtualBoardTransport.h"
+#include "portchooser/DialogoPuerto.h"
 #include "support/gui/FormFixture.h"
 #include "support/gui/ScriptedDialogos.h"
 #include "views/PaginaPrograma.h"
+#include "virtualboard/TransportFactory.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QAction>
 #include <QFile>

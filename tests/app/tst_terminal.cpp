@@ -6,12 +6,12 @@
 
 #include "base/Mensajes.h"
 #include "link/LineaPrograma.h"
-#include "link/VirtualBoardTransport.h"
 #include "support/gui/FormFixture.h"
 #include "terminal/Grafica.h"
 #include "terminal/PaginaGrafica.h"
 #include "terminal/VentanaTerminal.h"
 #include "terminal/VistaTerminal.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QComboBox>
 #include <QLabel>

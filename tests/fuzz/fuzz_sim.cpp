@@ -11,7 +11,7 @@
 // program words (2 bytes each, low byte first) from the start address on; the rest stays
 // erased.
 
-#include "link/VirtualBoard.h"
+#include "virtualboard/VirtualBoard.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -6,10 +6,10 @@
 #include "link/LineaPrograma.h"
 #include "link/Protocolo.h"
 #include "link/SerialPortTransport.h"
-#include "link/VirtualBoardTransport.h"
 #include "memory/Memoria.h"
 #include "support/core/RecordingAvisos.h"
 #include "support/core/ScriptedTransport.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

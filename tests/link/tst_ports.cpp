@@ -2,6 +2,7 @@
 
 #include "link/Ports.h"
 #include "link/SerialPortTransport.h"
+#include "virtualboard/TransportFactory.h"
 
 #include <QtTest>
 

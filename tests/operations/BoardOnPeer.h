@@ -4,8 +4,8 @@
 // take microseconds; a test can still cut the board off or lose the port between bytes.
 
 #include "app/TForm1.h"
-#include "link/VirtualBoard.h"
 #include "support/core/ScriptedTransport.h"
+#include "virtualboard/VirtualBoard.h"
 
 namespace vireo::test {
 

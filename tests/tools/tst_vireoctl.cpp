@@ -1,6 +1,6 @@
 // vireoctl run as its users run it, against the virtual board on a temporary state file.
 
-#include "link/VirtualBoardTransport.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QDir>
 #include <QFile>

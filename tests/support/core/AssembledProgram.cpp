@@ -8,7 +8,7 @@
 
 namespace vireo::test {
 
-bool loadAssembled(vireo::sim::Pic16F877& pic, const QString& relativePath, QString* error) {
+bool loadAssembled(vireo::sim::Pic16F87x& pic, const QString& relativePath, QString* error) {
     const QString gpasm = QStandardPaths::findExecutable(QStringLiteral("gpasm"));
     if (gpasm.isEmpty()) {
         *error = QStringLiteral("gpasm is not installed");

@@ -1,7 +1,7 @@
 #pragma once
 // A test program in PIC assembly, put through gpasm and loaded into a PIC's program memory.
 
-#include "sim/Pic16F877.h"
+#include "device/Pic16F87x.h"
 
 #include <QString>
 
@@ -9,6 +9,6 @@ namespace vireo::test {
 
 // Assembles tests/data/<relativePath> (its includes beside it) and loads the words. False,
 // with gpasm's messages in *error, when gpasm is missing or the source has errors.
-bool loadAssembled(vireo::sim::Pic16F877& pic, const QString& relativePath, QString* error);
+bool loadAssembled(vireo::sim::Pic16F87x& pic, const QString& relativePath, QString* error);
 
 } // namespace vireo::test
