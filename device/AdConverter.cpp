@@ -56,6 +56,8 @@ std::uint64_t AdConverter::conversionCycles() const {
 
 unsigned AdConverter::sample(std::uint64_t cycle) const {
     const auto volts = [&](int channel) {
+        // A 28-pin part has AN0-AN4 only: the others connect to nothing.
+        if (channel >= pic_.part().analogChannels()) return 0.0;
         const std::optional<double> v = bus_.voltage(channelPin(channel), cycle);
         return v ? *v : 0.0;
     };

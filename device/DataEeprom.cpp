@@ -14,14 +14,18 @@ namespace {
 
 // EECON1
 constexpr std::uint8_t kRD = 0x01, kWR = 0x02, kWREN = 0x04, kWRERR = 0x08, kEEPGD = 0x80;
-// The configuration word's WRT: unprotected program memory may be written by EECON.
+// The configuration word's WRT (WRT1:WRT0 on the A parts).
 constexpr std::uint16_t kWRT = 0x0200;
+constexpr unsigned kWrtShift = 9;
 
 } // namespace
 
 DataEeprom::DataEeprom(Pic16F87x& pic)
-    : pic_(pic), slot_(pic.addEvent(*this, 0)), done_(Pic16F87x::kNever) {
+    : pic_(pic), mask_(unsigned(pic.part().eepromBytes - 1)),
+      programMask_(unsigned(pic.part().programWords - 1)), slot_(pic.addEvent(*this, 0)),
+      done_(Pic16F87x::kNever), blockWrites_(pic.part().aPart) {
     data_.fill(0xFF);
+    buffer_.fill(0x3FFF);
     pic_.claimWrites(EECON1, *this); // reads as stored: a program polls WR
     pic_.claim(EECON2, *this);
 }
@@ -66,25 +70,25 @@ void DataEeprom::writeEecon1(std::uint8_t value, bool fromProgram) {
         unlock_ = 0;
         if (unlocked && (reg & kWREN) && !(reg & kEEPGD)) {
             reg |= kWR;
-            writeAddress_ = pic_.sfr(EEADR);
+            writeAddress_ = std::uint8_t(pic_.sfr(EEADR) & mask_);
             writeData_ = pic_.sfr(EEDATA);
             done_ = pic_.cycles() + 1 + writeCycles();
             pic_.schedule(slot_, done_);
-        } else if (unlocked && (reg & kWREN) && (pic_.configWord() & kWRT)) {
+        } else if (unlocked && (reg & kWREN)) {
             writeProgram();
         }
     }
     if (value & kRD) {
         if (reg & kEEPGD) {
-            const std::uint16_t word =
-                pic_.programWord((pic_.sfr(EEADRH) & 0x1F) << 8 | pic_.sfr(EEADR));
+            const std::uint16_t word = pic_.programWord(
+                int(((pic_.sfr(EEADRH) & 0x1F) << 8 | pic_.sfr(EEADR)) & programMask_));
             pic_.sfr(EEDATA) = std::uint8_t(word);
             pic_.sfr(EEDATH) = std::uint8_t(word >> 8);
             // The read takes the next two cycles: the two instructions after BSF EECON1,RD
             // are fetched but not executed.
             pic_.skipInstructions(2);
         } else {
-            pic_.sfr(EEDATA) = data_[pic_.sfr(EEADR)];
+            pic_.sfr(EEDATA) = data_[pic_.sfr(EEADR) & mask_];
         }
     }
 }
@@ -92,18 +96,46 @@ void DataEeprom::writeEecon1(std::uint8_t value, bool fromProgram) {
 // A program memory word (EEDATH:EEDATA to EEADRH:EEADR): the two instructions after the one
 // that set WR are fetched but not executed, and the processor halts until the write is done
 // (the data EEPROM's typical time); the peripherals go on meanwhile.
+//
+// On the A parts the first three words of a block only load the buffer (the two instructions
+// after are still not executed); the fourth halts the processor and writes the block: words
+// of it that were not loaded since the last block write are written erased (0x3FFF).
+// A protected address (the WRT bits) is not written and nothing starts, as with WR refused.
 void DataEeprom::writeProgram() {
-    const int address = (pic_.sfr(EEADRH) & 0x1F) << 8 | pic_.sfr(EEADR);
+    const int address = int(((pic_.sfr(EEADRH) & 0x1F) << 8 | pic_.sfr(EEADR)) & programMask_);
     const auto word = std::uint16_t((pic_.sfr(EEDATH) & 0x3F) << 8 | pic_.sfr(EEDATA));
+    if (!writable(address)) return;
     pic_.skipInstructions(2);
-    pic_.stall(writeCycles());
-    pic_.setProgramWord(address, word);
+    if (blockWrites_) {
+        buffer_[std::size_t(address & 3)] = word;
+        if ((address & 3) != 3) return;
+        pic_.stall(writeCycles());
+        for (int i = 0; i < 4; ++i)
+            pic_.setProgramWord((address & ~3) + i, buffer_[std::size_t(i)]);
+        buffer_.fill(0x3FFF);
+    } else {
+        pic_.stall(writeCycles());
+        pic_.setProgramWord(address, word);
+    }
     pic_.raiseFlag(PIR2, kEEIF, pic_.cycles());
     written_ = true;
 }
 
+bool DataEeprom::writable(int address) const {
+    const std::uint16_t config = pic_.configWord();
+    if (!blockWrites_) return config & kWRT;
+    // WRT1:WRT0 protect from 0 up to: 11 nothing; 10 0x0FF; 01 a quarter of the memory
+    // (0x7FF, 0x3FF on the 4K parts); 00 half of it (0xFFF, 0x7FF).
+    static constexpr int kProtected8K[4] = {0x1000, 0x0800, 0x0100, 0};
+    static constexpr int kProtected4K[4] = {0x0800, 0x0400, 0x0100, 0};
+    const unsigned wrt = (config >> kWrtShift) & 3;
+    const int end = programMask_ >= 0x1FFF ? kProtected8K[wrt] : kProtected4K[wrt];
+    return address >= end;
+}
+
 void DataEeprom::reset(bool powerOn) {
     unlock_ = 0;
+    if (powerOn) buffer_.fill(0x3FFF);
     if (done_ == Pic16F87x::kNever) return;
     done_ = Pic16F87x::kNever;
     pic_.schedule(slot_, done_);
@@ -126,6 +158,9 @@ void DataEeprom::save(StateWriter& out) const {
     out.u8(writeData_);
     out.u8(unlock_);
     out.flag(written_);
+    if (blockWrites_)
+        for (std::uint16_t w : buffer_)
+            out.u16(w);
 }
 
 bool DataEeprom::load(StateReader& in) {
@@ -134,9 +169,15 @@ bool DataEeprom::load(StateReader& in) {
     const std::uint8_t data = in.u8();
     const std::uint8_t unlock = in.u8();
     const bool written = in.flag();
+    std::array<std::uint16_t, 4> buffer{};
+    buffer.fill(0x3FFF);
+    if (blockWrites_)
+        for (auto& w : buffer)
+            w = in.u16() & 0x3FFF;
     if (!in.ok() || unlock > 2) return false;
+    buffer_ = buffer;
     done_ = done;
-    writeAddress_ = address;
+    writeAddress_ = std::uint8_t(address & mask_);
     writeData_ = data;
     unlock_ = unlock;
     written_ = written;

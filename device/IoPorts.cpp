@@ -1,6 +1,7 @@
 #include "device/IoPorts.h"
 
 #include "device/Pic16F87x.h"
+#include "device/PinBus.h"
 #include "device/Registers.h"
 #include "device/StateStream.h"
 
@@ -24,7 +25,9 @@ bool isPort(unsigned address) {
 
 } // namespace
 
-IoPorts::IoPorts(Pic16F87x& pic, PinBus& bus) : pic_(pic), bus_(bus) {
+IoPorts::IoPorts(Pic16F87x& pic, PinBus& bus) : pic_(pic), bus_(bus), pins_(kPortPins) {
+    // A 28-pin part has no PORTD and PORTE: no pins, and their registers stay unimplemented.
+    if (!pic_.part().hasPortDE()) pins_[3] = pins_[4] = 0;
     for (unsigned p = 0; p < kPortCount; ++p) {
         pic_.claim(PORTA + p, *this);
         pic_.claimWrites(TRISA + p, *this); // reads as stored
@@ -40,14 +43,32 @@ IoPorts::IoPorts(Pic16F87x& pic, PinBus& bus) : pic_(pic), bus_(bus) {
 }
 
 std::uint8_t IoPorts::tris(int port) const {
-    return pic_.sfr(TRISA + unsigned(port));
+    // A port the part lacks has no output drivers.
+    return pins_[std::size_t(port)] ? pic_.sfr(TRISA + unsigned(port)) : 0xFF;
 }
 
 std::uint8_t IoPorts::analogMask(int port) const {
     const std::uint8_t channels = kAnalogChannels[pic_.sfr(ADCON1) & 0x0F];
-    if (port == 0) return std::uint8_t((channels & 0x0F) | ((channels & 0x10) << 1));
+    if (port == 0) return std::uint8_t((channels & 0x0F) | ((channels & 0x10) << 1) | extraAnalog_);
     if (port == 4) return std::uint8_t(channels >> 5);
     return 0;
+}
+
+void IoPorts::setExtraAnalog(std::uint8_t portAMask) {
+    if (portAMask == extraAnalog_) return;
+    extraAnalog_ = portAMask;
+    pinsChanged(true);
+}
+
+double IoPorts::analogLevel(Pin pin, std::uint64_t cycle) const {
+    const auto p = std::size_t(pin.port);
+    const auto bit = std::uint8_t(1u << pin.bit);
+    // RA4's open drain drives only low.
+    const bool released = pin.port == Port::A && pin.bit == 4 && (outputs(0) & bit);
+    if (!(inputs(int(p)) & bit) && (pins_[p] & bit) && !released)
+        return (outputs(int(p)) & bit) ? kVdd : 0.0;
+    const std::optional<double> v = bus_.voltage(pin, cycle);
+    return v ? *v : 0.0;
 }
 
 // What the outside presents on the pins: the levels driven, and on PORTB's pins that nothing
@@ -69,12 +90,12 @@ std::uint8_t IoPorts::portValueFrom(int port, std::uint8_t outside) const {
     std::uint8_t pins = std::uint8_t((outside & tris) | (latch & ~tris));
     // RA4 is open drain: a 1 in its latch lets the pin float to what the outside drives.
     if (port == 0 && !(tris & 0x10)) pins = std::uint8_t((pins & ~0x10) | (latch & outside & 0x10));
-    return std::uint8_t(pins & ~analogMask(port) & kPortPins[std::size_t(port)]);
+    return std::uint8_t(pins & ~analogMask(port) & pins_[std::size_t(port)]);
 }
 
 bool IoPorts::pinLevel(Pin pin) const {
     const auto p = std::size_t(pin.port);
-    if (p >= kPortPins.size() || pin.bit < 0 || pin.bit > 7 || !((kPortPins[p] >> pin.bit) & 1))
+    if (p >= kPortPins.size() || pin.bit < 0 || pin.bit > 7 || !((pins_[p] >> pin.bit) & 1))
         return false;
     return pinLevelFrom(pin, outsideLevels(int(p)));
 }
@@ -175,9 +196,9 @@ void IoPorts::tellBus() {
         if (!bus_.listened(p)) continue;
         const auto i = std::size_t(p);
         const std::uint8_t tris = inputs(p);
-        std::uint8_t driving = std::uint8_t(~tris & kPortPins[i]);
+        std::uint8_t driving = std::uint8_t(~tris & pins_[i]);
         // RA4's open drain only ever drives low.
-        if (p == 0 && (latch_[0] & 0x10)) driving &= std::uint8_t(~0x10);
+        if (p == 0 && (outputs(0) & 0x10)) driving &= std::uint8_t(~0x10);
         const std::uint8_t level = outputs(p) & driving;
         const std::uint8_t changed =
             std::uint8_t((driving ^ toldDriving_[i]) | (level ^ toldLevel_[i]));
@@ -210,7 +231,7 @@ std::uint8_t IoPorts::read(unsigned address) {
 void IoPorts::write(unsigned address, std::uint8_t value) {
     if (isPort(address)) {
         const unsigned p = address - PORTA;
-        latch_[p] = value & kPortPins[p];
+        latch_[p] = value & pins_[p];
     } else {
         const unsigned p = address - TRISA;
         std::uint8_t& reg = pic_.sfr(address);
@@ -222,7 +243,7 @@ void IoPorts::write(unsigned address, std::uint8_t value) {
 void IoPorts::poke(unsigned address, std::uint8_t value) {
     if (isPort(address)) {
         const unsigned p = address - PORTA;
-        latch_[p] = value & kPortPins[p];
+        latch_[p] = value & pins_[p];
     } else {
         const unsigned p = address - TRISA;
         std::uint8_t& reg = pic_.sfr(address);
@@ -293,11 +314,11 @@ bool IoPorts::load(StateReader& in) {
         levels.push_back(in.flag());
     if (!in.ok()) return false;
     for (std::size_t p = 0; p < latch_.size(); ++p) {
-        latch_[p] = latch[p] & kPortPins[p];
-        takenOver_[p] = over[p] & kPortPins[p];
+        latch_[p] = latch[p] & pins_[p];
+        takenOver_[p] = over[p] & pins_[p];
         takenLevel_[p] = overLevel[p] & takenOver_[p];
-        forcedLow_[p] = low[p] & kPortPins[p];
-        forcedFloat_[p] = floating[p] & kPortPins[p] & ~forcedLow_[p];
+        forcedLow_[p] = low[p] & pins_[p];
+        forcedFloat_[p] = floating[p] & pins_[p] & ~forcedLow_[p];
     }
     bus_.setFixed(high, driven);
     portBAtRead_ = atRead & 0xF0;

@@ -17,6 +17,8 @@ class PinBus;
 
 class IoPorts : public Peripheral {
 public:
+    static constexpr double kVdd = 5.0;
+
     IoPorts(Pic16F87x& pic, PinBus& bus);
 
     std::uint8_t latch(int port) const { return latch_[std::size_t(port)]; }
@@ -40,6 +42,11 @@ public:
         const auto p = std::size_t(port);
         return std::uint8_t(((tris(port) & ~forced_[p]) | forcedFloat_[p]) & ~forcedLow_[p]);
     }
+    // The voltage an analog input sees on the pin at `cycle`: what an output drives (VOH or
+    // VOL, taken as VDD and VSS), else what the outside puts there (0 V when nothing does).
+    double analogLevel(Pin pin, std::uint64_t cycle) const;
+    // Pins of PORTA another module than the A/D makes analog (the comparators): they read 0.
+    void setExtraAnalog(std::uint8_t portAMask);
     // What the output drivers put on the pins of an output (the latch, or a peripheral's level).
     std::uint8_t outputLevels(int port) const { return outputs(port); }
     // An open-drain line a peripheral controls whatever TRIS and the latch say (the MSSP's
@@ -91,13 +98,15 @@ private:
 
     Pic16F87x& pic_;
     PinBus& bus_;
+    std::array<std::uint8_t, kPortCount> pins_; // the bits each port has on this part
     std::array<std::uint8_t, kPortCount> latch_{};
     std::array<std::uint8_t, kPortCount> takenOver_{};   // pins a peripheral drives
     std::array<std::uint8_t, kPortCount> takenLevel_{};  // and the levels it drives
     std::array<std::uint8_t, kPortCount> forced_{};      // of those, outputs whatever TRIS says
     std::array<std::uint8_t, kPortCount> forcedLow_{};   // open-drain lines pulled low
     std::array<std::uint8_t, kPortCount> forcedFloat_{}; // and let go
-    std::uint8_t portBAtRead_ = 0;                       // RB7:RB4 as the program last read them
+    std::uint8_t extraAnalog_ = 0;
+    std::uint8_t portBAtRead_ = 0; // RB7:RB4 as the program last read them
     bool rb0Level_ = false;
     std::vector<PinWatch> pinWatches_;
     // What the pins drive, as the bus's listeners last heard it.

@@ -6,6 +6,7 @@
 #include "device/StateStream.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace vireo::sim {
 
@@ -93,45 +94,80 @@ constexpr SfrInfo kSfrs[] = {
     {EECON2, 0x00, 0x00, true, 0x00, 0x00}, // not a physical register
 };
 
-constexpr bool isGpr(unsigned address) {
+// A general purpose register of the part: 368 bytes (0x20-0x7F less the shared 0x70-0x7F in
+// banks 0 and 1, 0x110-0x17F and 0x190-0x1FF above) or 192 (0x20-0x7F and 0xA0-0xFF, which
+// banks 2 and 3 reach again from 0x120 and 0x1A0; 0x110-0x11F and 0x190-0x19F are not there).
+constexpr bool isGpr(unsigned address, const PicPart& part) {
     const unsigned bank = address >> 7, offset = address & 0x7F;
+    if (part.ramBytes < 368) return offset >= 0x20;
     if (offset >= 0x70) return true;
     return bank <= 1 ? offset >= 0x20 : offset >= 0x10;
 }
 
-struct Tables {
-    // By file address, for reads and for writes: the canonical address, with kSpecial where
-    // the table alone says so (no peripheral, watch or mark counted).
+// Registers the part does not have: the 28-pin parts lack PORTD, PORTE and their TRIS.
+constexpr bool hasSfr(unsigned address, const PicPart& part) {
+    if (part.pins == 40) return true;
+    return address != PORTD && address != PORTE && address != TRISD && address != TRISE;
+}
+
+// The A parts' own registers: the comparators and their voltage reference; CMIF and CMIE join
+// PIR2 and PIE2.
+constexpr SfrInfo kAPartSfrs[] = {
+    {0x09C, 0xFF, 0x3F, true, 0x07, 0x00}, // CMCON: C1OUT, C2OUT from the comparators
+    {0x09D, 0xEF, 0xEF, true, 0x00, 0x00}, // CVRCON
+    {PIR2, 0x59, 0x59, true, 0x00, 0x00},
+    {PIE2, 0x59, 0x59, true, 0x00, 0x00},
+};
+
+} // namespace
+
+// By file address, for reads and for writes: the canonical address, with kSpecial where the
+// table alone says so (no peripheral, watch or mark counted); by canonical address, the masks
+// and reset values. One per part.
+struct Pic16F87x::Tables {
     std::array<std::uint16_t, 512> readMap{};
     std::array<std::uint16_t, 512> writeMap{};
-    // By canonical address.
     std::array<std::uint8_t, 512> readMask{};
     std::array<std::uint8_t, 512> writeMask{};
     std::array<std::uint8_t, 512> powerOn{};
     std::array<std::uint8_t, 512> resetKeeps{};
+    std::array<bool, 512> implemented{};
 };
 
-constexpr Tables buildTables() {
-    Tables t{};
+namespace {
+
+constexpr Pic16F87x::Tables buildTables(const PicPart& part) {
+    Pic16F87x::Tables t{};
     std::array<bool, 512> special{};
     for (unsigned a = 0; a < 512; ++a) {
-        if (isGpr(a)) {
+        if (isGpr(a, part)) {
             t.readMask[a] = t.writeMask[a] = t.resetKeeps[a] = 0xFF;
+            t.implemented[a] = true;
         } else {
             special[a] = true; // unimplemented unless listed
         }
     }
-    for (const SfrInfo& s : kSfrs) {
+    const auto add = [&](const SfrInfo& s) {
+        if (!hasSfr(s.address, part)) return;
         t.readMask[s.address] = s.readMask;
         t.writeMask[s.address] = s.writeMask;
         t.powerOn[s.address] = s.powerOn;
         t.resetKeeps[s.address] = s.resetKeeps;
         special[s.address] = s.special;
-    }
+        t.implemented[s.address] = true;
+    };
+    for (const SfrInfo& s : kSfrs)
+        add(s);
+    if (part.aPart)
+        for (const SfrInfo& s : kAPartSfrs)
+            add(s);
+    const bool small = part.ramBytes < 368;
     for (unsigned a = 0; a < 512; ++a) {
         const unsigned bank = a >> 7, offset = a & 0x7F;
         unsigned canonical = a;
-        if (offset >= 0x70)
+        if (small && bank >= 2 && offset >= 0x20)
+            canonical = ((bank & 1) << 7) | offset; // banks 2 and 3 reach banks 0 and 1
+        else if (!small && offset >= 0x70)
             canonical = offset; // shared by all four banks
         else if (offset == 0x00 || offset == 0x02 || offset == 0x03 || offset == 0x04 ||
                  offset == 0x0A || offset == 0x0B)
@@ -148,7 +184,15 @@ constexpr Tables buildTables() {
     return t;
 }
 
-constexpr Tables kTables = buildTables();
+const Pic16F87x::Tables& tablesOf(PicModel model) {
+    static const auto all = [] {
+        auto tables = std::make_unique<std::array<Pic16F87x::Tables, 8>>();
+        for (std::size_t i = 0; i < tables->size(); ++i)
+            (*tables)[i] = buildTables(picParts()[i]);
+        return tables;
+    }();
+    return (*all)[std::size_t(model)];
+}
 
 // The operations, each with its destination folded in so that execution needs no test of d.
 // BREAK stands at a marked address: the word's own operation is decoded again when it runs.
@@ -276,14 +320,16 @@ Pic16F87x::Op Pic16F87x::decode(std::uint16_t word) {
 Pic16F87x::Pic16F87x(std::uint32_t clockHz) : Pic16F87x(PicModel::F877, clockHz) {}
 
 Pic16F87x::Pic16F87x(PicModel model, std::uint32_t clockHz)
-    : part_(picPart(model)), clockHz_(clockHz ? clockHz : kDefaultClockHz),
-      readMap_(kTables.readMap), writeMap_(kTables.writeMap), ports_(*this, pinBus_),
+    : part_(picPart(model)), tables_(tablesOf(model)),
+      pcMask_(std::uint16_t(part_.programWords - 1)), clockHz_(clockHz ? clockHz : kDefaultClockHz),
+      readMap_(tables_.readMap), writeMap_(tables_.writeMap), ports_(*this, pinBus_),
       timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
       ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
       ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, pinBus_),
       usart_(*this, ports_), mssp_(*this, ports_, timer2_) {
     // CCP2's special event trigger starts a conversion.
     ccp2_.setSpecialEventHook([this](std::uint64_t cycle) { adc_.trigger(cycle); });
+    if (part_.aPart) comparators_ = std::make_unique<Comparators>(*this, ports_, pinBus_);
     program_.fill(0x3FFF);
     ops_.fill(decode(0x3FFF));
     powerOnReset();
@@ -305,8 +351,8 @@ void Pic16F87x::markSpecial(unsigned c) {
         if ((readMap_[a] & kCanonical) != c) continue;
         // An owner stands in for the table: its claim says whether reads need it.
         const bool readSpecial =
-            (owner_[c] ? !readsStored_[c] : (kTables.readMap[a] & kSpecial)) || (marks & kMarkRead);
-        const bool writeSpecial = (kTables.writeMap[a] & kSpecial) || owner_[c] || watched_[c] ||
+            (owner_[c] ? !readsStored_[c] : (tables_.readMap[a] & kSpecial)) || (marks & kMarkRead);
+        const bool writeSpecial = (tables_.writeMap[a] & kSpecial) || owner_[c] || watched_[c] ||
                                   (marks & (kMarkStop | kMarkWrite));
         readMap_[a] = std::uint16_t(c | (readSpecial ? kSpecial : 0));
         writeMap_[a] = std::uint16_t(c | (writeSpecial ? kSpecial : 0));
@@ -318,8 +364,10 @@ void Pic16F87x::enlist(Peripheral& p) {
         peripherals_.push_back(&p);
 }
 
+// A register the part does not have stays unimplemented, whoever asks for it.
 void Pic16F87x::claim(unsigned address, Peripheral& owner) {
     address &= 0x1FF;
+    if (!tables_.implemented[address]) return;
     owner_[address] = &owner;
     readsStored_[address] = false;
     enlist(owner);
@@ -327,6 +375,7 @@ void Pic16F87x::claim(unsigned address, Peripheral& owner) {
 }
 
 void Pic16F87x::claimWrites(unsigned address, Peripheral& owner) {
+    if (!tables_.implemented[address & 0x1FF]) return;
     claim(address, owner);
     readsStored_[address & 0x1FF] = true;
     markSpecial(address & 0x1FF);
@@ -334,6 +383,7 @@ void Pic16F87x::claimWrites(unsigned address, Peripheral& owner) {
 
 void Pic16F87x::watch(unsigned address, Peripheral& watcher) {
     address &= 0x1FF;
+    if (!tables_.implemented[address]) return;
     watchers_.emplace_back(address, &watcher);
     watched_[address] = true;
     enlist(watcher);
@@ -385,7 +435,7 @@ void Pic16F87x::raiseFlag(unsigned address, std::uint8_t mask, std::uint64_t at)
 }
 
 void Pic16F87x::skipInstructions(int count) {
-    pc_ = std::uint16_t((pc_ + count) & (kProgramWords - 1));
+    pc_ = std::uint16_t((pc_ + count) & pcMask_);
     cycles_ += std::uint64_t(count);
 }
 
@@ -395,10 +445,10 @@ void Pic16F87x::skipInstructions(int count) {
 void Pic16F87x::resetRegisters(bool powerOn) {
     for (unsigned a = 0; a < 512; ++a) {
         if (powerOn)
-            file_[a] = kTables.powerOn[a];
+            file_[a] = tables_.powerOn[a];
         else
-            file_[a] = std::uint8_t((file_[a] & kTables.resetKeeps[a]) |
-                                    (kTables.powerOn[a] & ~kTables.resetKeeps[a]));
+            file_[a] = std::uint8_t((file_[a] & tables_.resetKeeps[a]) |
+                                    (tables_.powerOn[a] & ~tables_.resetKeeps[a]));
     }
     pc_ = 0;
     sp_ = 0;
@@ -459,12 +509,16 @@ void Pic16F87x::reset() {
     resetRegisters(false);
 }
 
+// Beyond a 4K part's memory there is nothing to read or write from outside (a programmer's
+// view); only the running program's addresses wrap.
 std::uint16_t Pic16F87x::programWord(int address) const {
-    return program_[unsigned(address) & (kProgramWords - 1)];
+    const unsigned a = unsigned(address) & (kProgramWords - 1);
+    return a <= pcMask_ ? program_[a] : 0x3FFF;
 }
 
 void Pic16F87x::setProgramWord(int address, std::uint16_t word) {
     const unsigned a = unsigned(address) & (kProgramWords - 1);
+    if (a > pcMask_) return;
     program_[a] = word & 0x3FFF;
     ops_[a] = breakpoints_[a] ? Op{K_BREAK, 0, 0} : decode(word);
 }
@@ -490,7 +544,7 @@ std::uint16_t Pic16F87x::pc() const {
     return pc_;
 }
 void Pic16F87x::setPc(std::uint16_t address) {
-    pc_ = address & (kProgramWords - 1);
+    pc_ = address & pcMask_;
 }
 bool Pic16F87x::sleeping() const {
     return sleeping_ && !halted_;
@@ -535,7 +589,7 @@ std::uint8_t Pic16F87x::peek(unsigned c) const {
     if (c == INDF) return 0;
     if (c == PCL) return std::uint8_t(pc_);
     if (const Peripheral* owner = owner_[c]) return owner->peek(c);
-    return file_[c] & kTables.readMask[c];
+    return file_[c] & tables_.readMask[c];
 }
 
 std::uint8_t Pic16F87x::readSpecial(unsigned c) {
@@ -554,7 +608,7 @@ std::uint8_t Pic16F87x::readSpecial(unsigned c) {
 }
 
 void Pic16F87x::storeWritable(unsigned canonical, std::uint8_t value) {
-    const std::uint8_t mask = kTables.writeMask[canonical];
+    const std::uint8_t mask = tables_.writeMask[canonical];
     file_[canonical] = std::uint8_t((file_[canonical] & ~mask) | (value & mask));
 }
 
@@ -578,7 +632,7 @@ void Pic16F87x::writeSpecial(unsigned c, std::uint8_t value, std::uint8_t status
     }
     case PCL:
         // A computed GOTO: PCLATH<4:0> above the written byte, and a second cycle.
-        pc_ = std::uint16_t(((file_[PCLATH] & 0x1F) << 8) | value);
+        pc_ = std::uint16_t((((file_[PCLATH] & 0x1F) << 8) | value) & pcMask_);
         ++cycles_;
         break;
     case STATUS:
@@ -665,6 +719,7 @@ bool Pic16F87x::pinLevel(Port port, int bit) const {
 
 void Pic16F87x::setBreakpoint(int address, bool on) {
     const unsigned a = unsigned(address) & (kProgramWords - 1);
+    if (a > pcMask_) return;
     breakpoints_[a] = on;
     ops_[a] = on ? Op{K_BREAK, 0, 0} : decode(program_[a]);
 }
@@ -891,6 +946,7 @@ template <bool Monitored> void Pic16F87x::runBurst() {
     static_assert(std::size(kOperations) == K_BREAK + 1);
 
     Burst b = burst();
+    const unsigned pcMask = pcMask_;
     Op op;
     unsigned address = 0;
     [[maybe_unused]] std::uint64_t started = 0;
@@ -905,7 +961,7 @@ template <bool Monitored> void Pic16F87x::runBurst() {
             fetched = b.pc;                                                                        \
             at_ = fetched;                                                                         \
         }                                                                                          \
-        b.pc = (b.pc + 1) & (kProgramWords - 1);                                                   \
+        b.pc = (b.pc + 1) & pcMask;                                                                \
         address = b.bank | op.file;                                                                \
         goto* kOperations[op.kind];                                                                \
     } while (0)
@@ -927,14 +983,14 @@ template <bool Monitored> void Pic16F87x::runBurst() {
 
 op_BREAK : {
     // A marked address: a stop before the instruction, unless the run starts here.
-    const std::uint16_t at = std::uint16_t((b.pc - 1) & (kProgramWords - 1));
+    const std::uint16_t at = std::uint16_t((b.pc - 1) & pcMask);
     b.pc = at;
     leave(b);
     const bool stop = breakHere();
     b = burst();
     if (stop) return;
     op = decode(program_[at]);
-    b.pc = (at + 1) & (kProgramWords - 1);
+    b.pc = (at + 1) & pcMask;
     address = b.bank | op.file;
     goto* kOperations[op.kind];
 }
@@ -964,7 +1020,7 @@ op_CLRF:
         w_ = result;                                                                               \
         flagsStmt;                                                                                 \
         if (skip) {                                                                                \
-            b.pc = (b.pc + 1) & (kProgramWords - 1);                                               \
+            b.pc = (b.pc + 1) & pcMask;                                                            \
             VIREO_NEXT(2);                                                                         \
         }                                                                                          \
         VIREO_NEXT(1);                                                                             \
@@ -977,7 +1033,7 @@ op_CLRF:
         writeFile(address, result, b, keeps);                                                      \
         flagsStmt;                                                                                 \
         if (skip) {                                                                                \
-            b.pc = (b.pc + 1) & (kProgramWords - 1);                                               \
+            b.pc = (b.pc + 1) & pcMask;                                                            \
             VIREO_NEXT(2);                                                                         \
         }                                                                                          \
         VIREO_NEXT(1);                                                                             \
@@ -1010,13 +1066,13 @@ op_BSF:
     VIREO_NEXT(1);
 op_BTFSC:
     if (!(readFile(address, b) & op.arg)) {
-        b.pc = (b.pc + 1) & (kProgramWords - 1);
+        b.pc = (b.pc + 1) & pcMask;
         VIREO_NEXT(2);
     }
     VIREO_NEXT(1);
 op_BTFSS:
     if (readFile(address, b) & op.arg) {
-        b.pc = (b.pc + 1) & (kProgramWords - 1);
+        b.pc = (b.pc + 1) & pcMask;
         VIREO_NEXT(2);
     }
     VIREO_NEXT(1);
@@ -1033,10 +1089,10 @@ op_CALL:
     }
     stack_[sp_] = b.pc;
     sp_ = (sp_ + 1) & (kStackDepth - 1);
-    b.pc = std::uint16_t(((file_[PCLATH] & 0x18) << 8) | op.arg);
+    b.pc = std::uint16_t((((file_[PCLATH] & 0x18) << 8) | op.arg) & pcMask);
     VIREO_NEXT(2);
 op_GOTO:
-    b.pc = std::uint16_t(((file_[PCLATH] & 0x18) << 8) | op.arg);
+    b.pc = std::uint16_t((((file_[PCLATH] & 0x18) << 8) | op.arg) & pcMask);
     VIREO_NEXT(2);
 op_MOVLW:
     w_ = std::uint8_t(op.arg);
@@ -1216,11 +1272,11 @@ bool Pic16F87x::loadState(const QByteArray& data) {
     // state from before is put back whole.
     const QByteArray before = saveState();
     for (unsigned a = 0; a < 512; ++a)
-        file_[a] = file[a] & kTables.readMask[a];
+        file_[a] = file[a] & tables_.readMask[a];
     w_ = w;
-    pc_ = pc & (kProgramWords - 1);
+    pc_ = pc & pcMask_;
     for (int i = 0; i < kStackDepth; ++i)
-        stack_[std::size_t(i)] = stack[std::size_t(i)] & 0x1FFF;
+        stack_[std::size_t(i)] = stack[std::size_t(i)] & pcMask_;
     sp_ = sp & (kStackDepth - 1);
     cycles_ = cycles;
     sleeping_ = sleeping;

@@ -8,6 +8,7 @@
 
 #include "device/AdConverter.h"
 #include "device/Ccp.h"
+#include "device/Comparators.h"
 #include "device/CoreMonitor.h"
 #include "device/DataEeprom.h"
 #include "device/ExecutionHistory.h"
@@ -27,6 +28,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vireo::sim {
@@ -53,6 +55,8 @@ public:
     // life: another part is another chip.
     Pic16F87x(PicModel model, std::uint32_t clockHz);
     const PicPart& part() const { return part_; }
+    // The part's register map: where each file address leads, masks and reset values.
+    struct Tables;
     // The peripherals hold on to their core.
     Pic16F87x(const Pic16F87x&) = delete;
     Pic16F87x& operator=(const Pic16F87x&) = delete;
@@ -205,6 +209,8 @@ public:
     AdConverter& adConverter() { return adc_; }
     Usart& usart() { return usart_; }
     Mssp& mssp() { return mssp_; }
+    // The A parts' comparators and voltage reference; null on the other parts.
+    Comparators* comparators() { return comparators_.get(); }
     IoPorts& ports() { return ports_; }
     const IoPorts& ports() const { return ports_; }
 
@@ -299,6 +305,9 @@ private:
     };
 
     const PicPart& part_;
+    const Tables& tables_;
+    // Program addresses wrap at the part's memory: a 4K part ignores the PC's top bit.
+    std::uint16_t pcMask_;
     std::uint32_t clockHz_;
     std::array<std::uint16_t, kProgramWords> program_{};
     std::array<Op, kProgramWords> ops_{};
@@ -367,6 +376,8 @@ private:
     AdConverter adc_;
     Usart usart_;
     Mssp mssp_;
+    // Only on the parts that have them.
+    std::unique_ptr<Comparators> comparators_;
 };
 
 } // namespace vireo::sim
