@@ -1,7 +1,7 @@
 #include "device/AdConverter.h"
 
+#include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
-#include "device/PinBus.h"
 #include "device/Registers.h"
 #include "device/StateStream.h"
 
@@ -22,8 +22,8 @@ constexpr std::uint8_t kReferences[16] = {0, 1, 0, 1, 0, 1, 0, 0, 2, 0, 1, 2, 2,
 
 } // namespace
 
-AdConverter::AdConverter(Pic16F87x& pic, PinBus& bus)
-    : pic_(pic), bus_(bus), slot_(pic.addEvent(*this, 0)) {
+AdConverter::AdConverter(Pic16F87x& pic, IoPorts& ports)
+    : pic_(pic), ports_(ports), slot_(pic.addEvent(*this, 0)) {
     // Each reads as the byte kept in the register file (a program polls GO/DONE).
     pic_.claimWrites(ADCON0, *this);
     pic_.claimWrites(ADRESH, *this);
@@ -58,8 +58,8 @@ unsigned AdConverter::sample(std::uint64_t cycle) const {
     const auto volts = [&](int channel) {
         // A 28-pin part has AN0-AN4 only: the others connect to nothing.
         if (channel >= pic_.part().analogChannels()) return 0.0;
-        const std::optional<double> v = bus_.voltage(channelPin(channel), cycle);
-        return v ? *v : 0.0;
+        // An output pin converts what it drives (VOH or VOL), whatever the outside says.
+        return ports_.analogLevel(channelPin(channel), cycle);
     };
     const unsigned refs = kReferences[pic_.sfr(ADCON1) & 0x0F];
     const double high = refs >= 1 ? volts(3) : kVdd;

@@ -1,6 +1,7 @@
 #pragma once
 // The 10-bit A/D converter: eight channels (AN0–AN3 on RA0–RA3, AN4 on RA5, AN5–AN7 on
-// RE0–RE2) whose voltages come from the pin bus (0 V where nothing sets one), the references
+// RE0–RE2) whose voltages are the pins' (IoPorts::analogLevel: an output converts what it
+// drives, an input what the pin bus puts there, 0 V where nothing sets one), the references
 // ADCON1's PCFG chooses (VDD/VSS or the VREF+ pin RA3 and VREF− pin RA2), ADFM's two
 // justifications, and a conversion of 12 T_AD from the cycle after GO is set (T_AD: 2, 8 or
 // 32 Tosc, or the internal RC's 4 µs), at whose end ADRESH:ADRESL take the result, GO/DONE
@@ -17,14 +18,14 @@
 namespace vireo::sim {
 
 class Pic16F87x;
-class PinBus;
+class IoPorts;
 
 class AdConverter : public Peripheral {
 public:
     static constexpr double kVdd = 5.0;
     static constexpr double kRcTadSeconds = 4e-6;
 
-    AdConverter(Pic16F87x& pic, PinBus& bus);
+    AdConverter(Pic16F87x& pic, IoPorts& ports);
 
     // The pin of a channel (0–7).
     static Pin channelPin(int channel);
@@ -54,7 +55,7 @@ private:
     unsigned sample(std::uint64_t cycle) const;
 
     Pic16F87x& pic_;
-    PinBus& bus_;
+    IoPorts& ports_;
     int slot_;
     std::uint64_t due_ = kIdle;
     unsigned sampled_ = 0;

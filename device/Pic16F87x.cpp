@@ -325,7 +325,7 @@ Pic16F87x::Pic16F87x(PicModel model, std::uint32_t clockHz)
       readMap_(tables_.readMap), writeMap_(tables_.writeMap), ports_(*this, pinBus_),
       timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
       ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
-      ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, pinBus_),
+      ccp2_(*this, ports_, timer1_, timer2_, Ccp::kCcp2), watchdog_(*this), adc_(*this, ports_),
       usart_(*this, ports_), mssp_(*this, ports_, timer2_) {
     // CCP2's special event trigger starts a conversion.
     ccp2_.setSpecialEventHook([this](std::uint64_t cycle) { adc_.trigger(cycle); });

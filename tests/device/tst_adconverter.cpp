@@ -127,6 +127,47 @@ private slots:
     }
 
     // The input is sampled when GO is set: a later change does not reach the result.
+    // An output pin converts what it drives (VOH or VOL), whatever the outside puts there: a
+    // program that drives RA0 high, then low, reads 3FF, then 000.
+    void outputPinConvertsItsLevel_data() {
+        QTest::addColumn<double>("outside"); // < 0: nothing from outside
+        QTest::newRow("nothing outside") << -1.0;
+        QTest::newRow("2.5 V outside") << 2.5;
+    }
+
+    void outputPinConvertsItsLevel() {
+        QFETCH(double, outside);
+        Pic16F87x pic;
+        if (outside >= 0) pic.pinBus().setVoltage({Port::A, 0}, outside);
+        constexpr int STATUS = 0x03, PORTA = 0x05;
+        const std::uint16_t words[] = {bsf(STATUS, 5),
+                                       std::uint16_t(0x0185) /* clrf TRISA */,
+                                       std::uint16_t(0x019F) /* clrf ADCON1 */,
+                                       std::uint16_t(0x1283) /* bcf STATUS,RP0 */,
+                                       movlw(0x81),
+                                       movwf(ADCON0),
+                                       bsf(PORTA, 0),
+                                       bsf(ADCON0, 2),
+                                       std::uint16_t(0x191F) /* btfsc ADCON0,GO */,
+                                       std::uint16_t(0x2808) /* goto 8 */,
+                                       std::uint16_t(0x081E) /* movf ADRESH,w */,
+                                       movwf(0x20),
+                                       std::uint16_t(0x1005) /* bcf PORTA,0 */,
+                                       bsf(ADCON0, 2),
+                                       std::uint16_t(0x191F) /* btfsc ADCON0,GO */,
+                                       std::uint16_t(0x280E) /* goto 14 */,
+                                       std::uint16_t(0x081E) /* movf ADRESH,w */,
+                                       movwf(0x21),
+                                       std::uint16_t(0x2812) /* goto 18 */};
+        for (int i = 0; i < int(std::size(words)); ++i)
+            pic.setProgramWord(i, words[i]);
+        pic.run(1000);
+        QCOMPARE(int(pic.pc()), 0x12);
+        QCOMPARE(int(pic.readRegister(0x20)), 0xFF);
+        QCOMPARE(int(pic.readRegister(ADRESL)), 0x00);
+        QCOMPARE(int(pic.readRegister(0x21)), 0x00);
+    }
+
     void sampledAtGo() {
         Pic16F87x pic;
         pic.pinBus().setVoltage({Port::A, 0}, 2.5);
