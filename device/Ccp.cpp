@@ -63,8 +63,12 @@ void Ccp::write(unsigned address, std::uint8_t value) {
 void Ccp::watched(unsigned address, bool fromProgram) {
     (void)address;
     (void)fromProgram;
-    // Timer 2's timing changed: the next period starts elsewhere.
-    if (pwm()) schedulePwm(pic_.cycles());
+    // Timer 2's timing changed: the next period starts elsewhere, and the duty cycle ends
+    // where the live TMR2 meets it (a program may write TMR2 in the middle of a period).
+    if (!pwm()) return;
+    schedulePwm(pic_.cycles());
+    if (pic_.scheduled(dutySlot_) != Pic16F87x::kNever)
+        pic_.schedule(dutySlot_, timer2_.reachesDuty(duty_, pic_.cycles()));
 }
 
 void Ccp::modeChanged(unsigned before) {

@@ -72,6 +72,20 @@ std::uint64_t Timer2::nextMatch(std::uint64_t from) const {
     return from + counts * prescale() - c.prescaled;
 }
 
+std::uint64_t Timer2::reachesDuty(std::uint16_t duty, std::uint64_t from) const {
+    if (!counting()) return Pic16F87x::kNever;
+    if (from < anchorCycle_) from = anchorCycle_;
+    const Count c = at(from);
+    if (c.value > pic_.sfr(PR2)) return Pic16F87x::kNever;
+    // In instruction cycles from the count of 0: the duty is in Tosc × prescale, four Tosc to
+    // a cycle.
+    const std::uint64_t pre = prescale();
+    const std::uint64_t target = (std::uint64_t(duty) * pre + 3) / 4;
+    const std::uint64_t position = std::uint64_t(c.value) * pre + c.prescaled;
+    if (target < position || target >= periodCycles()) return Pic16F87x::kNever;
+    return from + (target - position);
+}
+
 void Timer2::reanchor(std::uint8_t value, std::uint64_t prescaled, std::uint8_t postscaled,
                       std::uint64_t fromCycle) {
     value_ = value;

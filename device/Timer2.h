@@ -25,6 +25,10 @@ public:
     std::uint64_t periodCycles() const;
     // The cycle of the first match at or after `from` (TMR2 back to 0), or never when off.
     std::uint64_t nextMatch(std::uint64_t from) const;
+    // The cycle at or after `from` at which TMR2 with its two prescaler bits (the Q clocks at
+    // 1:1) reaches the ten-bit `duty`, before the next match; never when it is past it, will
+    // not reach it first, or does not count.
+    std::uint64_t reachesDuty(std::uint16_t duty, std::uint64_t from) const;
 
     std::uint8_t peek(unsigned address) const override;
     void write(unsigned address, std::uint8_t value) override;

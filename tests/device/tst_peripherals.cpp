@@ -11,6 +11,8 @@
 
 using namespace vireo::sim;
 
+Q_DECLARE_METATYPE(std::vector<std::uint64_t>)
+
 namespace {
 
 enum : int {
@@ -144,6 +146,37 @@ private slots:
         pic.run(100);
         QCOMPARE(scope.falling(), (std::vector<std::uint64_t>{450, 525}));
         QCOMPARE(int(pic.readRegister(CCPR1H)), 25); // the latched duty cycle
+    }
+
+    // The duty cycle ends where the live TMR2 meets it: a TMR2 written at the start of a
+    // period brings the fall that many counts nearer; written past the duty value, the pin
+    // stays high to the next period's end.
+    void pwmDutyFollowsTmr2Writes_data() {
+        QTest::addColumn<int>("tmr2");
+        QTest::addColumn<std::vector<std::uint64_t>>("falls");
+        QTest::addColumn<std::vector<std::uint64_t>>("rises");
+        // PR2 0x2F, 1:16: periods of 768 cycles; duty 0x1F counts (496 cycles).
+        QTest::newRow("0x10: 0x0F counts later")
+            << 0x10 << std::vector<std::uint64_t>{1008, 1280 + 496}
+            << std::vector<std::uint64_t>{768, 1280};
+        QTest::newRow("0x20: past the duty") << 0x20 << std::vector<std::uint64_t>{1024 + 496}
+                                             << std::vector<std::uint64_t>{768, 1024 + 768};
+    }
+
+    void pwmDutyFollowsTmr2Writes() {
+        QFETCH(int, tmr2);
+        QFETCH(std::vector<std::uint64_t>, falls);
+        QFETCH(std::vector<std::uint64_t>, rises);
+        Pic16F87x pic;
+        Analyzer scope;
+        pic.pinBus().attach(scope, kRc2, PinBus::Listens);
+        startPwm(pic, 0x2F, 0x02, 0x1F << 2);
+        pic.run(768);
+        QCOMPARE(scope.rising(), std::vector<std::uint64_t>{768});
+        pic.writeRegister(0x11, std::uint8_t(tmr2)); // TMR2
+        pic.run(1800 - 768);
+        QCOMPARE(scope.falling(), falls);
+        QCOMPARE(scope.rising(), rises);
     }
 
     // Compare, drive high on match: the pin is low from the mode on and rises in the cycle
