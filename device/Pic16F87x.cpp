@@ -14,8 +14,11 @@ using namespace reg;
 
 namespace {
 
-// The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles.
-constexpr std::uint64_t kOscillatorStartCycles = 1024 / 4;
+// The oscillator start-up timer after a wake-up from SLEEP: 1024 Tosc, in instruction cycles,
+// for a crystal or resonator (LP, XT, HS); the RC oscillator (FOSC1:FOSC0 = 11) needs none.
+constexpr std::uint64_t oscillatorStartCycles(std::uint16_t configWord) {
+    return (configWord & 0x0003) == 0x0003 ? 0 : 1024 / 4;
+}
 
 // A map entry: the canonical address, with kSpecial when a plain byte will not do. Reads and
 // writes have a map each, so that a plain access indexes the register file with the entry
@@ -495,7 +498,7 @@ void Pic16F87x::watchdogTimeOut() {
         // A wake-up: TO and PD clear, the instruction after SLEEP next, once the oscillator
         // has started again.
         file_[STATUS] &= std::uint8_t(~(kTO | kPD));
-        if (wakeAt_ == kNever) wakeAt_ = cycles_ + kOscillatorStartCycles;
+        if (wakeAt_ == kNever) wakeAt_ = cycles_ + oscillatorStartCycles(configWord_);
         watchdog_.clear(); // it overflowed: it counts again from 0
         requestService();
         return;
@@ -887,9 +890,10 @@ bool Pic16F87x::serviceEvents(std::uint64_t end) {
 
     if (sleeping_) {
         // An enabled interrupt flag wakes the device (whatever GIE says) once its oscillator
-        // has started again: 1024 Tosc with the board's HS crystal. Then the instruction after
+        // has started again (1024 Tosc with a crystal). Then the instruction after
         // SLEEP runs, and only after it the interrupt is taken (with GIE set).
-        if (wakeAt_ == kNever && interruptRequested()) wakeAt_ = cycles_ + kOscillatorStartCycles;
+        if (wakeAt_ == kNever && interruptRequested())
+            wakeAt_ = cycles_ + oscillatorStartCycles(configWord_);
         if (cycles_ >= wakeAt_) {
             wake();
             irqSample_ = cycles_;

@@ -897,16 +897,27 @@ private slots:
 
     // SLEEP: TO=1, PD=0, time passes without instructions; an enabled interrupt wakes the
     // device, which runs the next instruction and then (GIE set) takes the interrupt.
+    // The oscillator start-up timer (1024 Tosc) runs before the wake-up in LP, XT and HS; the
+    // RC oscillator needs none.
     void sleepAndWake_data() {
         QTest::addColumn<bool>("gie");
-        QTest::newRow("GIE clear: continues") << false;
-        QTest::newRow("GIE set: vectors after one instruction") << true;
+        QTest::addColumn<int>("config");
+        QTest::addColumn<int>("startUp");
+        QTest::newRow("GIE clear: continues") << false << 0x3F7A << 256;
+        QTest::newRow("GIE set: vectors after one instruction") << true << 0x3F7A << 256;
+        QTest::newRow("XT") << false << 0x3F79 << 256;
+        QTest::newRow("LP") << false << 0x3F78 << 256;
+        QTest::newRow("RC: no start-up") << false << 0x3F7B << 0;
+        QTest::newRow("RC, GIE set") << true << 0x3F7B << 0;
     }
 
     void sleepAndWake() {
         QFETCH(bool, gie);
+        QFETCH(int, config);
+        QFETCH(int, startUp);
         using namespace op;
         Pic16F87x pic;
+        pic.setConfigWord(std::uint16_t(config));
         load(pic, {gotoK(0x10)});
         load(pic, {incf(0x30, F), bcf(INTCON, 1), retfie}, 4);
         load(pic, {sleepOp, movlw(0x11), movwf(0x20), gotoK(0x13)}, 0x10);
@@ -925,8 +936,8 @@ private slots:
         pic.setInputLevel(Port::B, 0, true);
         while (pic.sleeping())
             pic.step();
-        // The oscillator start-up (1024 Tosc), then MOVLW 0x11.
-        QCOMPARE(pic.cycles() - edge, std::uint64_t(256 + 1));
+        // The oscillator start-up, then MOVLW 0x11.
+        QCOMPARE(pic.cycles() - edge, std::uint64_t(startUp + 1));
         QCOMPARE(int(pic.w()), 0x11);
         QCOMPARE(int(pic.readRegister(TMR0)), timer + 1); // counting again
         pic.step();
