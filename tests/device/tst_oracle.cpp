@@ -50,8 +50,9 @@ State coreState(const Pic16F87x& pic) {
     s.cycles = qint64(pic.cycles());
     for (int a = 0; a < Pic16F87x::kRegisterFileSize; ++a)
         s.file[a] = pic.readRegister(a);
+    // Beyond a small part's EEPROM gpsim shows nothing either.
     for (int a = 0; a < Pic16F87x::kEepromSize; ++a)
-        s.eeprom[a] = pic.eeprom(a);
+        s.eeprom[a] = a < pic.part().eepromBytes ? pic.eeprom(a) : kNoValue;
     s.hasEeprom = true;
     return s;
 }
@@ -319,20 +320,23 @@ bool hasFault(const std::vector<Mismatch>& list) {
 
 // Loads a program and sets gpsim up as the board is: no watchdog, its clock, and no halt on
 // the unimplemented registers that programs are free to touch.
-QString gpsimPreamble(const QString& hexPath, std::uint32_t clockHz) {
-    return QStringLiteral("load p16f877 %1\np16f877.CONFIG = %2\nfrequency %3\n"
-                          "p16f877.BreakOnInvalidRegisterRead = false\n"
-                          "p16f877.BreakOnInvalidRegisterWrite = false\n")
+// `processor` is gpsim's (and gpasm's) name of the part: "p16f877", "p16f874a".
+QString gpsimPreamble(const QString& hexPath, std::uint32_t clockHz,
+                      const QString& processor = QStringLiteral("p16f877")) {
+    return QStringLiteral("load %4 %1\n%4.CONFIG = %2\nfrequency %3\n"
+                          "%4.BreakOnInvalidRegisterRead = false\n"
+                          "%4.BreakOnInvalidRegisterWrite = false\n")
         .arg(hexPath)
         .arg(kConfigWord)
-        .arg(clockHz);
+        .arg(clockHz)
+        .arg(processor);
 }
 
 // Script lines that stop gpsim after exactly `cycles` cycles and print the state.
-QString stopAt(qint64 cycles, bool eeprom) {
-    QString s =
-        QStringLiteral("break c %1\nrun\necho @@stop\np16f877.W\np16f877.pc\ncycles\ndump\n")
-            .arg(cycles - 1);
+QString stopAt(qint64 cycles, bool eeprom, const QString& processor = QStringLiteral("p16f877")) {
+    QString s = QStringLiteral("break c %1\nrun\necho @@stop\n%2.W\n%2.pc\ncycles\ndump\n")
+                    .arg(cycles - 1)
+                    .arg(processor);
     if (eeprom) s += QStringLiteral("echo @@eeprom\ndump e\n");
     return s;
 }
@@ -480,7 +484,7 @@ bool writeFullHex(const QString& path, const std::vector<std::uint16_t>& image) 
         raw.append(char((0x100 - (sum & 0xFF)) & 0xFF));
         f.write(":" + raw.toHex().toUpper() + "\n");
     };
-    for (int a = 0; a < Pic16F87x::kProgramWords; a += 8) {
+    for (int a = 0; a + 8 <= int(image.size()); a += 8) {
         QByteArray data;
         for (int i = 0; i < 8; ++i) {
             data.append(char(image[std::size_t(a + i)] & 0xFF));
@@ -714,6 +718,7 @@ void TstOracle::corpus_data() {
     QTest::addColumn<QString>("source");
     QTest::addColumn<QString>("define");
     QTest::addColumn<QList<qint64>>("checkpoints");
+    QTest::addColumn<QString>("part");
     const QDir corpusDir(QStringLiteral(VIREO_TEST_DATA "/device"));
     const QStringList files =
         corpusDir.entryList({QStringLiteral("*.asm")}, QDir::Files, QDir::Name);
@@ -728,9 +733,17 @@ void TstOracle::corpus_data() {
         QVERIFY2(!checkpoints.isEmpty(), qPrintable(name));
         QStringList defines = headerValues(text, QStringLiteral("oracle-define"));
         if (defines.isEmpty()) defines << QString();
-        for (const QString& d : defines) {
-            const QString row = d.isEmpty() ? name : name + QLatin1Char(' ') + d;
-            QTest::newRow(qPrintable(row)) << corpusDir.filePath(name) << d << checkpoints;
+        // "; oracle-part: 16f874a 16f873": the parts it runs on (the 16F877 when none).
+        QStringList parts = headerValues(text, QStringLiteral("oracle-part"));
+        if (parts.isEmpty()) parts << QString();
+        for (const QString& part : parts) {
+            for (const QString& d : defines) {
+                QString row = d.isEmpty() ? name : name + QLatin1Char(' ') + d;
+                if (!part.isEmpty()) row += QLatin1Char(' ') + part;
+                QTest::newRow(qPrintable(row))
+                    << corpusDir.filePath(name) << d << checkpoints
+                    << (part.isEmpty() ? QStringLiteral("16f877") : part);
+            }
         }
     }
 }
@@ -742,9 +755,13 @@ void TstOracle::corpus() {
     QFETCH(QString, source);
     QFETCH(QString, define);
     QFETCH(QList<qint64>, checkpoints);
+    QFETCH(QString, part);
+    const std::optional<vireo::sim::PicModel> model = vireo::sim::findPicPart(part);
+    QVERIFY2(model.has_value(), qPrintable(part));
+    const QString processor = QLatin1Char('p') + part.toLower();
 
     const QString base =
-        QFileInfo(source).completeBaseName() +
+        QFileInfo(source).completeBaseName() + QLatin1Char('_') + part +
         (define.isEmpty()
              ? QString()
              : QLatin1Char('_') + QString(define).replace(QLatin1Char('='), QLatin1Char('_')));
@@ -752,8 +769,8 @@ void TstOracle::corpus() {
     QProcess as;
     as.setWorkingDirectory(QFileInfo(source).absolutePath());
     as.setProcessChannelMode(QProcess::MergedChannels);
-    QStringList args{QStringLiteral("-p"), QStringLiteral("p16f877"), QStringLiteral("-w"),
-                     QStringLiteral("2"),  QStringLiteral("-o"),      hexPath};
+    QStringList args{QStringLiteral("-p"), processor, QStringLiteral("-w"), QStringLiteral("2"),
+                     QStringLiteral("-o"), hexPath};
     if (!define.isEmpty()) args << QStringLiteral("-D") << define;
     args << source;
     as.start(QStringLiteral("gpasm"), args);
@@ -762,21 +779,22 @@ void TstOracle::corpus() {
     const std::optional<Program> prog = readHex(hexPath);
     QVERIFY(prog.has_value());
 
-    Pic16F87x pic;
-    std::vector<std::uint16_t> image(Pic16F87x::kProgramWords, 0x3FFF);
+    Pic16F87x pic(*model, Pic16F87x::kDefaultClockHz);
+    std::vector<std::uint16_t> image(std::size_t(pic.part().programWords), 0x3FFF);
     for (const auto& [address, word] : prog->words)
-        image[std::size_t(address)] = word;
-    for (int a = 0; a < Pic16F87x::kProgramWords; ++a)
+        if (address < int(image.size())) image[std::size_t(address)] = word;
+    for (int a = 0; a < int(image.size()); ++a)
         pic.setProgramWord(a, image[std::size_t(a)]);
     pic.powerOnReset();
     pic.setPc(0);
     const QString fullHex = QDir(dir_.path()).filePath(base + QStringLiteral("_entera.hex"));
     QVERIFY(writeFullHex(fullHex, image));
-    QString script = gpsimPreamble(fullHex, pic.clockHz());
+    QString script = gpsimPreamble(fullHex, pic.clockHz(), processor);
     // gpsim powers up with a blank EEPROM of zeros; give it the core's.
-    for (int a = 0; a < Pic16F87x::kEepromSize; ++a)
+    for (int a = 0; a < pic.part().eepromBytes; ++a)
         if (pic.eeprom(a) != 0)
-            script += QStringLiteral("p16f877.eeData[%1] = %2\n").arg(a).arg(pic.eeprom(a));
+            script +=
+                QStringLiteral("%3.eeData[%1] = %2\n").arg(a).arg(pic.eeprom(a)).arg(processor);
     std::vector<State> ours;
     for (qint64 n : checkpoints) {
         // gpsim's cycle break only fires on a count still ahead of it, and a stop leaves it
@@ -785,7 +803,7 @@ void TstOracle::corpus() {
         pic.run(std::uint64_t(n - qint64(pic.cycles())));
         if (!ours.empty() && qint64(pic.cycles()) - ours.back().cycles < 2) continue;
         ours.push_back(coreState(pic));
-        script += stopAt(ours.back().cycles, true);
+        script += stopAt(ours.back().cycles, true, processor);
     }
     QString error;
     const std::optional<QString> out = runGpsim(script, dir_.path(), error);
