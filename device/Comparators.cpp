@@ -145,9 +145,11 @@ std::uint8_t Comparators::read(unsigned address) {
 void Comparators::write(unsigned address, std::uint8_t value) {
     if (address == kCmcon) {
         pic_.sfr(kCmcon) = std::uint8_t((pic_.sfr(kCmcon) & 0xC0) | (value & 0x3F));
+        // A write ends the mismatch too, with the outputs as they stood: a change of mode or
+        // inversion that moves them then sets CMIF (the data sheet's false interrupt on a
+        // mode change).
+        latched_ = outputs_;
         applyMode();
-        // A write ends the mismatch too: the outputs of the new mode are the ones latched.
-        latched_ = compute(pic_.now());
         update(pic_.now());
     } else {
         pic_.sfr(kCvrcon) = value & 0xEF;

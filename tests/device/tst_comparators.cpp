@@ -140,6 +140,16 @@ private slots:
         pic.run(200);
         QCOMPARE(int(pic.readRegister(PIR2)) & CMIF, 0);
         QCOMPARE(int(pic.w()) & 0xC0, 0x00);
+        // A write that changes the outputs (here C1INV) sets CMIF: the mismatch begins after it.
+        load(pic, {bsf(STATUS, RP0), movlw(0x14), movwf(CMCON), bcf(STATUS, RP0), gotoK(0x34)},
+             0x30);
+        pic.setPc(0x30);
+        pic.run(50);
+        QCOMPARE(int(pic.readRegister(CMCON)) & 0xC0, 0x40);
+        QCOMPARE(int(pic.readRegister(PIR2)) & CMIF, CMIF);
+        pic.setPc(0x20);
+        pic.run(50);
+        QCOMPARE(int(pic.readRegister(PIR2)) & CMIF, 0);
         // An enabled CMIF wakes the interrupt logic like any peripheral flag.
         pic.writeRegister(0x8D, CMIF); // PIE2: CMIE
         pic.writeRegister(0x0B, 0xC0); // GIE, PEIE
