@@ -50,8 +50,10 @@ std::uint64_t AdConverter::conversionCycles() const {
         const double cycles = 12 * kRcTadSeconds * pic_.clockHz() / 4.0;
         return std::uint64_t(std::ceil(cycles - 1e-9));
     }
+    // The A parts' ADCS2 (ADCON1 bit 6, 0 on the others) doubles each: Fosc/4, /16, /64.
     static constexpr unsigned kTosc[3] = {2, 8, 32};
-    return (12 * kTosc[clock] + 3) / 4;
+    const unsigned tosc = kTosc[clock] << ((pic_.sfr(ADCON1) >> 6) & 1);
+    return (12 * tosc + 3) / 4;
 }
 
 unsigned AdConverter::sample(std::uint64_t cycle) const {

@@ -114,12 +114,12 @@ constexpr bool hasSfr(unsigned address, const PicPart& part) {
 }
 
 // The A parts' own registers: the comparators and their voltage reference; CMIF and CMIE join
-// PIR2 and PIE2.
+// PIR2 and PIE2, ADCS2 ADCON1.
 constexpr SfrInfo kAPartSfrs[] = {
     {0x09C, 0xFF, 0x3F, true, 0x07, 0x00}, // CMCON: C1OUT, C2OUT from the comparators
     {0x09D, 0xEF, 0xEF, true, 0x00, 0x00}, // CVRCON
-    {PIR2, 0x59, 0x59, true, 0x00, 0x00},
-    {PIE2, 0x59, 0x59, true, 0x00, 0x00},
+    {PIR2, 0x59, 0x59, true, 0x00, 0x00},   {PIE2, 0x59, 0x59, true, 0x00, 0x00},
+    {ADCON1, 0xCF, 0xCF, true, 0x00, 0x00}, // ADCS2 halves the A/D clock
 };
 
 } // namespace

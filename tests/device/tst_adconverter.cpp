@@ -12,6 +12,8 @@
 
 using namespace vireo::sim;
 
+Q_DECLARE_METATYPE(vireo::sim::PicModel)
+
 namespace {
 
 enum : int {
@@ -166,6 +168,33 @@ private slots:
         QCOMPARE(int(pic.readRegister(0x20)), 0xFF);
         QCOMPARE(int(pic.readRegister(ADRESL)), 0x00);
         QCOMPARE(int(pic.readRegister(0x21)), 0x00);
+    }
+
+    // The A parts' ADCS2 doubles the A/D clock's divider; the other parts have no such bit.
+    void aPartsConversionClock_data() {
+        QTest::addColumn<PicModel>("model");
+        QTest::addColumn<int>("adcon0");
+        QTest::addColumn<int>("adcon1");
+        QTest::addColumn<int>("readBack");
+        QTest::addColumn<int>("cycles");
+        QTest::newRow("877A Fosc/4") << PicModel::F877A << 0x01 << 0x40 << 0x40 << 12;
+        QTest::newRow("877A Fosc/16") << PicModel::F877A << 0x41 << 0x40 << 0x40 << 48;
+        QTest::newRow("877A Fosc/64") << PicModel::F877A << 0x81 << 0x40 << 0x40 << 192;
+        QTest::newRow("874A Fosc/32") << PicModel::F874A << 0x81 << 0x00 << 0x00 << 96;
+        QTest::newRow("877: no ADCS2, Fosc/2") << PicModel::F877 << 0x01 << 0x40 << 0x00 << 6;
+    }
+
+    void aPartsConversionClock() {
+        QFETCH(PicModel, model);
+        QFETCH(int, adcon0);
+        QFETCH(int, adcon1);
+        QFETCH(int, readBack);
+        QFETCH(int, cycles);
+        Pic16F87x pic(model, Pic16F87x::kDefaultClockHz);
+        pic.writeRegister(ADCON1, std::uint8_t(adcon1));
+        pic.writeRegister(ADCON0, std::uint8_t(adcon0));
+        QCOMPARE(int(pic.readRegister(ADCON1)), readBack);
+        QCOMPARE(int(pic.adConverter().conversionCycles()), cycles);
     }
 
     void sampledAtGo() {
