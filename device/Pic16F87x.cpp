@@ -503,7 +503,7 @@ void Pic16F87x::watchdogTimeOut() {
         requestService();
         return;
     }
-    if (monitor_ && monitor_->watchdogReset(pc_)) stopRun(StopReason::Monitor);
+    if (monitor_ && monitor_->watchdogReset(pc())) stopRun(StopReason::Monitor);
     resetRegisters(false);
     file_[STATUS] = std::uint8_t((file_[STATUS] & ~(kTO | kPD)) | kPD); // 0000 1uuu
 }
@@ -524,6 +524,9 @@ void Pic16F87x::setProgramWord(int address, std::uint16_t word) {
     if (a > pcMask_) return;
     program_[a] = word & 0x3FFF;
     ops_[a] = breakpoints_[a] ? Op{K_BREAK, 0, 0} : decode(word);
+    // On a 4K part the upper half of ops_ repeats the lower one: the loop may leave PC's top
+    // bit set and still runs the part's own memory.
+    if (pcMask_ < kProgramWords - 1) ops_[a + pcMask_ + 1] = ops_[a];
 }
 
 std::uint8_t Pic16F87x::eeprom(int address) const {
@@ -544,7 +547,7 @@ void Pic16F87x::setW(std::uint8_t value) {
     w_ = value;
 }
 std::uint16_t Pic16F87x::pc() const {
-    return pc_;
+    return pc_ & pcMask_;
 }
 void Pic16F87x::setPc(std::uint16_t address) {
     pc_ = address & pcMask_;
@@ -725,6 +728,7 @@ void Pic16F87x::setBreakpoint(int address, bool on) {
     if (a > pcMask_) return;
     breakpoints_[a] = on;
     ops_[a] = on ? Op{K_BREAK, 0, 0} : decode(program_[a]);
+    if (pcMask_ < kProgramWords - 1) ops_[a + pcMask_ + 1] = ops_[a];
 }
 
 bool Pic16F87x::breakpoint(int address) const {
@@ -771,7 +775,7 @@ void Pic16F87x::setCallDepth(int depth) {
 }
 
 std::uint16_t Pic16F87x::returnAddress(int level) const {
-    return stack_[std::size_t((sp_ - 1 - level) & (kStackDepth - 1))];
+    return stack_[std::size_t((sp_ - 1 - level) & (kStackDepth - 1))] & pcMask_;
 }
 
 // The return addresses a debugger follows: at most the stack's eight, as on the device.
@@ -822,7 +826,7 @@ void Pic16F87x::vectorInterrupt(std::uint64_t dummyCycles) {
     sp_ = (sp_ + 1) & (kStackDepth - 1);
     file_[INTCON] &= std::uint8_t(~kGIE);
     if (monitored_) [[unlikely]] {
-        pushed(pc_);
+        pushed(pc());
         if (monitor_) monitor_->interrupted();
     }
     pc_ = 0x0004;
@@ -950,7 +954,9 @@ template <bool Monitored> void Pic16F87x::runBurst() {
     static_assert(std::size(kOperations) == K_BREAK + 1);
 
     Burst b = burst();
-    const unsigned pcMask = pcMask_;
+    // The loop counts on 13 bits whatever the part: on a 4K part the upper half of ops_
+    // repeats the lower one, and PC's top bit is dropped wherever PC leaves the loop.
+    constexpr unsigned pcMask = kProgramWords - 1;
     Op op;
     unsigned address = 0;
     [[maybe_unused]] std::uint64_t started = 0;
@@ -962,7 +968,7 @@ template <bool Monitored> void Pic16F87x::runBurst() {
         op = ops_[b.pc];                                                                           \
         if constexpr (Monitored) {                                                                 \
             started = b.cycles;                                                                    \
-            fetched = b.pc;                                                                        \
+            fetched = std::uint16_t(b.pc & pcMask_);                                               \
             at_ = fetched;                                                                         \
         }                                                                                          \
         b.pc = (b.pc + 1) & pcMask;                                                                \
@@ -993,7 +999,7 @@ op_BREAK : {
     const bool stop = breakHere();
     b = burst();
     if (stop) return;
-    op = decode(program_[at]);
+    op = decode(program_[at & pcMask_]);
     b.pc = (at + 1) & pcMask;
     address = b.bank | op.file;
     goto* kOperations[op.kind];

@@ -150,6 +150,15 @@ private slots:
             pic.run(3);
             QCOMPARE(int(pic.pc()), 0x1044 & (memory - 1));
         }
+        {
+            // A breakpoint holds at its address however PC comes to it.
+            Pic16F87x pic(model, Pic16F87x::kDefaultClockHz);
+            load(pic, {movlw(0x10), movwf(PCLATH), gotoK(5)});
+            pic.setBreakpoint(5, true);
+            pic.run(100);
+            QCOMPARE(pic.stopReason() == StopReason::Breakpoint, !wrapped);
+            if (!wrapped) QCOMPARE(int(pic.pc()), 5);
+        }
         // From outside (a programmer), only the part's memory is there.
         Pic16F87x pic(model, Pic16F87x::kDefaultClockHz);
         pic.setProgramWord(0x0005, 0x1234);
