@@ -45,6 +45,13 @@ QString formatNumber(double v) {
     return QString::number(v, 'g', 6);
 }
 
+// A period in the unit that reads best: "50 us", "1.5 ms", "2 s".
+QString formatSeconds(double s) {
+    if (s < 1e-3) return QStringLiteral("%1 us").arg(formatNumber(s * 1e6));
+    if (s < 1) return QStringLiteral("%1 ms").arg(formatNumber(s * 1e3));
+    return QStringLiteral("%1 s").arg(formatNumber(s));
+}
+
 } // namespace
 
 QString CheckResult::title() const {
@@ -377,7 +384,7 @@ CheckResult ScenarioRun::check(const Step& s, int index) {
         if (s.expectFrequency)
             want << QStringLiteral("%1 Hz ±%2%").arg(formatNumber(*s.expectFrequency), tol);
         if (s.expectPeriod)
-            want << QStringLiteral("periodo %1 s ±%2%").arg(formatNumber(*s.expectPeriod), tol);
+            want << QStringLiteral("periodo %1 ±%2%").arg(formatSeconds(*s.expectPeriod), tol);
         if (s.expectDuty)
             want << QStringLiteral("ciclo %1% ±%2").arg(formatNumber(*s.expectDuty), tol);
         r.expected =
@@ -398,7 +405,7 @@ CheckResult ScenarioRun::check(const Step& s, int index) {
             ok = ok && near(m.frequencyHz, *s.expectFrequency);
         }
         if (s.expectPeriod) {
-            have << QStringLiteral("periodo %1 s").arg(formatNumber(m.periodSeconds));
+            have << QStringLiteral("periodo %1").arg(formatSeconds(m.periodSeconds));
             ok = ok && near(m.periodSeconds, *s.expectPeriod);
         }
         if (s.expectDuty) {
