@@ -504,6 +504,23 @@ Scenario readScenario(const YAML::Node& root) {
         s.line = m.line + 1;
         s.column = m.column + 1;
         readStep(key, entry.second, s);
+        const bool usesLcd = s.kind == StepKind::ExpectLcd || s.kind == StepKind::ExpectLcdScreen;
+        if (usesLcd && !sc.board.lcd)
+            fail(entry.first, QStringLiteral("%1 necesita el LCD, y board lo desconecta").arg(key));
+        if (s.kind == StepKind::PressKey && !sc.board.keypad)
+            fail(entry.first,
+                 QStringLiteral("press-key necesita el teclado, y board lo desconecta"));
+        if (s.kind == StepKind::ExpectI2cEeprom && !sc.board.i2cEeprom)
+            fail(entry.first,
+                 QStringLiteral("expect-i2c-eeprom necesita la 24LC256, y board la desconecta"));
+        const bool usesPin = s.kind == StepKind::SetPin || s.kind == StepKind::ExpectPin ||
+                             s.kind == StepKind::SquareWave || s.kind == StepKind::ExpectWaveform ||
+                             s.kind == StepKind::SetAnalog;
+        if (usesPin && sc.board.pic && !sim::picPart(*sc.board.pic).hasPortDE() &&
+            (s.pin.port == sim::Port::D || s.pin.port == sim::Port::E ||
+             (s.kind == StepKind::SetAnalog && s.channel > 4)))
+            fail(entry.second, QStringLiteral("el %1 no tiene esa patilla")
+                                   .arg(sim::picPart(*sc.board.pic).displayName()));
         if (s.kind == StepKind::ExpectLcd && s.value > (sc.board.lcdLarge ? 4 : 2))
             fail(entry.second, QStringLiteral("el LCD no tiene línea %1").arg(s.value));
         if (s.kind == StepKind::ExpectLcdScreen && s.screen.size() > (sc.board.lcdLarge ? 4 : 2))

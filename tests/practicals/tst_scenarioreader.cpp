@@ -60,7 +60,7 @@ board:
   pic: 16f876a
   clock: 4MHz
   config: 0x3F72
-  wiring: {lcd: true, lcd-size: 20x4, keypad: false, i2c-eeprom: false, displays: false}
+  wiring: {lcd: true, lcd-size: 20x4, keypad: true, i2c-eeprom: true, displays: false}
 steps:
   - delay: 50ms
   - write-serial: 'r\r\n'
@@ -88,7 +88,7 @@ steps:
     QCOMPARE(s.board.pic, sim::PicModel::F876A);
     QCOMPARE(s.board.clockHz, 4'000'000u);
     QCOMPARE(s.board.config, std::uint16_t(0x3F72));
-    QVERIFY(s.board.lcdLarge && !s.board.keypad && !s.board.i2cEeprom);
+    QVERIFY(s.board.lcd && s.board.lcdLarge && s.board.keypad && !s.board.displays);
     const auto& st = s.steps;
     QCOMPARE(st[1].bytes, QByteArray("r\r\n"));
     QCOMPARE(st[2].pin, (sim::Pin{sim::Port::B, 0}));
@@ -223,6 +223,13 @@ void TestScenarioReader::refusals_data() {
     QTest::newRow("the LCD and the digits together")
         << QByteArray("board:\n  wiring: {displays: true}\nsteps:\n  - delay: 1ms\n")
         << "p.yaml:2:11: el LCD y los displays comparten PORTD";
+    QTest::newRow("the LCD checked but not wired")
+        << QByteArray(
+               "board:\n  wiring: {lcd: false}\nsteps:\n  - expect-lcd: {line: 1, text: a}\n")
+        << "p.yaml:4:5: expect-lcd necesita el LCD, y board lo desconecta";
+    QTest::newRow("a pin a 28-pin part has not")
+        << QByteArray("board: {pic: 16F876}\nsteps:\n  - expect-pin: {pin: RD0, value: 1}\n")
+        << "p.yaml:3:17: el PIC16F876 no tiene esa patilla";
     QTest::newRow("not a map") << QByteArray("- delay: 1ms\n")
                                << "p.yaml:1:1: el escenario debe ser un mapa";
     QTest::newRow("malformed YAML")
