@@ -8,6 +8,7 @@
 #     parts/                   device (the board's parts on the pin bus)
 #     debugger/                memory, device
 #     virtualboard/            base, memory, link, device, parts
+#     practicals/              base, memory, link, device, parts, virtualboard (graded scenarios)
 #   frame/                     the contracts the pages and dialogs need from the frame
 #   the GUI folders            pages, dialogs and commands; they may include each other
 #   app/                       the frame itself: only app/, the tests and benchmarks include it
@@ -18,7 +19,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 folders() { find . -mindepth 1 -maxdepth 1 -type d ! -name '.*' -printf '%f\n' | sort; }
-core='base|memory|link|device|parts|debugger|virtualboard'
+core='base|memory|link|device|parts|debugger|virtualboard|practicals'
 gui=$(folders | grep -Evx "build|tests|bench|tools|cmake|packaging|resources|scripts|app|frame|$core" |
   paste -sd'|' -)
 gui=${gui:-none}
@@ -60,5 +61,6 @@ floor device base
 floor parts device
 floor debugger memory device
 floor virtualboard base memory link device parts
+floor practicals base memory link device parts virtualboard
 
 exit "$status"

@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-qpa-plugins qt6-translations-l10n
+  libyaml-cpp-dev
   libgl-dev gputils gpsim sigrok-cli
   clang libclang-rt-14-dev clang-format-14
   xvfb xauth fonts-dejavu-core

@@ -63,8 +63,8 @@ echo "paquete correcto: $deb"
 
 echo "== fuzz"
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_hex fuzz_sim fuzz_cod
-mkdir -p build/fuzz/corpus build/fuzz/corpus-sim build/fuzz/corpus-cod
+cmake --build --preset fuzz --target fuzz_hex fuzz_sim fuzz_cod fuzz_scenario
+mkdir -p build/fuzz/corpus build/fuzz/corpus-sim build/fuzz/corpus-cod build/fuzz/corpus-scenario
 raiz_cod="$PWD/build/fuzz/corpus-cod"
 build/fuzz/tests/fuzz_hex -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
   build/fuzz/corpus tests/data/hex >/dev/null 2>build/fuzz/fuzz.log \
@@ -85,4 +85,9 @@ build/fuzz/tests/fuzz_cod -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit
   -max_len=16384 build/fuzz/corpus-cod >/dev/null 2>build/fuzz/fuzz-cod.log \
   || { tail -n 40 build/fuzz/fuzz-cod.log; exit 1; }
 tail -n 1 build/fuzz/fuzz-cod.log
+# Scenario files start from the teachers' example.
+build/fuzz/tests/fuzz_scenario -max_total_time="${VIREO_FUZZ_SECONDS:-30}" -rss_limit_mb=2048 \
+  -max_len=8192 build/fuzz/corpus-scenario tests/data/practicals >/dev/null \
+  2>build/fuzz/fuzz-scenario.log || { tail -n 40 build/fuzz/fuzz-scenario.log; exit 1; }
+tail -n 1 build/fuzz/fuzz-scenario.log
 echo "$passed passed, $failed failed"

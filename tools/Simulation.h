@@ -4,6 +4,7 @@
 // needs: the options read from the command line, the PIC set up from them and the program, and
 // the blocks printed after the run.
 
+#include "base/SerialText.h"
 #include "debugger/Debugger.h"
 #include "device/Pic16F87x.h"
 #include "device/Pins.h"
@@ -64,12 +65,6 @@ struct SimulationOptions {
     // The configuration word in place of the file's (--config).
     std::optional<std::uint16_t> config;
 };
-
-// "\r", "\n", "\t", "\\" and "\xNN" in `text` as the bytes they stand for (the rest as
-// UTF-8); none when an escape is not one of these.
-std::optional<QByteArray> parseUartText(const QString& text);
-// Bytes as one line: printable ASCII as it is, the rest with the escapes above.
-QString uartText(const QByteArray& bytes);
 
 class Simulation {
 public:

@@ -10,6 +10,8 @@
 #include "memory/Desensamblador.h"
 #include "memory/IntelHex.h"
 #include "memory/Verificacion.h"
+#include "practicals/GradeReport.h"
+#include "practicals/ScenarioReader.h"
 #include "tools/Console.h"
 #include "tools/I2cEepromRows.h"
 #include "tools/ProgressBar.h"
@@ -18,6 +20,7 @@
 #include "virtualboard/VirtualBoardTransport.h"
 
 #include <QDir>
+#include <QFile>
 #include <algorithm>
 #include <array>
 #include <functional>
@@ -82,6 +85,7 @@ int Tool::run(const QString& command, const QStringList& args) {
         {"disasm", 1, 1, [&] { return disasm(arg(0)); }},
         {"hex-check", 1, 2, [&] { return hexCheck(arg(0), arg(1)); }},
         {"simulate", 1, std::numeric_limits<qsizetype>::max(), [&] { return simulate(args); }},
+        {"grade", 2, std::numeric_limits<qsizetype>::max(), [&] { return grade(args); }},
         {"monitor", 0, 3, [&] { return monitor(args); }},
         {"send", 1, 4, [&] { return send(args); }},
     };
@@ -374,6 +378,67 @@ int Tool::simulate(const QStringList& args) {
     simulation.run();
     simulation.print();
     return simulation.writeVcd() ? kSuccess : kFailure;
+}
+
+int Tool::grade(const QStringList& args) {
+    QString junitPath, csvPath;
+    QStringList paths;
+    int jobs = 0;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& arg = args[i];
+        const QString option = arg.section(QLatin1Char('='), 0, 0);
+        const auto value = [&] {
+            if (arg.contains(QLatin1Char('='))) return arg.section(QLatin1Char('='), 1);
+            if (++i == args.size())
+                throw UsageError{QStringLiteral("falta el valor de %1").arg(option)};
+            return args[i];
+        };
+        if (option == QLatin1String("--junit")) {
+            junitPath = value();
+        } else if (option == QLatin1String("--csv")) {
+            csvPath = value();
+        } else if (option == QLatin1String("--jobs")) {
+            bool ok = false;
+            jobs = value().toInt(&ok);
+            if (!ok || jobs < 1 || jobs > 256)
+                throw UsageError{QStringLiteral("--jobs necesita un número de 1 a 256")};
+        } else if (arg.startsWith(QLatin1Char('-')) && arg.size() > 1) {
+            throw UsageError{QStringLiteral("opción desconocida: %1").arg(arg)};
+        } else {
+            paths << arg;
+        }
+    }
+    if (paths.size() < 2)
+        throw UsageError{QStringLiteral("número de argumentos incorrecto para grade")};
+    QString error;
+    const std::optional<practicals::Scenario> scenario =
+        practicals::ScenarioReader::readFile(paths.takeFirst(), &error);
+    // A scenario that cannot be read is a misuse: nothing is graded.
+    if (!scenario) {
+        printErr(error);
+        return kMisuse;
+    }
+    const std::vector<practicals::ProgramGrade> grades =
+        practicals::gradePrograms(*scenario, paths, jobs);
+    for (const practicals::ProgramGrade& g : grades)
+        printOut(practicals::programReport(*scenario, g));
+    printOut(practicals::classSummary(*scenario, grades).chopped(1));
+    bool written = true;
+    const auto write = [&](const QString& path, const QByteArray& bytes) {
+        if (path.isEmpty()) return;
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) < 0 ||
+            !file.flush()) {
+            printErr(
+                QStringLiteral("Error: no se puede escribir %1: %2").arg(path, file.errorString()));
+            written = false;
+        }
+    };
+    write(junitPath, practicals::junitXml(*scenario, grades));
+    write(csvPath, practicals::csv(*scenario, grades));
+    const bool allPassed = std::all_of(
+        grades.begin(), grades.end(), [](const practicals::ProgramGrade& g) { return g.passed(); });
+    return written && allPassed ? kSuccess : kFailure;
 }
 
 } // namespace vireo::ctl

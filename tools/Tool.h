@@ -49,6 +49,7 @@ private:
     int disasm(const QString& path);
     int hexCheck(const QString& path, const QString& output);
     int simulate(const QStringList& args);
+    int grade(const QStringList& args);
     int monitor(const QStringList& args);
     int send(const QStringList& args);
 
