@@ -86,6 +86,8 @@ void Configuracion::LeerPuertos(const QString& archivo) {
     DispositivoPuerto[0] = ajustes.value(QStringLiteral("puertos/com1")).toString();
     DispositivoPuerto[1] = ajustes.value(QStringLiteral("puertos/com2")).toString();
     PlacaVirtual = ajustes.value(QStringLiteral("puertos/placa_virtual"), false).toBool();
+    PicPlaca = ajustes.value(QStringLiteral("placa/pic"), QString::fromLatin1(kPicPredeterminado))
+                   .toString();
 }
 
 bool Configuracion::GuardarPuertos(const QString& archivo) const {
@@ -93,6 +95,7 @@ bool Configuracion::GuardarPuertos(const QString& archivo) const {
     ajustes.setValue(QStringLiteral("puertos/com1"), DispositivoPuerto[0]);
     ajustes.setValue(QStringLiteral("puertos/com2"), DispositivoPuerto[1]);
     ajustes.setValue(QStringLiteral("puertos/placa_virtual"), PlacaVirtual);
+    ajustes.setValue(QStringLiteral("placa/pic"), PicPlaca);
     ajustes.sync();
     return ajustes.status() == QSettings::NoError;
 }

@@ -17,6 +17,10 @@ struct Configuracion {
     // virtual board is the port in use instead of PuertoActual.
     QString DispositivoPuerto[2];
     bool PlacaVirtual = false;
+    // The chip in the board's socket, the virtual board's and the real one's, as its name says
+    // it ("PIC16F877A"); whoever runs a program makes it a part of the family.
+    QString PicPlaca = QString::fromLatin1(kPicPredeterminado);
+    static constexpr const char* kPicPredeterminado = "PIC16F877";
 
     Configuracion();
 
@@ -30,7 +34,8 @@ struct Configuracion {
     QString DispositivoAsignado(int puerto) const;
     // Where the port choices are kept: puertos.conf in the user's settings directory.
     static QString ArchivoPuertosPredeterminado();
-    // Reads the port choices; a missing file leaves none assigned and the virtual board off.
+    // Reads the port choices; a missing file leaves none assigned, the virtual board off and
+    // the default chip in the socket.
     void LeerPuertos(const QString& archivo);
     // Writes them; false when it could not.
     bool GuardarPuertos(const QString& archivo) const;

@@ -57,4 +57,11 @@ inline const QString kLineaPerdida = QStringLiteral(
 inline const QString kAjustesLinea =
     QStringLiteral("38400 baudios, 8 bits, sin paridad, 1 bit de parada (8N1)");
 
+// A program built for one part of the family, loaded for a board that carries another.
+inline QString TextoPicDistinto(const QString& picPrograma, const QString& picPlaca) {
+    return QStringLiteral("El programa está hecho para el %1 y la placa lleva un %2: se ejecuta "
+                          "en el de la placa.")
+        .arg(picPrograma, picPlaca);
+}
+
 } // namespace vireo::mensajes

@@ -1,5 +1,6 @@
 #include "debugger/Debugger.h"
 
+#include "debugger/PartRegisters.h"
 #include "device/RegisterNames.h"
 #include "memory/ArchivoCod.h"
 
@@ -569,7 +570,8 @@ void Debugger::syncMarks() {
     }
     if (!silenced_[std::size_t(DiagnosticKind::UnimplementedRegister)])
         for (int a = 0; a < Pic16F87x::kRegisterFileSize; ++a)
-            if (!implementedRegister(a)) marks[std::size_t(canonicalRegister(a))] |= kWrite;
+            if (!implementedOnPart(pic_.part(), a))
+                marks[std::size_t(canonicalRegister(a))] |= kWrite;
     if (!silenced_[std::size_t(DiagnosticKind::EepromUnlock)]) {
         marks[EECON1] |= kWrite;
         marks[EECON2] |= kWrite;
@@ -633,7 +635,8 @@ bool Debugger::registerWritten(unsigned canonical, std::uint8_t value) {
     const bool movwf = (word & 0x3F80) == 0x0080;
     const int c = int(canonical);
     bool stop = false;
-    if (!implementedRegister(c)) stop = noteNow(DiagnosticKind::UnimplementedRegister, at);
+    if (!implementedOnPart(pic_.part(), c))
+        stop = noteNow(DiagnosticKind::UnimplementedRegister, at);
     if (c == EECON2) {
         if (movwf && value == 0x55)
             engine_.eecon2 = 1;

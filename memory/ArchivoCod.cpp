@@ -17,6 +17,8 @@ constexpr int kDirTablaNombres = 430;
 constexpr int kDirTablaLineas = 434;
 constexpr int kDirMapa = 443;
 constexpr int kDirTablaSimbolos = 462;
+constexpr int kDirProcesador = 453;
+constexpr int kLargoProcesador = 8;
 constexpr int kBloquesCodigo = 128;
 constexpr int kLargoNombreFuente = 64;
 constexpr int kLineasPorBloque = 84;
@@ -68,6 +70,7 @@ private:
 
 void ArchivoCod::Vaciar() {
     ruta_.clear();
+    procesador_.clear();
     fuentes_.clear();
     palabras_.assign(kPalabras, 0x3FFF);
     usadas_.assign(kPalabras, false);
@@ -100,6 +103,9 @@ ArchivoCod::Lectura ArchivoCod::Leer(const QString& ruta) {
         if (datos.size() < kBloque || datos.size() % kBloque != 0)
             throw Dano{QStringLiteral("no está hecho de bloques de 512 bytes")};
         const Bloques b(datos);
+        // A name that does not fit its place is no name: the rest of the file still serves.
+        if (b.Byte(0, kDirProcesador) <= kLargoProcesador)
+            procesador_ = b.Cadena(0, kDirProcesador, kLargoProcesador).trimmed();
 
         for (int i = 0; i < kBloquesCodigo; ++i) {
             const int bloque = b.L16(0, 2 * i);

@@ -5,10 +5,11 @@
 //
 // The file is a row of 512-byte blocks. Block 0 is the directory: at 0 the block numbers of the
 // code image (256 words each, 16-bit little-endian), then the start and end blocks of each
-// table. The file-name table holds 64-byte Pascal strings; the line table 84 entries of six
-// bytes (file, flags, source line, address); the long symbol table entries of name length,
-// name, type (16-bit little-endian) and value (32-bit big-endian); the memory map byte-address
-// ranges of the words used. Whatever the file holds, reading it never goes past its end.
+// table, and at 453 the processor as a Pascal string ("16f877a"). The file-name table holds 64-byte
+// Pascal strings; the line table 84 entries of six bytes (file, flags, source line, address); the
+// long symbol table entries of name length, name, type (16-bit little-endian) and value (32-bit
+// big-endian); the memory map byte-address ranges of the words used. Whatever the file holds,
+// reading it never goes past its end.
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,9 @@ public:
     // One plain line for the user, naming the file: why the last Leer failed.
     const QString& Error() const { return error_; }
     const QString& Ruta() const { return ruta_; }
+    // The processor the program was assembled for, as gpasm names it ("16f877a"); empty when
+    // the file does not say.
+    const QString& Procesador() const { return procesador_; }
     bool Vacio() const { return ruta_.isEmpty(); }
 
     // Source names as gpasm wrote them, and as this machine finds them (a relative name taken
@@ -88,6 +92,7 @@ private:
 
     QString ruta_;
     QString error_;
+    QString procesador_;
     QStringList fuentes_;
     std::vector<std::uint16_t> palabras_;
     std::vector<bool> usadas_;

@@ -116,7 +116,50 @@ std::vector<sim::Pin> parseVcdPins(const QString& text) {
     return pins;
 }
 
+sim::PicModel parsePic(const QString& text) {
+    if (const std::optional<sim::PicModel> model = sim::findPicPart(text)) return *model;
+    throw UsageError{QStringLiteral("--pic necesita uno de estos PIC: %1: %2")
+                         .arg(sim::picPartNames().join(QStringLiteral(", ")), text)};
+}
+
 } // namespace
+
+QString programPartName(const QString& processor) {
+    if (processor.isEmpty()) return {};
+    if (const std::optional<sim::PicModel> model = sim::findPicPart(processor))
+        return sim::picPart(*model).displayName();
+    // A part of another family, as its data sheet names it.
+    QString name = processor.toUpper();
+    if (name.startsWith(QLatin1String("PIC"))) return name;
+    if (name.startsWith(QLatin1Char('P'))) name.remove(0, 1);
+    return QStringLiteral("PIC") + name;
+}
+
+QString SimulatedPart::mismatch() const {
+    const QString board = sim::picPart(model).displayName();
+    if (programPart.isEmpty() || programPart == board) return {};
+    return QStringLiteral("Aviso: ") + mensajes::TextoPicDistinto(programPart, board);
+}
+
+SimulatedPart Simulation::choosePart(const SimulationOptions& options, const QString& boardPart) {
+    SimulatedPart part;
+    QString codPath = options.codPath;
+    if (codPath.isEmpty()) {
+        // gpasm's .cod beside the HEX, by the same name.
+        const qsizetype dot = options.hexPath.lastIndexOf(QLatin1Char('.'));
+        const qsizetype slash = options.hexPath.lastIndexOf(QLatin1Char('/'));
+        codPath =
+            (dot > slash ? options.hexPath.left(dot) : options.hexPath) + QStringLiteral(".cod");
+    }
+    ArchivoCod cod;
+    if (cod.Leer(codPath) == ArchivoCod::Lectura::Leido)
+        part.programPart = programPartName(cod.Procesador());
+    const std::optional<sim::PicModel> ofProgram = sim::findPicPart(cod.Procesador());
+    part.model = options.pic ? *options.pic
+                 : ofProgram ? *ofProgram
+                             : sim::findPicPart(boardPart).value_or(sim::PicModel::F877);
+    return part;
+}
 
 SimulationOptions Simulation::parseOptions(const QStringList& args) {
     SimulationOptions options;
@@ -157,6 +200,8 @@ SimulationOptions Simulation::parseOptions(const QStringList& args) {
             options.uartInput += *bytes;
         } else if (arg == QLatin1String("--uart")) {
             options.printUart = true;
+        } else if (option == QLatin1String("--pic")) {
+            options.pic = parsePic(value());
         } else if (option == QLatin1String("--config")) {
             options.config = std::uint16_t(parseHex(value(), 0x3FFF, QStringLiteral("--config")));
         } else if (arg == QLatin1String("--pins")) {
@@ -256,8 +301,8 @@ bool Simulation::loadSymbols(const ProgramaPic& program) {
     return true;
 }
 
-Simulation::Simulation(SimulationOptions options)
-    : options_(std::move(options)), pic_(virtualBoardOptionsFromEnvironment().clockHz) {}
+Simulation::Simulation(SimulationOptions options, sim::PicModel model)
+    : options_(std::move(options)), pic_(model, virtualBoardOptionsFromEnvironment().clockHz) {}
 
 Simulation::~Simulation() {
     for (sim::PinDevice* part : std::initializer_list<sim::PinDevice*>{
@@ -268,12 +313,12 @@ Simulation::~Simulation() {
 void Simulation::setUp(const ProgramaPic& program) {
     // A fresh PIC with the file's words and EEPROM data; the rest erased.
     bool resetVector = false;
-    for (int w = 0; w < sim::Pic16F87x::kProgramWords; ++w) {
+    for (int w = 0; w < pic_.part().programWords; ++w) {
         const int word = program.palabras[std::size_t(w)];
         pic_.setProgramWord(w, std::uint16_t(word < 0 ? 0x3FFF : word));
         if (word >= 0 && w < kPrimeraPalabraUsuario) resetVector = true;
     }
-    for (int a = 0; a < sim::Pic16F87x::kEepromSize; ++a) {
+    for (int a = 0; a < pic_.part().eepromBytes; ++a) {
         const int value = program.eeprom[std::size_t(a)];
         pic_.setEeprom(a, std::uint8_t(value < 0 ? 0xFF : value));
     }
@@ -435,11 +480,12 @@ void Simulation::print() const {
         registers[std::size_t(a)] = pic_.readRegister(a);
     printRows(registers.data(), sim::Pic16F87x::kRegisterFileSize);
     if (options_.printEeprom) {
+        // As much as the part has: 128 bytes on the small ones.
         std::array<std::uint8_t, sim::Pic16F87x::kEepromSize> eeprom{};
-        for (int a = 0; a < sim::Pic16F87x::kEepromSize; ++a)
+        for (int a = 0; a < pic_.part().eepromBytes; ++a)
             eeprom[std::size_t(a)] = pic_.eeprom(a);
         printOut(QString());
-        printRows(eeprom.data(), sim::Pic16F87x::kEepromSize);
+        printRows(eeprom.data(), pic_.part().eepromBytes);
     }
     if (options_.printPins) {
         printOut(QString());

@@ -1,5 +1,5 @@
 #pragma once
-// `vireoctl simulate`: a program run on a fresh PIC16F877 for a number of cycles, then its
+// `vireoctl simulate`: a program run on a fresh PIC of the family for a number of cycles, then its
 // state printed. Three steps, each its own function, so that an option touches only the ones it
 // needs: the options read from the command line, the PIC set up from them and the program, and
 // the blocks printed after the run.
@@ -64,14 +64,32 @@ struct SimulationOptions {
     std::vector<sim::Pin> vcdPins;
     // The configuration word in place of the file's (--config).
     std::optional<std::uint16_t> config;
+    // The part the program runs on (--pic), over the .cod's and the board's.
+    std::optional<sim::PicModel> pic;
 };
+
+// The part a simulation runs on and the one the program was built for, by its .cod.
+struct SimulatedPart {
+    sim::PicModel model = sim::PicModel::F877;
+    // As the .cod names it, "PIC16F877A"; empty when no .cod says.
+    QString programPart;
+    // Why the program and the part differ, in one plain line; empty when they do not.
+    QString mismatch() const;
+};
+
+// The program's own part ("PIC16F877A") from gpasm's name for it ("16f877a", "p16F874"):
+// empty for an empty name.
+QString programPartName(const QString& processor);
 
 class Simulation {
 public:
     // Throws UsageError for arguments it cannot take.
     static SimulationOptions parseOptions(const QStringList& args);
+    // --pic's part, else the part of the .cod given or found beside the HEX, else the board's
+    // (its setting's name; the default part for a name that is none).
+    static SimulatedPart choosePart(const SimulationOptions& options, const QString& boardPart);
 
-    explicit Simulation(SimulationOptions options);
+    Simulation(SimulationOptions options, sim::PicModel model);
     ~Simulation();
     Simulation(const Simulation&) = delete;
     Simulation& operator=(const Simulation&) = delete;

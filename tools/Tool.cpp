@@ -366,7 +366,10 @@ int Tool::hexCheck(const QString& path, const QString& output) {
 }
 
 int Tool::simulate(const QStringList& args) {
-    Simulation simulation(Simulation::parseOptions(args));
+    SimulationOptions options = Simulation::parseOptions(args);
+    const SimulatedPart part = Simulation::choosePart(options, ports_.PicPlaca);
+    if (const QString mismatch = part.mismatch(); !mismatch.isEmpty()) printErr(mismatch);
+    Simulation simulation(std::move(options), part.model);
     // The whole device's program, the reset vector, configuration and EEPROM data included.
     auto program = std::make_unique<ProgramaPic>();
     if (!CargarProgramaPic(*program, simulation.options().hexPath, avisos_)) {

@@ -17,9 +17,11 @@ constexpr std::uint8_t kCardFailure = 0;
 // The state file: magic, version, then program memory (8192 words), EEPROM, card (words low
 // byte first); from version 2 on, whether the program runs and where it started, the driver's
 // record and the PIC's state, each behind its length; from version 3 on, the 24LC256's bytes
-// behind theirs. A SHA-256 of everything before it ends it. EscritorEstado writes the frame.
+// behind theirs; from version 4 on, the part in the socket (a PicModel). A SHA-256 of everything
+// before it ends it. EscritorEstado writes the frame.
 constexpr char kStateMagic[] = "VIREO-VB";
-constexpr std::uint8_t kStateVersion = 3;
+constexpr std::uint8_t kStateVersion = 4;
+constexpr std::uint8_t kWithoutPartVersion = 3;
 constexpr std::uint8_t kWithoutI2cEepromVersion = 2;
 constexpr std::uint8_t kNonVolatileOnlyVersion = 1;
 
@@ -73,30 +75,50 @@ bool parseVirtualBoardFaults(const QString& text, VirtualBoardFaults& faults, QS
 }
 
 VirtualBoard::VirtualBoard() {
-    for (int a = 0; a < kProgramWords; ++a)
-        pic_.setProgramWord(a, kErasedWord);
-    for (int a = 0; a < kEepromSize; ++a)
-        pic_.setEeprom(a, 0xFF);
     card_.fill(kErasedWord);
+    insertChip(sim::PicModel::F877);
+}
+
+void VirtualBoard::insertChip(sim::PicModel model) {
+    const std::uint32_t hz = pic_ ? pic_->clockHz() : sim::Pic16F87x::kDefaultClockHz;
+    const ConexionesPlaca wiring = parts_ ? parts_->conexiones() : ConexionesPlaca{};
+    // Those that hold on to the old chip go first.
+    parts_.reset();
+    line_.reset();
+    pic_ = std::make_unique<sim::Pic16F87x>(model, hz);
+    line_ = std::make_unique<sim::SerialLine>(*pic_);
+    for (int a = 0; a < pic_->part().programWords; ++a)
+        pic_->setProgramWord(a, kErasedWord);
+    for (int a = 0; a < pic_->part().eepromBytes; ++a)
+        pic_->setEeprom(a, 0xFF);
     // The board's pull-ups on the I2C lines (RC3 SCL, RC4 SDA).
-    pic_.pinBus().setPullUps(int(sim::Port::C), 0x18);
-    parts_ = std::make_unique<PartesPlaca>(pic_, i2cEeprom_, ConexionesPlaca{});
-    pic_.powerOnReset();
+    pic_->pinBus().setPullUps(int(sim::Port::C), 0x18);
+    parts_ = std::make_unique<PartesPlaca>(*pic_, i2cEeprom_, wiring);
+    pic_->powerOnReset();
     setUpMonitor();
 }
 
+void VirtualBoard::setPart(sim::PicModel model) {
+    if (model == pic_->part().model) return;
+    insertChip(model);
+    state_ = State::Idle;
+    startAddress_ = -1;
+    programInput_.clear();
+    nvChanged_ = true;
+}
+
 void VirtualBoard::setClockHz(std::uint32_t hz) {
-    if (hz == pic_.clockHz()) return; // the parts already keep this time
-    pic_.setClockHz(hz);
+    if (hz == pic_->clockHz()) return; // the parts already keep this time
+    pic_->setClockHz(hz);
     i2cEeprom_.setClockHz(hz);
     const ConexionesPlaca wiring = parts_->conexiones();
     parts_.reset();
-    parts_ = std::make_unique<PartesPlaca>(pic_, i2cEeprom_, wiring);
+    parts_ = std::make_unique<PartesPlaca>(*pic_, i2cEeprom_, wiring);
 }
 
 void VirtualBoard::setUpMonitor() {
     for (const RegisterValue& r : kMonitorSetUp)
-        pic_.writeRegister(r.address, r.value);
+        pic_->writeRegister(r.address, r.value);
 }
 
 QByteArray VirtualBoard::takeOutput() {
@@ -147,7 +169,7 @@ void VirtualBoard::setRts(bool high) {
         silenced_ = false;
         // A PIC held in reset receives nothing more.
         programInput_.clear();
-        line_.dropPending();
+        line_->dropPending();
     } else if (state_ == State::InReset) {
         restartMonitor();
     }
@@ -156,7 +178,7 @@ void VirtualBoard::setRts(bool high) {
 void VirtualBoard::restartMonitor() {
     // The special function registers go to their reset values; general purpose RAM keeps what
     // the program or the PC left in it.
-    pic_.reset();
+    pic_->reset();
     setUpMonitor();
     for (std::uint8_t& k : handshake_) {
         // xorshift32: bytes of the monitor's own that change from one start to the next
@@ -273,15 +295,15 @@ void VirtualBoard::execute() {
     const auto arg = [this](int i) { return std::uint8_t(arguments_[i]); };
     switch (command_) {
     case 'I':
-        sendData(pic_.readRegister(((arg(0) << 8) | arg(1)) & 0x1FF));
+        sendData(pic_->readRegister(((arg(0) << 8) | arg(1)) & 0x1FF));
         sendTerminator(kAck);
         break;
     case 'B':
-        pic_.writeRegister(((arg(0) << 8) | arg(1)) & 0x1FF, arg(2));
+        pic_->writeRegister(((arg(0) << 8) | arg(1)) & 0x1FF, arg(2));
         sendTerminator(kAck);
         break;
     case 'J':
-        sendData(pic_.eeprom(arg(0)));
+        sendData(pic_->eeprom(arg(0)));
         sendTerminator(kAck);
         break;
     case 'A':
@@ -304,15 +326,15 @@ void VirtualBoard::dump(std::uint8_t letter) {
     send(faults_.wrongEcho ? std::uint8_t(letter ^ 1) : letter);
     faults_.wrongEcho = false;
     if (letter == 'D') {
-        sendData(pic_.w());
+        sendData(pic_->w());
         for (int a = 0; a < kRegisterFileSize; ++a)
-            sendData(pic_.readRegister(a));
+            sendData(pic_->readRegister(a));
     } else if (letter == 'E') {
         for (int a = 0; a < kEepromSize; ++a)
-            sendData(pic_.eeprom(a));
+            sendData(pic_->eeprom(a));
     } else {
         for (int a = kUserFirst; a <= kUserLast; ++a) {
-            const std::uint16_t word = pic_.programWord(a);
+            const std::uint16_t word = pic_->programWord(a);
             sendData(std::uint8_t(word & 0xFF));
             sendData(std::uint8_t(word >> 8));
         }
@@ -358,9 +380,9 @@ void VirtualBoard::cardCopy(std::uint8_t letter) {
     }
     for (int i = 0; i < kCardWords; ++i) {
         if (letter == 'L')
-            card_[i] = pic_.programWord(kUserFirst + i);
+            card_[i] = pic_->programWord(kUserFirst + i);
         else
-            pic_.setProgramWord(kUserFirst + i, card_[i]);
+            pic_->setProgramWord(kUserFirst + i, card_[i]);
     }
     nvChanged_ = true;
     sendTerminator(kAck);
@@ -369,20 +391,20 @@ void VirtualBoard::cardCopy(std::uint8_t letter) {
 void VirtualBoard::startProgram(int address) {
     // The monitor jumps to the program and leaves every register as it is.
     startAddress_ = address;
-    pic_.setPc(std::uint16_t(address));
+    pic_->setPc(std::uint16_t(address));
     state_ = State::Running;
     // What the monitor's USART had begun is not the program's.
-    line_.takeReceived(pic_.cycles());
-    line_.clearFramingErrors();
+    line_->takeReceived(pic_->cycles());
+    line_->clearFramingErrors();
 }
 
 std::uint64_t VirtualBoard::runProgram(std::uint64_t cycles) {
     if (state_ != State::Running || cycles == 0) return 0;
     const QByteArray input = takeProgramInput();
-    if (!input.isEmpty()) line_.send(input, pic_.cycles());
-    const std::uint64_t ran = pic_.run(cycles);
-    if (pic_.takeEepromWritten()) nvChanged_ = true;
-    for (char c : line_.takeReceived(pic_.cycles()))
+    if (!input.isEmpty()) line_->send(input, pic_->cycles());
+    const std::uint64_t ran = pic_->run(cycles);
+    if (pic_->takeEepromWritten()) nvChanged_ = true;
+    for (char c : line_->takeReceived(pic_->cycles()))
         programSend(std::uint8_t(c));
     if (i2cEeprom_.takeWritten()) nvChanged_ = true;
     return ran;
@@ -390,25 +412,27 @@ std::uint64_t VirtualBoard::runProgram(std::uint64_t cycles) {
 
 QByteArray VirtualBoard::saveState(const QByteArray& driverRecord) const {
     EscritorEstado out(kStateMagic, kStateVersion);
+    // Always the whole family's sizes: what a smaller part lacks, erased.
     for (int a = 0; a < kProgramWords; ++a)
-        out.u16(pic_.programWord(a));
+        out.u16(a < part().programWords ? pic_->programWord(a) : kErasedWord);
     for (int a = 0; a < kEepromSize; ++a)
-        out.u8(pic_.eeprom(a));
+        out.u8(a < part().eepromBytes ? pic_->eeprom(a) : 0xFF);
     for (std::uint16_t word : card_)
         out.u16(word);
     out.u8(state_ == State::Running ? 1 : 0);
     out.u16(std::uint16_t(std::max(startAddress_, 0)));
     out.bloque(driverRecord);
-    out.bloque(pic_.saveState());
+    out.bloque(pic_->saveState());
     out.bloque(i2cEeprom_.contents());
+    out.u8(std::uint8_t(part().model));
     return out.terminar();
 }
 
 bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
     LectorEstado in(data, kStateMagic);
     const std::uint8_t version = in.version();
-    if (version != kStateVersion && version != kWithoutI2cEepromVersion &&
-        version != kNonVolatileOnlyVersion)
+    if (version != kStateVersion && version != kWithoutPartVersion &&
+        version != kWithoutI2cEepromVersion && version != kNonVolatileOnlyVersion)
         return false;
     std::array<std::uint16_t, kProgramWords> program{};
     for (auto& word : program)
@@ -433,23 +457,31 @@ bool VirtualBoard::loadState(const QByteArray& data, QByteArray* driverRecord) {
         record = in.bloque();
         picState = in.bloque();
     }
-    if (version == kStateVersion) i2c = in.bloque();
+    if (version >= kWithoutPartVersion) i2c = in.bloque();
+    // Before the part was kept the board carried a PIC16F877.
+    sim::PicModel model = sim::PicModel::F877;
+    if (version == kStateVersion) {
+        const std::uint8_t m = in.u8();
+        if (m >= sim::picParts().size()) return false;
+        model = sim::PicModel(m);
+    }
     if (!in.completo() || i2c.size() != sim::Eeprom24lc256::kSize) return false;
+    if (model != part().model) insertChip(model);
 
     // The PIC checks its own part last, and takes it only when it is whole. One it cannot take
     // (saved by an earlier Vireo, before the PIC grew a peripheral) costs the registers and a
     // running program only: what the board keeps without power is whole, as the file's digest
     // says, and kept.
-    if (version == kNonVolatileOnlyVersion || !pic_.loadState(picState)) {
-        pic_.powerOnReset();
+    if (version == kNonVolatileOnlyVersion || !pic_->loadState(picState)) {
+        pic_->powerOnReset();
         setUpMonitor();
         running = false;
         record.clear();
     }
-    for (int a = 0; a < kProgramWords; ++a)
-        pic_.setProgramWord(a, program[std::size_t(a)]);
-    for (int a = 0; a < kEepromSize; ++a)
-        pic_.setEeprom(a, eeprom[std::size_t(a)]);
+    for (int a = 0; a < part().programWords; ++a)
+        pic_->setProgramWord(a, program[std::size_t(a)]);
+    for (int a = 0; a < part().eepromBytes; ++a)
+        pic_->setEeprom(a, eeprom[std::size_t(a)]);
     card_ = card;
     i2cEeprom_.erase();
     i2cEeprom_.setContents(i2c);

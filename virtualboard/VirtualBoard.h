@@ -83,30 +83,30 @@ public:
     // (RTS) ends it: the monitor has the line again.
     QByteArray takeProgramInput();
     void programSend(std::uint8_t b);
-    sim::SerialLine& line() { return line_; }
+    sim::SerialLine& line() { return *line_; }
     // The bytes the PC received from the running program with a framing error since it
     // started: what a program at another baud rate gives.
-    int lineFramingErrors() const { return line_.framingErrors(); }
+    int lineFramingErrors() const { return line_->framingErrors(); }
 
     // The PIC on the board: its program memory, EEPROM, register file and W are the board's.
-    sim::Pic16F87x& pic() { return pic_; }
-    const sim::Pic16F87x& pic() const { return pic_; }
+    sim::Pic16F87x& pic() { return *pic_; }
+    const sim::Pic16F87x& pic() const { return *pic_; }
 
-    std::uint16_t programWord(int address) const { return pic_.programWord(address); }
+    std::uint16_t programWord(int address) const { return pic_->programWord(address); }
     void setProgramWord(int address, std::uint16_t word) {
-        pic_.setProgramWord(address, word & 0x3FFF);
+        pic_->setProgramWord(address, word & 0x3FFF);
         nvChanged_ = true;
     }
-    std::uint8_t eeprom(int address) const { return pic_.eeprom(address); }
+    std::uint8_t eeprom(int address) const { return pic_->eeprom(address); }
     void setEeprom(int address, std::uint8_t value) {
-        pic_.setEeprom(address, value);
+        pic_->setEeprom(address, value);
         nvChanged_ = true;
     }
     // The register file as the monitor reads and writes it ('D', 'I', 'B').
-    std::uint8_t registerByte(int address) const { return pic_.readRegister(address); }
-    void setRegisterByte(int address, std::uint8_t value) { pic_.writeRegister(address, value); }
-    std::uint8_t w() const { return pic_.w(); }
-    void setW(std::uint8_t value) { pic_.setW(value); }
+    std::uint8_t registerByte(int address) const { return pic_->readRegister(address); }
+    void setRegisterByte(int address, std::uint8_t value) { pic_->writeRegister(address, value); }
+    std::uint8_t w() const { return pic_->w(); }
+    void setW(std::uint8_t value) { pic_->setW(value); }
     std::uint16_t cardWord(int index) const { return card_[index]; }
     // The classroom board's 24LC256, kept with the board as its EEPROM is; one of its parts.
     sim::Eeprom24lc256& i2cEeprom() { return i2cEeprom_; }
@@ -117,6 +117,10 @@ public:
     void wireParts(const ConexionesPlaca& wiring) { parts_->Conectar(wiring); }
     // The oscillator's frequency; the parts are made anew for it.
     void setClockHz(std::uint32_t hz);
+    // The chip in the socket. Another part is a new chip, powered on: erased, with the monitor
+    // started; the card, the 24LC256 and the parts' wiring stay.
+    const sim::PicPart& part() const { return pic_->part(); }
+    void setPart(sim::PicModel model);
     // The two check bytes of the last program write, as received.
     std::array<std::uint8_t, 2> checkBytes() const { return checkBytes_; }
     // Where the user program was last started ('G' starts at the user area's first word).
@@ -128,13 +132,14 @@ public:
     bool nonVolatileChanged() const { return nvChanged_; }
     void clearNonVolatileChanged() { nvChanged_ = false; }
 
-    // Everything a powered board keeps: program memory, EEPROM, 24LC256 and card, the PIC's
+    // Everything a powered board keeps: the part in its socket, program memory, EEPROM, 24LC256
+    // and card, the PIC's
     // registers and W, and whether the user's program runs. `driverRecord` is kept with it unread:
     // what the board's holder needs to resume a running program (its time). A digest shows damage.
     QByteArray saveState(const QByteArray& driverRecord = {}) const;
     // False, and nothing changed, when the data are not an intact state of this format or an
-    // earlier one: without the 24LC256 (it is then all FF), or with program memory, EEPROM and
-    // card only (the registers start anew too).
+    // earlier one: without the part (a PIC16F877), without the 24LC256 (it is then all FF), or
+    // with program memory, EEPROM and card only (the registers start anew too).
     bool loadState(const QByteArray& data, QByteArray* driverRecord = nullptr);
 
 private:
@@ -157,6 +162,8 @@ private:
     void cardCopy(std::uint8_t letter);
     void restartMonitor();
     void setUpMonitor();
+    // A new chip of a part in the socket, with the clock, the wiring and the 24LC256 kept.
+    void insertChip(sim::PicModel model);
     void startProgram(int address);
 
     void send(std::uint8_t b);
@@ -165,8 +172,9 @@ private:
     // The byte that ends a reply (acknowledge or status), where a stray byte may be injected.
     void sendTerminator(std::uint8_t b);
 
-    sim::Pic16F87x pic_;
-    sim::SerialLine line_{pic_}; // after the PIC: it holds on to it
+    // Made anew when the socket takes another part; the line and the parts hold on to it.
+    std::unique_ptr<sim::Pic16F87x> pic_;
+    std::unique_ptr<sim::SerialLine> line_;
     sim::Eeprom24lc256 i2cEeprom_{sim::Pic16F87x::kDefaultClockHz};
     std::unique_ptr<PartesPlaca> parts_; // on the pins of the PIC, with its 24LC256
     std::array<std::uint16_t, kCardWords> card_{};

@@ -1,5 +1,7 @@
 #include "virtualboard/VirtualBoardTransport.h"
 
+#include "base/Configuracion.h"
+
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
 
@@ -68,6 +70,9 @@ VirtualBoardOptions virtualBoardOptionsFromEnvironment() {
     options.statePath = qEnvironmentVariable("VIREO_VIRTUAL_STATE");
     if (options.statePath.isEmpty()) options.statePath = defaultVirtualBoardStatePath();
     options.wiringPath = ConexionesPlaca::ArchivoPredeterminado();
+    Configuracion choices;
+    choices.LeerPuertos(Configuracion::ArchivoPuertosPredeterminado());
+    options.part = sim::findPicPart(choices.PicPlaca).value_or(sim::PicModel::F877);
     options.paced = !pacingSwitchedOff(qEnvironmentVariable("VIREO_VIRTUAL_PACING"));
     options.clockHz = std::uint32_t(numberFromEnvironment(
         "VIREO_VIRTUAL_CLOCK", 4, std::numeric_limits<std::uint32_t>::max(), options.clockHz));
@@ -126,6 +131,11 @@ bool VirtualBoardTransport::open() {
             return false;
         }
         loadState();
+        // Another part in the socket is a new chip, and the board keeps it from now on.
+        if (options_.part && *options_.part != board_.part().model) {
+            board_.setPart(*options_.part);
+            saveState();
+        }
     }
     if (!options_.wiringPath.isEmpty()) {
         // Rewired only where the user changed the wiring since: an LCD keeps its text.

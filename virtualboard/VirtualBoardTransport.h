@@ -21,6 +21,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -37,11 +38,14 @@ struct VirtualBoardOptions {
     std::uint64_t unpacedCycles = kDefaultUnpacedCycles;
     // The wiring of the board's parts (placa.conf); empty: the usual one.
     QString wiringPath = QString();
+    // The part the user put in the socket; none: the one the state file keeps.
+    std::optional<sim::PicModel> part = std::nullopt;
 };
 
 // The options the environment asks for: VIREO_VIRTUAL_STATE, VIREO_VIRTUAL_PACING,
 // VIREO_VIRTUAL_CLOCK (Hz), VIREO_VIRTUAL_CYCLES, VIREO_VIRTUAL_FAULTS (unknown faults and
-// unusable numbers are reported on stderr and ignored).
+// unusable numbers are reported on stderr and ignored); the part, from the board's setting kept
+// with the port choices.
 VirtualBoardOptions virtualBoardOptionsFromEnvironment();
 // The state file in the user's state directory.
 QString defaultVirtualBoardStatePath();

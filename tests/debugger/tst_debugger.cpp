@@ -8,8 +8,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <vector>
 
 using namespace vireo;
 using namespace vireo::sim;
@@ -267,6 +269,51 @@ private slots:
         for (std::size_t i = 1; i < h.size(); ++i)
             if (h.at(i - 1).word == 0x0BA1 && h.at(i).cycle - h.at(i - 1).cycle == 2)
                 QCOMPARE(int(h.at(i).word), 0x0008);
+    }
+
+    // A write where the running part has no register, by the part's own map: the A parts'
+    // comparator registers, the 28-pin parts' missing ports, the 4K parts' mirrored banks.
+    void unimplementedRegisterFollowsThePart_data() {
+        QTest::addColumn<int>("model");
+        QTest::addColumn<int>("address"); // written with MOVWF in its bank
+        QTest::addColumn<bool>("diagnosed");
+        const auto m = [](PicModel p) { return int(p); };
+        QTest::newRow("CMCON on a 16F877") << m(PicModel::F877) << 0x9C << true;
+        QTest::newRow("CMCON on a 16F877A") << m(PicModel::F877A) << 0x9C << false;
+        QTest::newRow("CVRCON on a 16F874A") << m(PicModel::F874A) << 0x9D << false;
+        QTest::newRow("CVRCON on a 16F874") << m(PicModel::F874) << 0x9D << true;
+        QTest::newRow("PORTD on a 16F877") << m(PicModel::F877) << 0x08 << false;
+        QTest::newRow("PORTD on a 16F876") << m(PicModel::F876) << 0x08 << true;
+        QTest::newRow("TRISE on a 16F873A") << m(PicModel::F873A) << 0x89 << true;
+        QTest::newRow("bank 2 reaching bank 0 on a 16F874") << m(PicModel::F874) << 0x120 << false;
+        QTest::newRow("bank 3 reaching bank 1 on a 16F873") << m(PicModel::F873) << 0x1A0 << false;
+        QTest::newRow("bank 3's own RAM on a 16F877") << m(PicModel::F877) << 0x190 << false;
+    }
+    void unimplementedRegisterFollowsThePart() {
+        QFETCH(int, model);
+        QFETCH(int, address);
+        QFETCH(bool, diagnosed);
+        Pic16F87x pic(PicModel(model), Pic16F87x::kDefaultClockHz);
+        std::vector<std::uint16_t> words;
+        if (address & 0x80) words.push_back(0x1683);               // bsf STATUS,RP0
+        if (address & 0x100) words.push_back(0x1703);              // bsf STATUS,RP1
+        words.push_back(std::uint16_t(0x0080 | (address & 0x7F))); // movwf
+        const int end = 4 + int(words.size());
+        words.push_back(std::uint16_t(0x2800 | end)); // goto $
+        int at = 4;
+        for (std::uint16_t w : words)
+            pic.setProgramWord(at++, w);
+        pic.powerOnReset();
+        pic.setPc(4);
+        Debugger dbg(pic);
+        dbg.begin();
+        for (int i = 0; i < int(words.size()); ++i)
+            dbg.stepInto();
+        QCOMPARE(int(pic.pc()), end);
+        const bool found = std::any_of(
+            dbg.diagnostics().begin(), dbg.diagnostics().end(),
+            [](const Diagnostic& d) { return d.kind == DiagnosticKind::UnimplementedRegister; });
+        QCOMPARE(found, diagnosed);
     }
 
     void diagnostics_data() {

@@ -2,6 +2,7 @@
 // assembles here; and the files it must refuse or call stale.
 
 #include "memory/ArchivoCod.h"
+#include "memory/ProcesadorFuente.h"
 
 #include <QtTest>
 
@@ -169,6 +170,48 @@ private slots:
         QCOMPARE(cod.Direccion(0, 24), 0x1FFF);
         QCOMPARE(cod.Direccion(0, 12), -1); // a label alone on its line
         QVERIFY(!cod.Linea(0x0FFF));
+    }
+
+    // The processor gpasm was told, by the source's directive or by -p over it, as the .cod
+    // and the source say it.
+    void procesador_data() {
+        QTest::addColumn<QString>("fuente");
+        QTest::addColumn<QStringList>("opciones");
+        QTest::addColumn<QString>("deFuente");
+        QTest::addColumn<QString>("deCod");
+        QTest::newRow("list p=") << QStringLiteral("\tlist p=16f877a, r=dec ; un comentario\n")
+                                 << QStringList() << "16f877a"
+                                 << "16f877a";
+        QTest::newRow("list con otras opciones")
+            << QStringLiteral("  LIST r=hex, P=PIC16F874\n") << QStringList() << "PIC16F874"
+            << "16f874";
+        QTest::newRow("processor") << QStringLiteral("; list p=16f877\n\tprocessor p16f876a\n")
+                                   << QStringList() << "p16f876a"
+                                   << "16f876a";
+        QTest::newRow("-p sobre la fuente")
+            << QStringLiteral("\tlist p=16f877a\n") << QStringList{"-p", "p16f873"} << "16f877a"
+            << "16f873";
+        QTest::newRow("solo -p") << QStringLiteral("\tlist r=dec\n") << QStringList{"-p", "p16f877"}
+                                 << QString() << "16f877";
+    }
+    void procesador() {
+        QFETCH(QString, fuente);
+        QFETCH(QStringList, opciones);
+        QFETCH(QString, deFuente);
+        QFETCH(QString, deCod);
+        const QString texto = fuente + QStringLiteral("\torg 0\n\tnop\n\tend\n");
+        QCOMPARE(ProcesadorDeFuente(texto), deFuente);
+        QFile f(dir_.filePath(QStringLiteral("proc.asm")));
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(texto.toLatin1());
+        f.close();
+        QFile::remove(dir_.filePath(QStringLiteral("proc.cod")));
+        Ejecutar(QStringLiteral("gpasm"), opciones + QStringList{QStringLiteral("proc.asm")},
+                 dir_.path());
+        ArchivoCod cod;
+        QCOMPARE(cod.Leer(dir_.filePath(QStringLiteral("proc.cod"))), ArchivoCod::Lectura::Leido);
+        QCOMPARE(cod.Procesador(), deCod);
+        QCOMPARE(ArchivoCod().Procesador(), QString());
     }
 
     void errores_data() {

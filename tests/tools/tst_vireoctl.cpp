@@ -117,6 +117,8 @@ private slots:
     void simulateUart();
     void simulateConfig_data();
     void simulateConfig();
+    void simulatePart_data();
+    void simulatePart();
     void programRoundTripSurvivesARestart();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
@@ -504,6 +506,83 @@ void TestVireoctl::simulateConfig() {
     QCOMPARE(lines[2 + 0x18 / 8].mid(6 + 3 * 6, 2), reading); // ADRESH
     const int status = lines[2].mid(6 + 3 * 3, 2).toInt(nullptr, 16);
     QCOMPARE(!(status & 0x10), timedOut);
+}
+
+void TestVireoctl::simulatePart_data() {
+    QTest::addColumn<QString>("processor"); // gpasm's -p; empty: no .cod beside the HEX
+    QTest::addColumn<QString>("boardPart"); // the window's setting; empty: none kept
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("eepromRows"); // 8 bytes each: 32 on 256-byte parts, 16 on the others
+    QTest::addColumn<QString>("err");
+
+    const QString mismatch = QStringLiteral("Aviso: El programa está hecho para el %1 y la placa "
+                                            "lleva un %2: se ejecuta en el de la placa.\n");
+    QTest::newRow("nothing says: the default board") << ""
+                                                     << "" << QStringList() << 32 << "";
+    QTest::newRow("the board's setting") << ""
+                                         << "PIC16F874A" << QStringList() << 16 << "";
+    QTest::newRow("the .cod beside the HEX over the board")
+        << "p16f873a"
+        << "PIC16F877" << QStringList() << 16 << "";
+    QTest::newRow("the .cod given") << "p16f874"
+                                    << "" << QStringList{"--cod", "programa.cod"} << 16 << "";
+    QTest::newRow("--pic over the .cod, said once")
+        << "p16f877a"
+        << "PIC16F874" << QStringList{"--pic", "16f874"} << 16
+        << mismatch.arg("PIC16F877A", "PIC16F874");
+    QTest::newRow("--pic with its prefix, in any case")
+        << ""
+        << "PIC16F873" << QStringList{"--pic=pIc16F877A"} << 32 << "";
+    QTest::newRow("a .cod of another family")
+        << "p16f84a"
+        << "PIC16F873" << QStringList() << 16 << mismatch.arg("PIC16F84A", "PIC16F873");
+    QTest::newRow("a setting that names no part: the default")
+        << ""
+        << "PIC18F452" << QStringList() << 32 << "";
+}
+
+// The part a program runs on: --pic, else the .cod's, else the board's setting. An A part's
+// course program (comparators off) runs with no diagnostic.
+void TestVireoctl::simulatePart() {
+    QFETCH(QString, processor);
+    QFETCH(QString, boardPart);
+    QFETCH(QStringList, options);
+    QFETCH(int, eepromRows);
+    QFETCH(QString, err);
+    if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+        QSKIP("gpasm no está instalado (scripts/setup.sh lo instala)");
+    Tool tool;
+    QFile source(tool.path("programa.asm"));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    // CMCON by its address: the 16F84A's include file does not name it.
+    source.write("\tlist r=dec\n\torg 0\n\tbsf 3,5\n\tmovlw 7\n\tmovwf 0x1C\n\tbcf 3,5\n"
+                 "\tmovlw 0x5A\n\tmovwf 0x20\n\tgoto $\n\tend\n");
+    source.close();
+    QProcess as;
+    as.setWorkingDirectory(tool.dir.path());
+    as.start(QStringLiteral("gpasm"),
+             {QStringLiteral("-p"), processor.isEmpty() ? QStringLiteral("p16f877") : processor,
+              QStringLiteral("-w"), QStringLiteral("2"), QStringLiteral("programa.asm")});
+    QVERIFY(as.waitForFinished(60000) && as.exitCode() == 0);
+    if (processor.isEmpty()) QVERIFY(QFile::remove(tool.path("programa.cod")));
+    if (!boardPart.isEmpty()) {
+        QVERIFY(QDir().mkpath(tool.path("config/Vireo")));
+        QFile conf(tool.path("config/Vireo/puertos.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        conf.write("[placa]\npic=" + boardPart.toLatin1() + '\n');
+        conf.close();
+    }
+    const Result r =
+        tool.run(QStringList{"simulate", tool.path("programa.hex"), "--cycles", "100", "--eeprom"} +
+                 options);
+    QCOMPARE(r.err, err);
+    QCOMPARE(r.exitCode, 0);
+    const QStringList lines = r.out.split(QLatin1Char('\n'));
+    QCOMPARE(lines[0], QStringLiteral("W: 5A"));
+    QCOMPARE(lines[2 + 0x20 / 8].left(8), QStringLiteral("0020: 5A"));
+    QCOMPARE(lines.size(), 2 + 64 + 1 + eepromRows + 1);
+    QCOMPARE(lines[2 + 64 + eepromRows].left(6),
+             QStringLiteral("%1: ").arg((eepromRows - 1) * 8, 4, 16, QLatin1Char('0')).toUpper());
 }
 
 void TestVireoctl::simulateNeverTouchesTheBoard() {
@@ -1177,6 +1256,12 @@ void TestVireoctl::usageErrors_data() {
         "--pin necesita PATILLA=0 o PATILLA=1 (RA0-RA5, RB0-RB7, RC0-RC7, RD0-RD7, RE0-RE2): ");
     const QString analogUse =
         QStringLiteral("--analog necesita ANx=VOLTIOS (AN0-AN7, de 0 a 5 V): ");
+    QTest::newRow("simulate, a PIC of another family")
+        << QStringList{"simulate", "a.hex", "--pic", "16F84A"}
+        << "--pic necesita uno de estos PIC: 16F873, 16F874, 16F876, 16F877, 16F873A, 16F874A, "
+           "16F876A, 16F877A: 16F84A";
+    QTest::newRow("simulate, --pic without value")
+        << QStringList{"simulate", "a.hex", "--pic"} << "falta el valor de --pic";
     QTest::newRow("simulate, configuration word beyond 14 bits")
         << QStringList{"simulate", "a.hex", "--config", "4000"}
         << "--config fuera de rango (0-3FFF): 4000";

@@ -153,6 +153,8 @@ private slots:
     void previousStateFormatKeepsItsMemories();
     void i2cEepromIsKeptWithTheBoard();
     void stateWithoutTheI2cEepromStillLoads();
+    void boardKeepsItsPart_data();
+    void boardKeepsItsPart();
     void olderPicStateKeepsTheMemories();
     void boardGoesWithItsPartsAttached();
     void partsAreWiredAsTheSettingsSay();
@@ -566,9 +568,10 @@ void TestVirtualBoard::stateWithoutTheI2cEepromStillLoads() {
     bench.exchange(bytes({'B', 0x00, 0x30, 0x99}));
     bench.board().i2cEeprom().setByte(0x0010, 0x55);
     bench.transport->close();
-    // The earlier format: version 2, without the memory's block (its length and 32 KB).
+    // The earlier format: version 2, without the memory's block (its length and 32 KB) and the
+    // part's byte after it.
     QVERIFY(rewriteState(bench.statePath(), [](QByteArray& data) {
-        constexpr int kBlock = 4 + 0x8000;
+        constexpr int kBlock = 4 + 0x8000 + 1;
         if (data.size() <= kBlock) return false;
         data.chop(kBlock);
         data[8] = 2;
@@ -580,6 +583,63 @@ void TestVirtualBoard::stateWithoutTheI2cEepromStillLoads() {
     QCOMPARE(bench.board().eeprom(0x20), 0x42);
     QCOMPARE(bench.board().registerByte(0x30), 0x99);
     QCOMPARE(bench.board().i2cEeprom().byte(0x0010), 0xFF);
+}
+
+void TestVirtualBoard::boardKeepsItsPart_data() {
+    QTest::addColumn<int>("chosen");     // the part the options ask for; -1: none
+    QTest::addColumn<bool>("olderFile"); // the state saved before the part was kept
+    QTest::addColumn<int>("expected");
+    QTest::addColumn<bool>("newChip");
+    QTest::newRow("the file's part, no choice")
+        << -1 << false << int(sim::PicModel::F874A) << false;
+    QTest::newRow("the same part chosen")
+        << int(sim::PicModel::F874A) << false << int(sim::PicModel::F874A) << false;
+    QTest::newRow("another part chosen: a new chip")
+        << int(sim::PicModel::F877A) << false << int(sim::PicModel::F877A) << true;
+    QTest::newRow("an older file: a PIC16F877") << -1 << true << int(sim::PicModel::F877) << false;
+}
+
+// The state keeps the part in the socket; putting in another is a new chip, powered on, with
+// the card and the 24LC256 as they were.
+void TestVirtualBoard::boardKeepsItsPart() {
+    QFETCH(int, chosen);
+    QFETCH(bool, olderFile);
+    QFETCH(int, expected);
+    QFETCH(bool, newChip);
+    Bench bench;
+    bench.board().setPart(sim::PicModel::F874A);
+    QCOMPARE(bench.board().part().model, sim::PicModel::F874A);
+    QCOMPARE(bench.board().programWord(0x0004), VirtualBoard::kErasedWord); // a new chip
+    bench.board().setProgramWord(0x0004, 0x0123);
+    QCOMPARE(bench.exchange("L").back(), char(6));
+    bench.exchange(bytes({'A', 0x20, 0x42}));
+    bench.exchange(bytes({'B', 0x00, 0x30, 0x99}));
+    bench.board().i2cEeprom().setByte(0x0010, 0x55);
+    bench.transport->close();
+    if (olderFile) {
+        // Version 3: the same without the part's byte at the end.
+        QVERIFY(rewriteState(bench.statePath(), [](QByteArray& data) {
+            data.chop(1);
+            data[8] = 3;
+            return true;
+        }));
+    }
+
+    bench.transport.reset();
+    VirtualBoardOptions options{bench.statePath(), false, {}};
+    if (chosen >= 0) options.part = sim::PicModel(chosen);
+    bench.transport = std::make_unique<VirtualBoardTransport>(options);
+    QVERIFY(bench.transport->open());
+    QVERIFY(!bench.transport->stateWasDamaged());
+    QCOMPARE(int(bench.board().part().model), expected);
+    QCOMPARE(bench.board().programWord(0x0004), newChip ? VirtualBoard::kErasedWord : 0x0123);
+    QCOMPARE(bench.board().eeprom(0x20), newChip ? 0xFF : 0x42);
+    QCOMPARE(bench.board().registerByte(0x30), newChip ? 0x00 : 0x99);
+    QCOMPARE(bench.board().cardWord(0), 0x0123);
+    QCOMPARE(bench.board().i2cEeprom().byte(0x0010), 0x55);
+    // The choice is kept: the next board that opens the file without one finds it.
+    bench.reopen();
+    QCOMPARE(int(bench.board().part().model), expected);
 }
 
 // A state whose PIC part an earlier Vireo wrote (before the PIC had all its peripherals): the
@@ -945,7 +1005,7 @@ void TestVirtualBoard::damagedStateStartsAFreshBoard() {
     else if (damage == QLatin1String("magic"))
         data[0] = 'X';
     else if (damage == QLatin1String("version"))
-        data[8] = 4;
+        data[8] = 5;
     else if (damage == QLatin1String("append"))
         data += "x";
     else if (damage == QLatin1String("huge"))
