@@ -69,6 +69,14 @@ const Help kHelp[] = {
      "  --vcd FICHERO          escribe las patillas en un fichero VCD\n"
      "  --vcd-pins PATILLA,... las patillas del fichero VCD (todas si no se da)\n"
      "  -h, --help             muestra esta ayuda\n"},
+    {"grade", "grade ESCENARIO.yaml PROGRAMA... [--junit FICHERO.xml] [--csv FICHERO.csv]\n\n"
+              "Ejecuta el escenario sobre cada PROGRAMA (.asm, que se ensambla con gpasm, o .hex\n"
+              "con su .cod al lado) en una placa simulada nueva y lo califica: un informe por\n"
+              "programa y el resumen de la clase. Sale con 0 si todo pasa, 1 si algo falla.\n\n"
+              "Opciones:\n"
+              "  --junit FICHERO.xml  escribe los resultados como JUnit XML\n"
+              "  --csv FICHERO.csv    escribe una fila por programa para la hoja de cálculo\n"
+              "  -h, --help           muestra esta ayuda\n"},
     {"monitor", "monitor [--seconds N] [--hex]\n\n"
                 "Muestra lo que envía el programa en ejecución por el puerto (38400 8N1) hasta\n"
                 "Ctrl+C.\n\n"

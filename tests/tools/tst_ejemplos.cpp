@@ -70,9 +70,10 @@ void TstEjemplos::initTestCase() {
          {"puertos", "pantallas", "teclado", "pwm", "serie", "memorias", "tiempo"})
         QVERIFY2(!ejemplos.filter(QRegularExpression(QStringLiteral("^%1/").arg(tema))).isEmpty(),
                  tema);
-    grade_ = Ejecutar(QStringLiteral(VIREOCTL_PATH),
-                      {QStringLiteral("grade"), QStringLiteral("--help")}, QDir::tempPath())
-                 .codigo == 0;
+    // Without the command vireoctl calls it unknown; with it, it asks for its arguments.
+    const Salida grade =
+        Ejecutar(QStringLiteral(VIREOCTL_PATH), {QStringLiteral("grade")}, QDir::tempPath());
+    grade_ = !grade.texto.contains(QStringLiteral("orden desconocida"));
 }
 
 void TstEjemplos::ejemplo_data() {
