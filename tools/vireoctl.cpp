@@ -1,5 +1,6 @@
 // vireoctl: the board commands of Vireo from the command line, on the same library.
 
+#include "tools/CommandHelp.h"
 #include "tools/Console.h"
 #include "tools/Tool.h"
 
@@ -14,6 +15,7 @@ namespace {
 const char kTextoUso[] =
     "Uso: vireoctl [--port 1|2 | --device RUTA|virtual] ORDEN [ARGUMENTOS]\n"
     "     vireoctl -h|--help | -v|--version\n"
+    "     vireoctl ORDEN -h|--help      el uso y las opciones de ORDEN\n"
     "\n"
     "  sync                           sincroniza con la placa (pulso RTS, 'R', eco, 6)\n"
     "  read-prog FICHERO.hex          lee la memoria de programa y la guarda en FICHERO.hex\n"
@@ -173,6 +175,12 @@ int ejecutar(const QStringList& argumentos) {
     QStringList posicionales = parser.positionalArguments();
     if (posicionales.isEmpty()) throw UsageError{QStringLiteral("falta la orden")};
     const QString orden = posicionales.takeFirst();
+    if (asksForHelp(orden, posicionales)) {
+        const QString uso = commandHelp(orden);
+        if (uso.isEmpty()) throw UsageError{QStringLiteral("orden desconocida: %1").arg(orden)};
+        std::fputs(uso.toUtf8().constData(), stdout);
+        return kSuccess;
+    }
     Tool tool(target);
     return tool.run(orden, posicionales);
 }

@@ -144,6 +144,8 @@ private slots:
     void helpGoesToStdout();
     void helpAndVersion_data();
     void helpAndVersion();
+    void commandHelp_data();
+    void commandHelp();
 #ifdef VIREO_PSEUDO_TERMINAL
     void progressBarOnlyOnATerminal();
 #endif
@@ -1193,6 +1195,8 @@ void TestVireoctl::usageErrors_data() {
 
     QTest::newRow("no command") << QStringList() << "falta la orden";
     QTest::newRow("unknown command") << QStringList{"flash"} << "orden desconocida: flash";
+    QTest::newRow("help of an unknown command")
+        << QStringList{"flash", "--help"} << "orden desconocida: flash";
     QTest::newRow("unknown option")
         << QStringList{"--baud", "9600", "sync"} << "opción desconocida: --baud";
     QTest::newRow("port 3") << QStringList{"--port", "3", "sync"} << "--port admite 1 o 2, no 3";
@@ -1338,6 +1342,74 @@ void TestVireoctl::helpAndVersion() {
         QVERIFY2(r.out.startsWith(QStringLiteral("Uso: vireoctl ")), qPrintable(r.out));
     else
         QCOMPARE(r.out, out);
+}
+
+void TestVireoctl::commandHelp_data() {
+    QTest::addColumn<QStringList>("args"); // the command and what comes before its --help
+    QTest::addColumn<QStringList>("options");
+
+    const QStringList none;
+    for (const char* command :
+         {"sync", "read-prog", "write-prog", "verify", "read-eeprom", "read-ram", "read-i2c-eeprom",
+          "read-cell", "write-cell", "card-test", "card-save", "card-load", "run", "ports",
+          "disasm", "hex-check"})
+        QTest::newRow(command) << QStringList{command} << none;
+    const QStringList simulate{"--cycles",     "--from",    "--config",  "--eeprom", "--pin",
+                               "--analog",     "--pins",    "--cod",     "--break",  "--trace",
+                               "--watch",      "--uart-in", "--uart",    "--lcd",    "--key",
+                               "--i2c-eeprom", "--vcd",     "--vcd-pins"};
+    QTest::newRow("simulate") << QStringList{"simulate"} << simulate;
+    // Asked after the file and other options, as one asks in the middle of writing a command.
+    QTest::newRow("simulate, after its arguments")
+        << QStringList{"simulate", "a.hex", "--lcd"} << simulate;
+    QTest::newRow("monitor") << QStringList{"monitor"} << QStringList{"--seconds", "--hex"};
+    QTest::newRow("send") << QStringList{"send"} << QStringList{"--end", "--hex"};
+}
+
+// `COMMAND --help` and `-h` print that command's usage with every option it takes, touch no
+// board, and the bash completion offers the same options after the command.
+void TestVireoctl::commandHelp() {
+    QFETCH(QStringList, args);
+    QFETCH(QStringList, options);
+    const QString command = args.first();
+    for (const QString& help : {QStringLiteral("--help"), QStringLiteral("-h")}) {
+        Tool tool;
+        const Result r = tool.run(QStringList{"--device", "virtual"} + args + QStringList{help});
+        QCOMPARE(r.exitCode, 0);
+        QCOMPARE(r.err, QString());
+        const QString usage = r.out.section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(
+            usage.startsWith(QStringLiteral("Uso: vireoctl ")) &&
+                (usage + QLatin1Char(' ')).contains(QLatin1Char(' ') + command + QLatin1Char(' ')),
+            qPrintable(r.out));
+        // Only this command's: not the list of all of them.
+        QVERIFY2(!r.out.contains(QStringLiteral("card-save")) || command == "card-save",
+                 qPrintable(r.out));
+        for (const QString& option : options + QStringList{"--help"})
+            QVERIFY2(r.out.contains(QRegularExpression(QRegularExpression::escape(option) +
+                                                       QStringLiteral("(?![\\w-])"))),
+                     qPrintable(option + QStringLiteral(" missing from:\n") + r.out));
+        QVERIFY(!QFile::exists(tool.statePath()));
+    }
+
+    QProcess bash;
+    const QString script = QStringLiteral("source \"$1\"; shift; COMP_WORDS=(vireoctl \"$@\"); "
+                                          "COMP_CWORD=$((${#COMP_WORDS[@]} - 1)); _vireoctl; "
+                                          "printf '%s\\n' \"${COMPREPLY[@]}\"");
+    bash.start(
+        QStringLiteral("bash"),
+        QStringList{"-c", script, "bash",
+                    QStringLiteral(VIREO_TEST_DATA "/../../packaging/vireoctl.bash-completion"),
+                    "--device", "virtual"} +
+            args + QStringList{"--"});
+    QVERIFY(bash.waitForFinished(10000));
+    QCOMPARE(bash.exitCode(), 0);
+    QStringList offered =
+        QString::fromUtf8(bash.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    offered.sort();
+    QStringList expected = options + QStringList{"--help"};
+    expected.sort();
+    QCOMPARE(offered, expected);
 }
 
 #ifdef VIREO_PSEUDO_TERMINAL
