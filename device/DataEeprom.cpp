@@ -1,8 +1,9 @@
 #include "device/DataEeprom.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/Pic16F87x.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 #include <algorithm>
 
@@ -120,21 +121,21 @@ void DataEeprom::event(int tag, std::uint64_t cycle) {
     written_ = true;
 }
 
-void DataEeprom::save(StateWriter& out) const {
+void DataEeprom::save(EscritorEstado& out) const {
     out.u64(done_);
     out.u8(writeAddress_);
     out.u8(writeData_);
     out.u8(unlock_);
-    out.flag(written_);
+    out.booleano(written_);
 }
 
-bool DataEeprom::load(StateReader& in) {
+bool DataEeprom::load(LectorEstado& in) {
     const std::uint64_t done = in.u64();
     const std::uint8_t address = in.u8();
     const std::uint8_t data = in.u8();
     const std::uint8_t unlock = in.u8();
-    const bool written = in.flag();
-    if (!in.ok() || unlock > 2) return false;
+    const bool written = in.booleano();
+    if (!in.valido() || unlock > 2) return false;
     done_ = done;
     writeAddress_ = address;
     writeData_ = data;
