@@ -4,7 +4,7 @@
 #include "app/TManualUsuario.h"
 #include "app/TSplashScreen1.h"
 #include "base/Mensajes.h"
-#include "boardwindow/VentanaPlacaVirtual.h"
+#include "boardwindow/OrdenesPlacaVirtual.h"
 #include "debugwindows/ControlDepuracion.h"
 #include "debugwindows/SesionDepuracion.h"
 #include "link/PortDescription.h"
@@ -13,7 +13,7 @@
 #include "operations/TForm2.h"
 #include "operations/TForm4.h"
 #include "operations/TForm5.h"
-#include "portchooser/DialogoPuerto.h"
+#include "portchooser/OrdenElegirPuerto.h"
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "source/TForm3.h"
@@ -57,6 +57,25 @@ namespace {
 constexpr int kAnchoCliente = 650;
 constexpr int kAltoCliente = 414;
 
+// The number the channel opens: PuertoActual, or the virtual board's.
+int PuertoEnUso(const Configuracion& config) {
+    return config.PlacaVirtual ? kVirtualBoardPort : config.PuertoActual;
+}
+
+QString DispositivoEnUso(const Configuracion& config) {
+    return deviceForPort(PuertoEnUso(config), config.DispositivoAsignado(PuertoEnUso(config)));
+}
+
+// What the title and the status bar call the board in use: "placa virtual", or the device with
+// the system's description of it.
+QString NombrePlaca(const Configuracion& config) {
+    const PortDescription placa = PortDescription::of(DispositivoEnUso(config));
+    if (placa.description == QLatin1String("-")) return placa.device;
+    if (placa.device.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0)
+        return placa.description;
+    return placa.device + QStringLiteral(", ") + placa.description;
+}
+
 } // namespace
 
 TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(contexto) {
@@ -77,14 +96,19 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     ConectarBotones();
     ConectarPaginas();
     ConectarCanal();
-    CrearDepuracion();
+    // The port services the features use.
+    Funciones->dispositivoEnUso = [this] { return DispositivoEnUso(ctx.config); };
+    Funciones->usarPuerto = [this](int puerto, const QString& dispositivo) {
+        UsarPuerto(puerto, dispositivo);
+    };
+    CrearFunciones();
     FormCreate();
 }
 
 TForm1::~TForm1() {
-    // The panel leaves the board's pins while the port that holds the board is still there.
-    delete PlacaVirtual;
-    PlacaVirtual = nullptr;
+    // The pins panel leaves the board's pins while the port that holds the board is still there.
+    delete Placa;
+    Placa = nullptr;
     ctx.canal.alPerderPuerto = nullptr;
     ctx.canal.alFallarTransporte = nullptr;
 }
@@ -99,6 +123,7 @@ void TForm1::HabilitarPlaca(bool on) {
         a->setEnabled(on);
     for (QToolButton* b : {ToolButton12, ToolButton13, ToolButton14, ToolButton16, ToolButton17})
         b->setEnabled(on);
+    emit Funciones->placaHabilitada(on);
 }
 
 void TForm1::HabilitarEdicion(bool on) {
@@ -106,27 +131,12 @@ void TForm1::HabilitarEdicion(bool on) {
         a->setEnabled(on);
     for (QToolButton* b : {ToolButton6, ToolButton7, ToolButton8, ToolButton10, ToolButton11})
         b->setEnabled(on);
-}
-
-int TForm1::PuertoEnUso() const {
-    return ctx.config.PlacaVirtual ? kVirtualBoardPort : ctx.config.PuertoActual;
-}
-
-QString TForm1::DispositivoEnUso() const {
-    return deviceForPort(PuertoEnUso(), ctx.config.DispositivoAsignado(PuertoEnUso()));
-}
-
-QString TForm1::NombrePlaca() const {
-    const PortDescription placa = PortDescription::of(DispositivoEnUso());
-    if (placa.description == QLatin1String("-")) return placa.device;
-    if (placa.device.compare(QLatin1String("virtual"), Qt::CaseInsensitive) == 0)
-        return placa.description;
-    return placa.device + QStringLiteral(", ") + placa.description;
+    emit Funciones->edicionHabilitada(on);
 }
 
 void TForm1::ActualizarEstadoPuerto() {
-    const QString dispositivo = DispositivoEnUso();
-    const QString nombre = NombrePlaca();
+    const QString dispositivo = DispositivoEnUso(ctx.config);
+    const QString nombre = NombrePlaca(ctx.config);
     QString texto =
         ctx.config.PlacaVirtual
             ? QStringLiteral("Placa virtual: ")
@@ -153,37 +163,13 @@ void TForm1::ActualizarEstadoPuerto() {
                          ? nombre
                          : QString();
     PonerTitulo(tituloBase_);
-    ByteTransport* abierto = ctx.canal.transporte();
-    PlacaVirtual1->setEnabled(abierto && abierto->virtualBoard() && abierto->isOpen());
+    emit Funciones->puertoCambiado();
 }
 
 void TForm1::PonerTitulo(const QString& titulo) {
     tituloBase_ = titulo;
     setWindowTitle(
         placaEnTitulo_.isEmpty() ? titulo : titulo + QStringLiteral("  [%1]").arg(placaEnTitulo_));
-}
-
-void TForm1::PlacaVirtual1Click() {
-    if (!PlacaVirtual)
-        PlacaVirtual = new VentanaPlacaVirtual(
-            [this]() -> VirtualBoardTransport* {
-                // While a program is debugged, the board it runs on.
-                if (Depuracion && Depuracion->depurando()) return Depuracion->sesion().placa();
-                ByteTransport* transporte = ctx.canal.transporte();
-                VirtualBoardTransport* placa = transporte ? transporte->virtualBoard() : nullptr;
-                return placa && placa->isOpen() ? placa : nullptr;
-            },
-            this);
-    PlacaVirtual->PonerDialogos(&ctx.dialogos);
-    PlacaVirtual->show();
-    PlacaVirtual->raise();
-    PlacaVirtual->activateWindow();
-}
-
-void TForm1::Terminal1Click() {
-    Terminal->show();
-    Terminal->raise();
-    Terminal->activateWindow();
 }
 
 void TForm1::FormCreate() {
@@ -212,7 +198,7 @@ void TForm1::FormShow() {
     } else {
         ctx.dialogos.Caja(QStringLiteral("Sincronización inicial fallida"), mensajes::kError);
         HabilitarPlaca(false);
-        MostrarAvisoSinPlaca();
+        emit Funciones->sinPlaca();
     }
     ActualizarEstadoPuerto();
     VigiaPuerto->start();
@@ -238,7 +224,7 @@ void TForm1::BSincroClick() {
         AbrirPuertoEnUso();
     if (ctx.protocolo.Sincronizar()) {
         HabilitarPlaca(true);
-        AvisoSinPlaca->hide();
+        emit Funciones->placaContesto();
     } else {
         ctx.dialogos.Caja(mensajes::kSincronizacionFallida, mensajes::kError);
     }
@@ -246,20 +232,22 @@ void TForm1::BSincroClick() {
 }
 
 void TForm1::AbrirPuertoEnUso() {
-    const QString dispositivo = DispositivoEnUso();
+    const QString dispositivo = DispositivoEnUso(ctx.config);
     const bool vigilado = dispositivo.startsWith(QLatin1Char('/'));
     presencia_ =
         !vigilado || QFileInfo::exists(dispositivo) ? Presencia::Presente : Presencia::Nunca;
-    ctx.canal.AbrirPuerto(PuertoEnUso());
+    ctx.canal.AbrirPuerto(PuertoEnUso(ctx.config));
 }
 
 void TForm1::MarcarPuertoEnUso() {
-    QAction* elegido = ctx.config.PuertoActual == 2 ? COMM21 : COMM11;
-    (ctx.config.PlacaVirtual ? PlacaVirtual2 : elegido)->setChecked(true);
+    // The virtual board's own action marks itself when the frame tells the port changed.
+    if (!ctx.config.PlacaVirtual)
+        (ctx.config.PuertoActual == 2 ? COMM21 : COMM11)->setChecked(true);
+    emit Funciones->puertoCambiado();
 }
 
 void TForm1::VigilarPuerto() {
-    const QString dispositivo = DispositivoEnUso();
+    const QString dispositivo = DispositivoEnUso(ctx.config);
     // Only a device node can be looked for; the virtual board and COM names cannot go away.
     if (!dispositivo.startsWith(QLatin1Char('/'))) return;
     const bool esta = QFileInfo::exists(dispositivo);
@@ -286,7 +274,15 @@ void TForm1::CambiarPuerto(int puerto) {
     ActualizarEstadoPuerto();
 }
 
-void TForm1::PlacaVirtual2Click() {
+void TForm1::UsarPuerto(int puerto, const QString& dispositivo) {
+    if (puerto != kVirtualBoardPort) {
+        // The device is kept before the port opens, so that the port opens on it.
+        if (!dispositivo.isEmpty()) ctx.config.DispositivoPuerto[puerto - 1] = dispositivo;
+        ctx.config.PlacaVirtual = false;
+        GuardarPuertos();
+        CambiarPuerto(puerto);
+        return;
+    }
     ctx.canal.CerrarPuerto();
     if (!ctx.config.PlacaVirtual) {
         ctx.config.PlacaVirtual = true;
@@ -295,25 +291,6 @@ void TForm1::PlacaVirtual2Click() {
     AbrirPuertoEnUso();
     MarcarPuertoEnUso();
     ActualizarEstadoPuerto();
-}
-
-void TForm1::ElegirPuerto1Click() {
-    if (!DialogoPuerto1) DialogoPuerto1 = new DialogoPuerto(this);
-    DialogoPuerto1->Preparar(ctx.config.PuertoActual, DispositivoEnUso());
-    if (ctx.dialogos.Modal(*DialogoPuerto1) != QDialog::Accepted) return;
-    const EleccionPuerto eleccion = DialogoPuerto1->Eleccion();
-    if (eleccion.dispositivo.isEmpty()) return;
-    // The device is kept before the port opens, so that the port opens on it.
-    ctx.config.DispositivoPuerto[eleccion.puerto - 1] = eleccion.dispositivo;
-    ctx.config.PlacaVirtual = false;
-    GuardarPuertos();
-    CambiarPuerto(eleccion.puerto);
-}
-
-void TForm1::MostrarAvisoSinPlaca() {
-    if (avisoSinPlacaMostrado_) return;
-    avisoSinPlacaMostrado_ = true;
-    AvisoSinPlaca->show();
 }
 
 void TForm1::GuardarPuertos() {
@@ -447,7 +424,7 @@ void TForm1::LeerConfiguracion() {
     COMM11->setChecked(ctx.config.PuertoActual == 1);
     COMM21->setChecked(ctx.config.PuertoActual == 2);
     ctx.config.LeerPuertos(ArchivoPuertos);
-    if (ctx.config.PlacaVirtual) PlacaVirtual2->setChecked(true);
+    if (ctx.config.PlacaVirtual) emit Funciones->puertoCambiado();
     // A directory that is gone leaves the dialog where it was; the setting keeps its text.
     if (completa && Form3) Form3->CambiarDirectorio(ctx.config.RutaEnsamblador);
     if (Form3) Form3->NombrarEnsamblador(ctx.config.NombreEnsamblador);

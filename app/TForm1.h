@@ -1,9 +1,10 @@
 #pragma once
-// The main window: the frame the tab pages sit in. It owns the menus, the tool bars, the tab
-// control, the status bar, the rules that enable commands, and start-up; each page owns its
-// widgets, its state and its handlers, and the frame's actions connect to the pages' slots.
-// What a page may ask of the frame is the Marco interface.
+// The main window: the frame the tab pages sit in. It owns its menus, tool bars, tab control,
+// status bar, enabling rules and start-up; the pages own their widgets, state and handlers
+// (what a page may ask of the frame is Marco), and each feature brings its own commands through
+// the Anfitrion (frame/Anfitrion.h), the frame keeping one pointer to it.
 
+#include "frame/Anfitrion.h"
 #include "frame/Contexto.h"
 #include "frame/DestinoRango.h"
 #include "frame/Marco.h"
@@ -15,12 +16,10 @@ class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
-class QFrame;
 class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
-class QWidget;
 
 namespace vireo {
 
@@ -32,9 +31,9 @@ class TForm5;
 class TAboutBox;
 class TManualUsuario;
 class TSplashScreen1;
-class VentanaPlacaVirtual;
+class OrdenElegirPuerto;
+class OrdenesPlacaVirtual;
 class VentanaTerminal;
-class DialogoPuerto;
 class EdicionCeldas;
 class OrdenesPlaca;
 class PaginaEditor;
@@ -58,120 +57,67 @@ public:
     TForm5* Form5 = nullptr; // progress of a transfer
     TAboutBox* AboutBox = nullptr;
     TManualUsuario* ManualUsuario = nullptr;
-    VentanaPlacaVirtual* PlacaVirtual = nullptr; // the pins panel, made when first opened
-    // The running program's serial line; made at once, as it listens from the first run on.
-    VentanaTerminal* Terminal = nullptr;
-    DialogoPuerto* DialogoPuerto1 = nullptr; // "Elegir puerto", made when first asked for
 
     // ---- Titles and the start directory ---------------------------------------------------
-    QString TituloEditor;
-    QString TituloPrograma;
+    QString TituloEditor, TituloPrograma;
     QString DirectorioInicial; // where the settings file is kept
     // Where the port choices are kept, beside the settings file (Configuracion::LeerPuertos).
     QString ArchivoPuertos;
     static inline const QString kPrefijoTitulo = QStringLiteral("Vireo  -  ");
 
-    // ---- Menus -----------------------------------------------------------------------------
+    // ---- Menus, each followed by its items in order ----------------------------------------
     QMenu* Archivo1 = nullptr;
-    QAction* Nuevo1 = nullptr;
-    QAction* Abrir1 = nullptr;
-    QAction* Abrirhex1 = nullptr;
-    QAction* Cerrar1 = nullptr;
-    QAction* Guardar1 = nullptr;
-    QAction* Salir1 = nullptr;
+    QAction *Nuevo1 = nullptr, *Abrir1 = nullptr, *Abrirhex1 = nullptr, *Cerrar1 = nullptr,
+            *Guardar1 = nullptr, *Salir1 = nullptr;
     QMenu* Edicion1 = nullptr;
-    QAction* Copiar1 = nullptr;
-    QAction* Cortar1 = nullptr;
-    QAction* Pegar1 = nullptr;
-    QAction* SeleccionarTodo1 = nullptr;
-    QAction* Buscar1 = nullptr;
-    QAction* Reemplazar1 = nullptr;
+    QAction *Copiar1 = nullptr, *Cortar1 = nullptr, *Pegar1 = nullptr, *SeleccionarTodo1 = nullptr,
+            *Buscar1 = nullptr, *Reemplazar1 = nullptr;
     QMenu* Herramientas1 = nullptr;
     QAction* Sincronizar1 = nullptr;
     QMenu* LeerMemoria1 = nullptr; // enabled through its menuAction()
-    QAction* Programa1 = nullptr;
-    QAction* EEPROM1 = nullptr;
-    QAction* RAM1 = nullptr;
-    QAction* EscrRangoMemo1 = nullptr;
-    QAction* Verificar1 = nullptr;
-    QAction* Ensamblar1 = nullptr;
-    QAction* TestCARD1 = nullptr;
-    QAction* CopiarPICTarjeta1 = nullptr;
-    QAction* LeerTarjPIC1 = nullptr;
-    QMenu* Opciones1 = nullptr;
-    QMenu* CambiarPuerto1 = nullptr;
-    QAction* COMM11 = nullptr;
-    QAction* COMM21 = nullptr;
-    QAction* PlacaVirtual2 = nullptr; // the virtual board as the port, beside COMM 1 and 2
-    QAction* ElegirPuerto1 = nullptr;
-    QAction* RutaMpasm1 = nullptr;
+    QAction *Programa1 = nullptr, *EEPROM1 = nullptr, *RAM1 = nullptr;
+    QAction *EscrRangoMemo1 = nullptr, *Verificar1 = nullptr, *Ensamblar1 = nullptr,
+            *TestCARD1 = nullptr, *CopiarPICTarjeta1 = nullptr, *LeerTarjPIC1 = nullptr;
+    QMenu *Opciones1 = nullptr, *CambiarPuerto1 = nullptr;
+    QAction *COMM11 = nullptr, *COMM21 = nullptr, *RutaMpasm1 = nullptr;
     QMenu* Ejecucin1 = nullptr;
-    QAction* Ejecucin2 = nullptr;
-    QAction* Ejecucindesde1 = nullptr;
-    QAction* PlacaVirtual1 = nullptr; // enabled while the open port is the virtual board
-    QAction* Terminal1 = nullptr;
-    QMenu* Depuracion1 = nullptr; // the debugger (app/TForm1Depuracion.cpp)
-    QAction* IniciarDepuracion1 = nullptr;
-    QAction* Continuar1 = nullptr;
-    QAction* Pausa1 = nullptr;
-    QAction* PasoAPaso1 = nullptr;
-    QAction* PasoPorEncima1 = nullptr;
-    QAction* SalirRutina1 = nullptr;
-    QAction* HastaCursor1 = nullptr;
-    QAction* ReinicioEncendido1 = nullptr;
-    QAction* ReinicioMclr1 = nullptr;
-    QAction* DetenerDepuracion1 = nullptr;
-    QAction* PasoAtras1 = nullptr;
-    QAction* Retroceder1 = nullptr;
-    QAction* PuntoParada1 = nullptr;
-    QAction* Inspeccionar1 = nullptr;
-    QAction* VentanasDepuracion1 = nullptr;
+    QAction *Ejecucin2 = nullptr, *Ejecucindesde1 = nullptr;
     QMenu* Ayuda1 = nullptr;
-    QAction* ManualdeUsuario1 = nullptr;
-    QAction* AcercadeVireo1 = nullptr;
+    QAction *ManualdeUsuario1 = nullptr, *AcercadeVireo1 = nullptr;
     QMenu* MenuLeerByte = nullptr; // the data grids' pop-up
     QAction* Leerbyte1 = nullptr;
 
     // ---- Tool bars -------------------------------------------------------------------------
     QWidget* CoolBar1 = nullptr; // the band holding ToolBar2, ToolBar3 and BSincro
-    QToolBar* ToolBar2 = nullptr;
-    QToolBar* ToolBar3 = nullptr;
-    QToolButton* ToolButton2 = nullptr;
-    QToolButton* ToolButton3 = nullptr;
-    QToolButton* ToolButton4 = nullptr;
-    QToolButton* ToolButton6 = nullptr;
-    QToolButton* ToolButton7 = nullptr;
-    QToolButton* ToolButton8 = nullptr;
-    QToolButton* ToolButton10 = nullptr;
-    QToolButton* ToolButton11 = nullptr;
-    QToolButton* ToolButton12 = nullptr;
-    QToolButton* ToolButton13 = nullptr;
-    QToolButton* ToolButton14 = nullptr;
-    QToolButton* ToolButton16 = nullptr;
-    QToolButton* ToolButton17 = nullptr;
+    QToolBar *ToolBar2 = nullptr, *ToolBar3 = nullptr;
+    // The file and edit tools, then the card and run tools.
+    QToolButton *ToolButton2 = nullptr, *ToolButton3 = nullptr, *ToolButton4 = nullptr,
+                *ToolButton6 = nullptr, *ToolButton7 = nullptr, *ToolButton8 = nullptr,
+                *ToolButton10 = nullptr, *ToolButton11 = nullptr;
+    QToolButton *ToolButton12 = nullptr, *ToolButton13 = nullptr, *ToolButton14 = nullptr,
+                *ToolButton16 = nullptr, *ToolButton17 = nullptr;
     QPushButton* Button1 = nullptr; // "Bórrame", never visible
     QPushButton* BSincro = nullptr;
-    QToolBar* BarraDepuracion = nullptr; // a button for each command of Depuracion1
 
     // ---- Pages -----------------------------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
-    PaginaEditor* TabSheet1 = nullptr;       // "EDITOR" (source/PaginaEditor.h)
-    PaginaPrograma* TabSheet2 = nullptr;     // "Mem Programa" (views/ProgramViews.h)
-    PaginaEeprom* TabSheet3 = nullptr;       // "Mem EEPROM" (views/DataViews.h)
-    PaginaRam* TabSheet4 = nullptr;          // "Mem RAM" (views/DataViews.h)
-    EdicionCeldas* Edicion = nullptr;        // typing into the data grids (views/CellEditing.h)
-    OrdenesPlaca* Ordenes = nullptr;         // card and run commands (operations/CardRunCommands.h)
-    ControlDepuracion* Depuracion = nullptr; // the debugger (depuracion/ControlDepuracion.h)
+    PaginaEditor* TabSheet1 = nullptr;   // "EDITOR" (source/PaginaEditor.h)
+    PaginaPrograma* TabSheet2 = nullptr; // "Mem Programa" (views/ProgramViews.h)
+    PaginaEeprom* TabSheet3 = nullptr;   // "Mem EEPROM" (views/DataViews.h)
+    PaginaRam* TabSheet4 = nullptr;      // "Mem RAM" (views/DataViews.h)
+    EdicionCeldas* Edicion = nullptr;    // typing into the data grids (views/CellEditing.h)
+    OrdenesPlaca* Ordenes = nullptr;     // card and run commands (operations/CardRunCommands.h)
+
+    // ---- Features, each with its own commands (frame/Anfitrion.h) --------------------------
+    Anfitrion* Funciones = nullptr;          // what the frame offers them
+    OrdenesPlacaVirtual* Placa = nullptr;    // the pins panel and the virtual board as port
+    VentanaTerminal* Terminal = nullptr;     // the running program's serial line
+    OrdenElegirPuerto* Puertos = nullptr;    // "Elegir puerto..." and the no-board notice
+    ControlDepuracion* Depuracion = nullptr; // the debugger
 
     // ---- Status bar ------------------------------------------------------------------------
-    QLabel* EstadoPuerto = nullptr;     // port, device, open or why not
-    QLabel* PosicionCursor = nullptr;   // "Línea 12, columna 5", while the editor is in front
-    QLabel* EstadoDepuracion = nullptr; // where the debugger runs and where it stands
-    // Shown once, after a failed first handshake: the two ways on.
-    QFrame* AvisoSinPlaca = nullptr;
-    QPushButton* AvisoElegirPuerto = nullptr;
-    QPushButton* AvisoPlacaVirtual = nullptr;
-    QPushButton* AvisoCerrar = nullptr;
+    QLabel* EstadoPuerto = nullptr;   // port, device, open or why not
+    QLabel* PosicionCursor = nullptr; // "Línea 12, columna 5", while the editor is in front
     // Looks every second whether the port's device is still there (an adapter pulled out).
     QTimer* VigiaPuerto = nullptr;
     static constexpr int kVigiaPuertoMs = 1000;
@@ -211,10 +157,6 @@ public slots:
     void RutaMpasm1Click();
     // Opens a source in the editor without a dialog; false if it is not done (unsaved text).
     bool AbrirFuente(const QString& ruta);
-    void PlacaVirtual1Click();
-    void Terminal1Click();
-    void PlacaVirtual2Click();
-    void ElegirPuerto1Click();
     void VigilarPuerto();
 
 public:
@@ -234,8 +176,7 @@ public:
     void MostrarEscrita(int direccion, const QString& texto) override;
 
     // ---- Projects (app/TForm1Proyecto.cpp) -------------------------------------------------
-    OpcionesArchivo DialogAbrir1;
-    OpcionesArchivo DialogSalvar1;
+    OpcionesArchivo DialogAbrir1, DialogSalvar1;
     // Set by Salir1Click once its question is settled, so that closing does not ask again.
     bool SalidaConfirmada = false;
     bool ProyectoAbierto() const;
@@ -267,21 +208,14 @@ private:
     QWidget* hojaVisible_ = nullptr;  // the tab sheet the user sees, if any
     void SeguirHojaVisible();
     void CambiarPuerto(int puerto);
-    // The number the channel opens: PuertoActual, or the virtual board's.
-    int PuertoEnUso() const;
-    QString DispositivoEnUso() const;
-    // What the title and the status bar call the board in use: "placa virtual", or the device
-    // with the system's description of it.
-    QString NombrePlaca() const;
+    // Makes a port the one in use: 1 or 2 with a device chosen for it, or the virtual board.
+    void UsarPuerto(int puerto, const QString& dispositivo);
     void AbrirPuertoEnUso();
     void GuardarPuertos();
     void MarcarPuertoEnUso();
     // The caption, with the board in use when the user chose it in the window.
     void PonerTitulo(const QString& titulo);
-    void MostrarAvisoSinPlaca();
-    QString tituloBase_;
-    bool avisoSinPlacaMostrado_ = false;
-    QString placaEnTitulo_;
+    QString tituloBase_, placaEnTitulo_;
     bool avisoPuertos_ = false; // the port choices' write failure has been told
     // Whether the port's device node is there: since the opening, gone since, back since, or
     // not there at the opening.
@@ -292,16 +226,6 @@ private:
 
     // ---- The window built in steps (app/TForm1Ventana.cpp) ----------------------------------
     void CrearMenus();
-    void CrearMenuArchivo();
-    void CrearMenuEdicion();
-    void CrearMenuHerramientas();
-    void CrearMenuEjecucion();
-    void CrearMenuAyuda();
-    void CrearMenuDepuracion();
-    void CrearDepuracion();
-    // While debugging, the board's commands that would disturb the run are off.
-    void HabilitarDepuracion(bool depurando, bool enMarcha);
-    QList<std::pair<QObject*, bool>> habilitadosAntes_; // the board's commands before debugging
     void CrearBarras();
     void CrearPaginas();
     void CrearBarraEstado();
@@ -309,6 +233,7 @@ private:
     void ConectarBotones();
     void ConectarPaginas();
     void ConectarCanal();
+    void CrearFunciones();
 };
 
 } // namespace vireo

@@ -2,14 +2,19 @@
 // and the connections of each to its handlers.
 #include "app/TForm1.h"
 
+#include "boardwindow/OrdenesPlacaVirtual.h"
+#include "debugwindows/ControlDepuracion.h"
+#include "link/ByteTransport.h"
 #include "operations/OrdenesPlaca.h"
 #include "operations/TForm2.h"
+#include "portchooser/OrdenElegirPuerto.h"
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "terminal/VentanaTerminal.h"
 #include "views/EdicionCeldas.h"
 #include "views/PaginaPrograma.h"
 #include "views/PaginasDatos.h"
+#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -29,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <initializer_list>
 
 namespace vireo {
 
@@ -84,123 +90,114 @@ QToolButton* boton(QToolBar* barra, const char* nombre, const QString& consejo,
     return b;
 }
 
+void CrearMenuArchivo(TForm1& f) {
+    f.Archivo1 = submenu(&f, "Archivo1", QStringLiteral("&Archivo"));
+    f.Nuevo1 = accion(f.Archivo1, "Nuevo1", QStringLiteral("&Nuevo"));
+    f.Abrir1 = accion(f.Archivo1, "Abrir1", QStringLiteral("Abrir .&asm"));
+    f.Abrirhex1 = accion(f.Archivo1, "Abrirhex1", QStringLiteral("Abrir .&hex"));
+    f.Cerrar1 = accion(f.Archivo1, "Cerrar1", QStringLiteral("&Cerrar"));
+    f.Guardar1 = accion(f.Archivo1, "Guardar1", QStringLiteral("&Guardar"),
+                        QKeySequence(QStringLiteral("Ctrl+G")));
+    f.Archivo1->addSeparator();
+    f.Salir1 = accion(f.Archivo1, "Salir1", QStringLiteral("&Salir"),
+                      QKeySequence(QStringLiteral("Ctrl+S")));
+    f.Cerrar1->setEnabled(false);
+    f.Guardar1->setEnabled(false);
+    f.menuBar()->addMenu(f.Archivo1);
+}
+
+void CrearMenuEdicion(TForm1& f) {
+    f.Edicion1 = submenu(&f, "Edicion1", QStringLiteral("&Edicion"));
+    f.Copiar1 = accion(f.Edicion1, "Copiar1", QStringLiteral("&Copiar"),
+                       QKeySequence(QStringLiteral("Ctrl+C")));
+    f.Cortar1 = accion(f.Edicion1, "Cortar1", QStringLiteral("&Cortar"),
+                       QKeySequence(QStringLiteral("Ctrl+X")));
+    f.Pegar1 = accion(f.Edicion1, "Pegar1", QStringLiteral("&Pegar"),
+                      QKeySequence(QStringLiteral("Ctrl+V")));
+    f.SeleccionarTodo1 =
+        accion(f.Edicion1, "SeleccionarTodo1", QStringLiteral("&Seleccionar Todo"));
+    f.Edicion1->addSeparator();
+    f.Buscar1 = accion(f.Edicion1, "Buscar1", QStringLiteral("&Buscar"),
+                       QKeySequence(QStringLiteral("Ctrl+B")));
+    f.Reemplazar1 = accion(f.Edicion1, "Reemplazar1", QStringLiteral("&Reemplazar"),
+                           QKeySequence(QStringLiteral("Ctrl+R")));
+    f.menuBar()->addMenu(f.Edicion1);
+}
+
+void CrearMenuHerramientas(TForm1& f) {
+    f.Herramientas1 = submenu(&f, "Herramientas1", QStringLiteral("&Herramientas"));
+    f.Sincronizar1 = accion(f.Herramientas1, "Sincronizar1", QStringLiteral("Sincronizar"),
+                            QKeySequence(Qt::Key_F2));
+    f.LeerMemoria1 = submenu(f.Herramientas1, "LeerMemoria1", QStringLiteral("Leer Memoria"));
+    f.Programa1 = accion(f.LeerMemoria1, "Programa1", QStringLiteral("Programa"));
+    f.EEPROM1 = accion(f.LeerMemoria1, "EEPROM1", QStringLiteral("EEPROM"));
+    f.RAM1 = accion(f.LeerMemoria1, "RAM1", QStringLiteral("RAM"));
+    f.Herramientas1->addMenu(f.LeerMemoria1);
+    f.LeerMemoria1->menuAction()->setEnabled(false);
+    f.EscrRangoMemo1 =
+        accion(f.Herramientas1, "EscrRangoMemo1", QStringLiteral("Escribir Rango Memo"));
+    f.EscrRangoMemo1->setEnabled(false);
+    f.Verificar1 = accion(f.Herramientas1, "Verificar1", QStringLiteral("Verificar"),
+                          QKeySequence(Qt::Key_F7));
+    f.Ensamblar1 = accion(f.Herramientas1, "Ensamblar1", QStringLiteral("Ensamblar"),
+                          QKeySequence(Qt::Key_F8));
+    f.Ensamblar1->setEnabled(false);
+    f.Herramientas1->addSeparator();
+    f.TestCARD1 =
+        accion(f.Herramientas1, "TestCARD1", QStringLiteral("Test_Tarj"), QKeySequence(Qt::Key_F3));
+    f.CopiarPICTarjeta1 = accion(f.Herramientas1, "CopiarPICTarjeta1",
+                                 QStringLiteral("Copiar PIC->Tarj"), QKeySequence(Qt::Key_F4));
+    f.LeerTarjPIC1 = accion(f.Herramientas1, "LeerTarjPIC1", QStringLiteral("Leer Tarj->PIC"),
+                            QKeySequence(Qt::Key_F5));
+    f.Herramientas1->addSeparator();
+    f.Opciones1 = submenu(f.Herramientas1, "Opciones1", QStringLiteral("Opciones"));
+    f.CambiarPuerto1 = submenu(f.Opciones1, "CambiarPuerto1", QStringLiteral("Cambiar Puerto"));
+    f.COMM11 = accion(f.CambiarPuerto1, "COMM11", QStringLiteral("COMM 1"),
+                      QKeySequence(QStringLiteral("Ctrl+1")));
+    f.COMM21 = accion(f.CambiarPuerto1, "COMM21", QStringLiteral("COMM 2"),
+                      QKeySequence(QStringLiteral("Ctrl+2")));
+    auto* grupoPuertos = new QActionGroup(&f);
+    grupoPuertos->setObjectName(QStringLiteral("GrupoPuertos"));
+    grupoPuertos->setExclusive(true);
+    for (QAction* a : {f.COMM11, f.COMM21}) {
+        a->setCheckable(true);
+        grupoPuertos->addAction(a);
+    }
+    f.COMM11->setChecked(true);
+    f.Opciones1->addMenu(f.CambiarPuerto1);
+    f.RutaMpasm1 = accion(f.Opciones1, "RutaMpasm1", QStringLiteral("Ruta Ensamblador"),
+                          QKeySequence(QStringLiteral("Ctrl+P")));
+    f.Herramientas1->addMenu(f.Opciones1);
+    f.menuBar()->addMenu(f.Herramientas1);
+}
+
+void CrearMenuEjecucion(TForm1& f) {
+    f.Ejecucin1 = submenu(&f, "Ejecucin1", QStringLiteral("Eje&cución"));
+    f.Ejecucin2 =
+        accion(f.Ejecucin1, "Ejecucin2", QStringLiteral("Ejecución"), QKeySequence(Qt::Key_F9));
+    f.Ejecucindesde1 = accion(f.Ejecucin1, "Ejecucindesde1", QStringLiteral("Ejecución desde"),
+                              QKeySequence(Qt::CTRL | Qt::Key_F9));
+    f.menuBar()->addMenu(f.Ejecucin1);
+}
+
+void CrearMenuAyuda(TForm1& f) {
+    f.Ayuda1 = submenu(&f, "Ayuda1", QStringLiteral("Ay&uda"));
+    f.ManualdeUsuario1 = accion(f.Ayuda1, "ManualdeUsuario1", QStringLiteral("Manual de Usuario"),
+                                QKeySequence(Qt::Key_F1));
+    f.AcercadeVireo1 = accion(f.Ayuda1, "AcercadeVireo1", QStringLiteral("Acerca de Vireo"),
+                              QKeySequence(Qt::Key_F12));
+    f.menuBar()->addMenu(f.Ayuda1);
+}
+
 } // namespace
 
 void TForm1::CrearMenus() {
     menuBar()->setObjectName(QStringLiteral("MainMenu1"));
-    CrearMenuArchivo();
-    CrearMenuEdicion();
-    CrearMenuHerramientas();
-    CrearMenuEjecucion();
-    CrearMenuDepuracion();
-    CrearMenuAyuda();
-}
-
-void TForm1::CrearMenuArchivo() {
-    Archivo1 = submenu(this, "Archivo1", QStringLiteral("&Archivo"));
-    Nuevo1 = accion(Archivo1, "Nuevo1", QStringLiteral("&Nuevo"));
-    Abrir1 = accion(Archivo1, "Abrir1", QStringLiteral("Abrir .&asm"));
-    Abrirhex1 = accion(Archivo1, "Abrirhex1", QStringLiteral("Abrir .&hex"));
-    Cerrar1 = accion(Archivo1, "Cerrar1", QStringLiteral("&Cerrar"));
-    Guardar1 = accion(Archivo1, "Guardar1", QStringLiteral("&Guardar"),
-                      QKeySequence(QStringLiteral("Ctrl+G")));
-    Archivo1->addSeparator();
-    Salir1 = accion(Archivo1, "Salir1", QStringLiteral("&Salir"),
-                    QKeySequence(QStringLiteral("Ctrl+S")));
-    Cerrar1->setEnabled(false);
-    Guardar1->setEnabled(false);
-    menuBar()->addMenu(Archivo1);
-}
-
-void TForm1::CrearMenuEdicion() {
-    Edicion1 = submenu(this, "Edicion1", QStringLiteral("&Edicion"));
-    Copiar1 = accion(Edicion1, "Copiar1", QStringLiteral("&Copiar"),
-                     QKeySequence(QStringLiteral("Ctrl+C")));
-    Cortar1 = accion(Edicion1, "Cortar1", QStringLiteral("&Cortar"),
-                     QKeySequence(QStringLiteral("Ctrl+X")));
-    Pegar1 = accion(Edicion1, "Pegar1", QStringLiteral("&Pegar"),
-                    QKeySequence(QStringLiteral("Ctrl+V")));
-    SeleccionarTodo1 = accion(Edicion1, "SeleccionarTodo1", QStringLiteral("&Seleccionar Todo"));
-    Edicion1->addSeparator();
-    Buscar1 = accion(Edicion1, "Buscar1", QStringLiteral("&Buscar"),
-                     QKeySequence(QStringLiteral("Ctrl+B")));
-    Reemplazar1 = accion(Edicion1, "Reemplazar1", QStringLiteral("&Reemplazar"),
-                         QKeySequence(QStringLiteral("Ctrl+R")));
-    menuBar()->addMenu(Edicion1);
-}
-
-void TForm1::CrearMenuHerramientas() {
-    Herramientas1 = submenu(this, "Herramientas1", QStringLiteral("&Herramientas"));
-    Sincronizar1 = accion(Herramientas1, "Sincronizar1", QStringLiteral("Sincronizar"),
-                          QKeySequence(Qt::Key_F2));
-    LeerMemoria1 = submenu(Herramientas1, "LeerMemoria1", QStringLiteral("Leer Memoria"));
-    Programa1 = accion(LeerMemoria1, "Programa1", QStringLiteral("Programa"));
-    EEPROM1 = accion(LeerMemoria1, "EEPROM1", QStringLiteral("EEPROM"));
-    RAM1 = accion(LeerMemoria1, "RAM1", QStringLiteral("RAM"));
-    Herramientas1->addMenu(LeerMemoria1);
-    LeerMemoria1->menuAction()->setEnabled(false);
-    EscrRangoMemo1 = accion(Herramientas1, "EscrRangoMemo1", QStringLiteral("Escribir Rango Memo"));
-    EscrRangoMemo1->setEnabled(false);
-    Verificar1 =
-        accion(Herramientas1, "Verificar1", QStringLiteral("Verificar"), QKeySequence(Qt::Key_F7));
-    Ensamblar1 =
-        accion(Herramientas1, "Ensamblar1", QStringLiteral("Ensamblar"), QKeySequence(Qt::Key_F8));
-    Ensamblar1->setEnabled(false);
-    Herramientas1->addSeparator();
-    TestCARD1 =
-        accion(Herramientas1, "TestCARD1", QStringLiteral("Test_Tarj"), QKeySequence(Qt::Key_F3));
-    CopiarPICTarjeta1 = accion(Herramientas1, "CopiarPICTarjeta1",
-                               QStringLiteral("Copiar PIC->Tarj"), QKeySequence(Qt::Key_F4));
-    LeerTarjPIC1 = accion(Herramientas1, "LeerTarjPIC1", QStringLiteral("Leer Tarj->PIC"),
-                          QKeySequence(Qt::Key_F5));
-    Herramientas1->addSeparator();
-    Opciones1 = submenu(Herramientas1, "Opciones1", QStringLiteral("Opciones"));
-    CambiarPuerto1 = submenu(Opciones1, "CambiarPuerto1", QStringLiteral("Cambiar Puerto"));
-    COMM11 = accion(CambiarPuerto1, "COMM11", QStringLiteral("COMM 1"),
-                    QKeySequence(QStringLiteral("Ctrl+1")));
-    COMM21 = accion(CambiarPuerto1, "COMM21", QStringLiteral("COMM 2"),
-                    QKeySequence(QStringLiteral("Ctrl+2")));
-    // Not the pins panel of "Ejecución", which has the same words: this one makes the virtual
-    // board the port.
-    PlacaVirtual2 = accion(CambiarPuerto1, "PlacaVirtualPuerto1", QStringLiteral("Placa virtual"),
-                           QKeySequence(QStringLiteral("Ctrl+3")));
-    auto* grupoPuertos = new QActionGroup(this);
-    grupoPuertos->setObjectName(QStringLiteral("GrupoPuertos"));
-    grupoPuertos->setExclusive(true);
-    for (QAction* a : {COMM11, COMM21, PlacaVirtual2}) {
-        a->setCheckable(true);
-        grupoPuertos->addAction(a);
-    }
-    COMM11->setChecked(true);
-    CambiarPuerto1->addSeparator();
-    ElegirPuerto1 = accion(CambiarPuerto1, "ElegirPuerto1", QStringLiteral("Elegir puerto..."));
-    Opciones1->addMenu(CambiarPuerto1);
-    RutaMpasm1 = accion(Opciones1, "RutaMpasm1", QStringLiteral("Ruta Ensamblador"),
-                        QKeySequence(QStringLiteral("Ctrl+P")));
-    Herramientas1->addMenu(Opciones1);
-    menuBar()->addMenu(Herramientas1);
-}
-
-void TForm1::CrearMenuEjecucion() {
-    Ejecucin1 = submenu(this, "Ejecucin1", QStringLiteral("Eje&cución"));
-    Ejecucin2 =
-        accion(Ejecucin1, "Ejecucin2", QStringLiteral("Ejecución"), QKeySequence(Qt::Key_F9));
-    Ejecucindesde1 = accion(Ejecucin1, "Ejecucindesde1", QStringLiteral("Ejecución desde"),
-                            QKeySequence(Qt::CTRL | Qt::Key_F9));
-    PlacaVirtual1 = accion(Ejecucin1, "PlacaVirtual1", QStringLiteral("Placa virtual"));
-    PlacaVirtual1->setEnabled(false);
-    Terminal1 = accion(Ejecucin1, "Terminal1", QStringLiteral("Terminal"),
-                       QKeySequence(QStringLiteral("Ctrl+T")));
-    menuBar()->addMenu(Ejecucin1);
-}
-
-void TForm1::CrearMenuAyuda() {
-    Ayuda1 = submenu(this, "Ayuda1", QStringLiteral("Ay&uda"));
-    ManualdeUsuario1 = accion(Ayuda1, "ManualdeUsuario1", QStringLiteral("Manual de Usuario"),
-                              QKeySequence(Qt::Key_F1));
-    AcercadeVireo1 = accion(Ayuda1, "AcercadeVireo1", QStringLiteral("Acerca de Vireo"),
-                            QKeySequence(Qt::Key_F12));
-    menuBar()->addMenu(Ayuda1);
+    CrearMenuArchivo(*this);
+    CrearMenuEdicion(*this);
+    CrearMenuHerramientas(*this);
+    CrearMenuEjecucion(*this);
+    CrearMenuAyuda(*this);
 }
 
 // The cool bar: the file and edit tools, the card and run tools, and the synchronise button.
@@ -267,8 +264,8 @@ void TForm1::CrearBarras() {
     banda->addStretch(1);
     banda->addWidget(BSincro, 0, Qt::AlignRight | Qt::AlignTop);
     filas->addLayout(banda);
-    // A row of its own: next to the others its eleven buttons do not fit the window.
-    filas->addWidget(BarraDepuracion);
+    // The features' rows go under it; their menus go before the help menu.
+    Funciones = new Anfitrion(ctx, *this, *filas, *Ayuda1);
 }
 
 // The four tab sheets, the cell editing of the data grids and the card and run commands.
@@ -323,35 +320,6 @@ void TForm1::CrearBarraEstado() {
     PosicionCursor->hide();
     statusBar()->addPermanentWidget(PosicionCursor);
 
-    // Under the tool bars, above the pages: seen at once, in the way of nothing.
-    AvisoSinPlaca = new QFrame(centralWidget());
-    AvisoSinPlaca->setObjectName(QStringLiteral("AvisoSinPlaca"));
-    AvisoSinPlaca->setFrameShape(QFrame::StyledPanel);
-    AvisoSinPlaca->setAccessibleName(QStringLiteral("Aviso: no hay placa"));
-    auto* texto = new QLabel(QStringLiteral("No ha contestado ninguna placa. Si la placa está "
-                                            "conectada por un adaptador USB-serie, elija su "
-                                            "puerto; si no tiene placa, use la placa virtual."),
-                             AvisoSinPlaca);
-    texto->setWordWrap(true);
-    AvisoElegirPuerto = new QPushButton(QStringLiteral("Elegir puerto..."), AvisoSinPlaca);
-    AvisoElegirPuerto->setObjectName(QStringLiteral("AvisoElegirPuerto"));
-    AvisoElegirPuerto->setAccessibleName(QStringLiteral("Elegir puerto"));
-    AvisoPlacaVirtual = new QPushButton(QStringLiteral("Usar la placa virtual"), AvisoSinPlaca);
-    AvisoPlacaVirtual->setObjectName(QStringLiteral("AvisoPlacaVirtual"));
-    AvisoPlacaVirtual->setAccessibleName(QStringLiteral("Usar la placa virtual"));
-    AvisoCerrar = new QPushButton(QStringLiteral("Cerrar"), AvisoSinPlaca);
-    AvisoCerrar->setObjectName(QStringLiteral("AvisoCerrar"));
-    AvisoCerrar->setAccessibleName(QStringLiteral("Cerrar el aviso"));
-    auto* fila = new QHBoxLayout(AvisoSinPlaca);
-    fila->setContentsMargins(6, 4, 6, 4);
-    fila->addWidget(texto, 1);
-    fila->addWidget(AvisoElegirPuerto);
-    fila->addWidget(AvisoPlacaVirtual);
-    fila->addWidget(AvisoCerrar);
-    AvisoSinPlaca->hide();
-    if (auto* columna = qobject_cast<QVBoxLayout*>(centralWidget()->layout()))
-        columna->insertWidget(1, AvisoSinPlaca);
-
     VigiaPuerto = new QTimer(this);
     VigiaPuerto->setObjectName(QStringLiteral("VigiaPuerto"));
     VigiaPuerto->setInterval(kVigiaPuertoMs);
@@ -385,23 +353,10 @@ void TForm1::ConectarMenus() {
     connect(LeerTarjPIC1, &QAction::triggered, Ordenes, &OrdenesPlaca::LeerTarjPIC1Click);
     connect(COMM11, &QAction::triggered, this, &TForm1::COMM11Click);
     connect(COMM21, &QAction::triggered, this, &TForm1::COMM21Click);
-    connect(PlacaVirtual2, &QAction::triggered, this, &TForm1::PlacaVirtual2Click);
-    connect(ElegirPuerto1, &QAction::triggered, this, &TForm1::ElegirPuerto1Click);
-    connect(AvisoElegirPuerto, &QPushButton::clicked, this, [this] {
-        AvisoSinPlaca->hide();
-        ElegirPuerto1Click();
-    });
-    connect(AvisoPlacaVirtual, &QPushButton::clicked, this, [this] {
-        AvisoSinPlaca->hide();
-        PlacaVirtual2->trigger();
-    });
-    connect(AvisoCerrar, &QPushButton::clicked, AvisoSinPlaca, &QWidget::hide);
     connect(VigiaPuerto, &QTimer::timeout, this, &TForm1::VigilarPuerto);
     connect(RutaMpasm1, &QAction::triggered, this, &TForm1::RutaMpasm1Click);
     connect(Ejecucin2, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucin2Click);
     connect(Ejecucindesde1, &QAction::triggered, Ordenes, &OrdenesPlaca::Ejecucindesde1Click);
-    connect(PlacaVirtual1, &QAction::triggered, this, &TForm1::PlacaVirtual1Click);
-    connect(Terminal1, &QAction::triggered, this, &TForm1::Terminal1Click);
     connect(ManualdeUsuario1, &QAction::triggered, this, &TForm1::ManualdeUsuario1Click);
     connect(AcercadeVireo1, &QAction::triggered, this, &TForm1::AcercadeVireo1Click);
     connect(Leerbyte1, &QAction::triggered, this, &TForm1::Leerbyte1Click);
@@ -447,9 +402,52 @@ void TForm1::ConectarCanal() {
     ctx.canal.alFallarTransporte = [this](const QString& texto) {
         ctx.dialogos.Caja(texto, QStringLiteral("ERROR"));
     };
+}
+
+// The features, each adding its commands in the order its entries are shown.
+void TForm1::CrearFunciones() {
+    // Debugging keeps these off: they would talk to the board or change the program debugged.
+    for (QObject* o : std::initializer_list<QObject*>{Ejecucin2,
+                                                      Ejecucindesde1,
+                                                      ToolButton16,
+                                                      ToolButton17,
+                                                      TestCARD1,
+                                                      ToolButton12,
+                                                      CopiarPICTarjeta1,
+                                                      ToolButton13,
+                                                      LeerTarjPIC1,
+                                                      ToolButton14,
+                                                      Sincronizar1,
+                                                      BSincro,
+                                                      Verificar1,
+                                                      EscrRangoMemo1,
+                                                      LeerMemoria1->menuAction(),
+                                                      COMM11,
+                                                      COMM21,
+                                                      Abrirhex1,
+                                                      TabSheet2->LUsu,
+                                                      TabSheet2->EProg,
+                                                      TabSheet2->VerificarProg})
+        Funciones->registrarOrdenPlaca(o);
+
+    Placa = new OrdenesPlacaVirtual(*Funciones);
     // Every board command takes the line back through the channel, which asks the terminal to
     // let go first: the frame only opens the window.
-    Terminal = new VentanaTerminal(ctx.canal, ctx.dialogos, this);
+    Terminal = new VentanaTerminal(*Funciones);
+    Puertos = new OrdenElegirPuerto(*Funciones);
+
+    ControlDepuracion::Marco marco;
+    marco.rutaFuente = [this] { return RutaFuente(); };
+    marco.rutaHex = [this] { return TituloPrograma.mid(kPrefijoTitulo.size()); };
+    marco.placaVirtual = [this]() -> VirtualBoardTransport* {
+        ByteTransport* t = ctx.canal.transporte();
+        VirtualBoardTransport* placa = t && t->isOpen() ? t->virtualBoard() : nullptr;
+        return placa && placa->isOpen() ? placa : nullptr;
+    };
+    marco.abrirFuente = [this](const QString& ruta) {
+        return !TabSheet1->TextoModificado() && AbrirFuente(ruta);
+    };
+    Depuracion = new ControlDepuracion(*Funciones, *TabSheet1->Texto, *TabSheet2, marco);
 }
 
 } // namespace vireo

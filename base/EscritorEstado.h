@@ -22,6 +22,8 @@ public:
     void u16(std::uint16_t valor);
     void u32(std::uint32_t valor);
     void u64(std::uint64_t valor);
+    // A 0 or a 1.
+    void booleano(bool valor) { u8(valor ? 1 : 0); }
     void bytes(const QByteArray& datos);
     // A field of any length: its size in four bytes, then the bytes.
     void bloque(const QByteArray& datos);

@@ -22,6 +22,12 @@ public:
     std::uint16_t u16();
     std::uint32_t u32();
     std::uint64_t u64();
+    // A 0 or a 1; anything else leaves the reader not valid.
+    bool booleano() {
+        const std::uint8_t valor = u8();
+        if (valor > 1) valido_ = false;
+        return valor == 1;
+    }
     // Exactly n bytes, or an empty array and not valid.
     QByteArray bytes(qsizetype n);
     QByteArray bloque();

@@ -7,17 +7,14 @@
 //
 // bench_perifericos [SECONDS]   (5 by default; VIREO_VIRTUAL_CLOCK sets the board's clock)
 
+#include "bench/MarchaPlaca.h"
 #include "device/Pic16F87x.h"
 #include "virtualboard/VirtualBoardTransport.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace vireo;
 
@@ -29,12 +26,6 @@ constexpr std::uint16_t kPrograma[] = {
     0x1683, 0x300E, 0x009F, 0x1107, 0x30FF, 0x0092, 0x1283, 0x300C, 0x0097, 0x3004, 0x0092, 0x3001,
     0x0090, 0x3081, 0x009F, 0x151F, 0x0AA0, 0x191F, 0x2814, 0x081E, 0x0095, 0x080E, 0x00A1, 0x2813};
 
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 double deviceRate(std::uint64_t cycles) {
     sim::Pic16F87x pic;
     int address = VirtualBoard::kUserFirst;
@@ -43,9 +34,9 @@ double deviceRate(std::uint64_t cycles) {
     pic.pinBus().setVoltage({sim::Port::A, 0}, 2.5);
     pic.setPc(std::uint16_t(VirtualBoard::kUserFirst));
     pic.run(1'000'000);
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = bench::SegundosCpu();
     const std::uint64_t done = pic.run(cycles);
-    return double(done) / (cpuSeconds() - cpu0);
+    return double(done) / (bench::SegundosCpu() - cpu0);
 }
 
 } // namespace
@@ -59,11 +50,7 @@ int main(int argc, char** argv) {
                 rate, rate / 5e6);
 
     QTemporaryDir dir;
-    VirtualBoardOptions options = virtualBoardOptionsFromEnvironment();
-    options.statePath = dir.filePath(QStringLiteral("placa.estado"));
-    options.paced = true;
-    options.faults = {};
-    VirtualBoardTransport board(options);
+    VirtualBoardTransport board(bench::OpcionesPlaca(dir));
     if (!board.open()) {
         std::fprintf(stderr, "bench_perifericos: the virtual board does not open\n");
         return 1;
@@ -74,19 +61,9 @@ int main(int argc, char** argv) {
     board.board().pic().pinBus().setVoltage({sim::Port::A, 0}, 2.5);
     board.writeByte('G');
 
-    board.runToNow();
-    const std::uint64_t cycles0 = board.programCycles();
-    QElapsedTimer wall;
-    wall.start();
-    const double cpu0 = cpuSeconds();
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-    board.runToNow();
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    const double share = (cpuSeconds() - cpu0) / elapsed;
-    const double allowed = elapsed * board.board().pic().clockHz() / 4.0;
-    const double realTime = double(board.programCycles() - cycles0) / allowed;
+    const bench::Marcha marcha = bench::MedirMarcha(board, seconds);
+    const double share = marcha.cuotaCpu;
+    const double realTime = marcha.tiempoReal;
     std::printf("virtual board at %.3f MHz for %.0f s: %.2f %% of one core, real time %.4f\n",
                 board.board().pic().clockHz() / 1e6, seconds, 100 * share, realTime);
     std::printf("goal (under 5 %% of one core, real time >= 0.999): %s\n",

@@ -7,6 +7,7 @@
 //
 // bench_placa [SECONDS]   (5 by default; VIREO_VIRTUAL_CLOCK sets the board's clock)
 
+#include "bench/MarchaPlaca.h"
 #include "boardwindow/VentanaPlacaVirtual.h"
 #include "virtualboard/VirtualBoardTransport.h"
 
@@ -16,7 +17,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace vireo;
 
@@ -26,12 +26,6 @@ namespace {
 constexpr std::uint16_t kPrograma[] = {0x1683, 0x3006, 0x009F, 0x303F, 0x0085, 0x0186, 0x0188,
                                        0x1283, 0x0188, 0x3002, 0x00A2, 0x0805, 0x0086, 0x0BA0,
                                        0x280F, 0x0BA1, 0x280F, 0x0BA2, 0x280F, 0x0A88, 0x280D};
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 struct Figures {
     double cpuShare;  // of one core
@@ -64,22 +58,10 @@ Figures measure(VirtualBoardTransport& board, VentanaPlacaVirtual* panel, double
         });
         toggler.start();
     }
-    board.runToNow();
-    const std::uint64_t cycles0 = board.programCycles();
-    QElapsedTimer wall;
-    wall.start();
-    const double cpu0 = cpuSeconds();
-    QEventLoop loop;
-    QTimer::singleShot(int(seconds * 1000), &loop, &QEventLoop::quit);
-    loop.exec();
-    board.runToNow();
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpu0;
-    const std::uint64_t cycles = board.programCycles() - cycles0;
-    const double allowed = elapsed * board.board().pic().clockHz() / 4.0;
-    Figures f{cpu / elapsed, double(cycles) / allowed, 0, 0};
+    const bench::Marcha marcha = bench::MedirMarcha(board, seconds);
+    Figures f{marcha.cuotaCpu, marcha.tiempoReal, 0, 0};
     if (panel) {
-        f.refreshHz = double(ticks) / elapsed;
+        f.refreshHz = double(ticks) / marcha.segundos;
         f.worstGapMs = worstGap;
         QObject::disconnect(follow);
         panel->hide();
@@ -95,11 +77,7 @@ int main(int argc, char** argv) {
     const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5.0;
 
     QTemporaryDir dir;
-    VirtualBoardOptions options = virtualBoardOptionsFromEnvironment();
-    options.statePath = dir.filePath(QStringLiteral("placa.estado"));
-    options.paced = true;
-    options.faults = {};
-    VirtualBoardTransport board(options);
+    VirtualBoardTransport board(bench::OpcionesPlaca(dir));
     if (!board.open()) {
         std::fprintf(stderr, "bench_placa: the virtual board does not open\n");
         return 1;

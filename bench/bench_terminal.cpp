@@ -7,6 +7,7 @@
 //
 // bench_terminal [SECONDS]   (60 by default, half with each tab)
 
+#include "bench/MarchaPlaca.h"
 #include "frame/Dialogos.h"
 #include "link/Canal.h"
 #include "link/LineaPrograma.h"
@@ -30,12 +31,6 @@ using namespace vireo;
 namespace {
 
 constexpr double kBytesPorSegundo = 3840;
-
-double cpuSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // The board's program at full rate: the bytes the wall clock allows since the open.
 class ProgramaRapido : public ByteTransport {
@@ -129,13 +124,13 @@ Cifras Medir(VentanaTerminal& ventana, ProgramaRapido& programa, double segundos
     const qint64 bytes0 = programa.enviados();
     QElapsedTimer reloj;
     reloj.start();
-    const double cpu0 = cpuSeconds();
+    const double cpu0 = bench::SegundosCpu();
     QEventLoop bucle;
     QTimer::singleShot(int(segundos * 1000), &bucle, &QEventLoop::quit);
     bucle.exec();
     const double transcurrido = double(reloj.nsecsElapsed()) / 1e9;
     Cifras c{};
-    c.cpu = (cpuSeconds() - cpu0) / transcurrido;
+    c.cpu = (bench::SegundosCpu() - cpu0) / transcurrido;
     c.bytesPorSegundo = double(programa.enviados() - bytes0) / transcurrido;
     linea->removeEventFilter(&teclas);
     std::vector<double>& r = teclas.retrasosMs;

@@ -99,7 +99,6 @@ QString DialogoConexiones::problema() const {
 void DialogoConexiones::accept() {
     if (const auto conflicto = conexiones().Conflicto()) {
         problema_->setText(*conflicto);
-        problema_->setAccessibleName(*conflicto);
         problema_->show();
         return;
     }

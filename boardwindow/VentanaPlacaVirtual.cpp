@@ -229,6 +229,7 @@ VentanaPlacaVirtual::VentanaPlacaVirtual(Fuente fuente, QWidget* parent)
     centro->addWidget(CrearPartes(), 1);
 
     pestanas_ = new QTabWidget(this);
+    pestanas_->setAccessibleName(QStringLiteral("Analizador y memoria de la placa"));
     pestanas_->setObjectName(QStringLiteral("Pestanas"));
     analizador_ = new VistaAnalizador(pestanas_);
     pestanas_->addTab(analizador_, QStringLiteral("Analizador lógico"));

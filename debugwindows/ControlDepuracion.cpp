@@ -5,28 +5,30 @@
 #include "debugwindows/VentanaDiagnosticos.h"
 #include "debugwindows/VentanaInspeccion.h"
 #include "debugwindows/VentanaPuntosParada.h"
+#include "frame/Anfitrion.h"
 #include "memory/Memoria.h"
 #include "source/EditorCodigo.h"
 #include "views/PaginaPrograma.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMainWindow>
 #include <QSet>
 #include <QTextBlock>
 
 namespace vireo {
 
-ControlDepuracion::ControlDepuracion(EditorCodigo& editor, PaginaPrograma& programa,
-                                     const Memoria& memoria, Marco marco, QWidget* padreVentanas)
-    : QObject(padreVentanas), editor_(editor), programa_(programa), memoria_(memoria),
-      marco_(std::move(marco)) {
+ControlDepuracion::ControlDepuracion(Anfitrion& anfitrion, EditorCodigo& editor,
+                                     PaginaPrograma& programa, Marco marco)
+    : QObject(&anfitrion.ventana()), editor_(editor), programa_(programa),
+      memoria_(anfitrion.ctx.memoria), marco_(std::move(marco)), anfitrion_(anfitrion) {
     sesion_ = new SesionDepuracion(this);
-    panel_ = new PanelDepuracion(*sesion_, padreVentanas);
+    panel_ = new PanelDepuracion(*sesion_, &anfitrion.ventana());
     panel_->hide();
     connect(sesion_, &SesionDepuracion::detenida, this, &ControlDepuracion::Detenida);
     connect(sesion_, &SesionDepuracion::enMarchaCambiada, this, [this](bool enMarcha) {
         estado_ = enMarcha ? QStringLiteral("Depuración: en marcha") : estado_;
-        if (marco_.estado) marco_.estado(estado_);
+        MostrarEstado();
         panel_->inspeccion->Actualizar();
         emit enMarchaCambiada(enMarcha);
     });
@@ -67,6 +69,10 @@ ControlDepuracion::ControlDepuracion(EditorCodigo& editor, PaginaPrograma& progr
         if (const auto l = cod->Linea(direccion); l && l->fuente == IndiceFuente())
             editor_.IrALinea(l->linea);
     });
+    CrearOrdenes();
+    CrearBarra();
+    ConectarOrdenes();
+    HabilitarDepuracion(false, false);
 }
 
 ControlDepuracion::~ControlDepuracion() = default;
@@ -107,7 +113,7 @@ void ControlDepuracion::Iniciar() {
         const QFileInfo i(hex);
         cod = i.dir().filePath(i.completeBaseName() + QStringLiteral(".cod"));
     }
-    if (marco_.depurando) marco_.depurando(true);
+    HabilitarDepuracion(true, false);
     panel_->show();
     sesion_->Iniciar(palabras, cod, hex, kPrimeraPalabraUsuario,
                      marco_.placaVirtual ? marco_.placaVirtual() : nullptr);
@@ -124,8 +130,8 @@ void ControlDepuracion::Detener() {
     estado_.clear();
     panel_->Actualizar();
     MostrarPuntos();
-    if (marco_.depurando) marco_.depurando(false);
-    if (marco_.estado) marco_.estado(estado_);
+    HabilitarDepuracion(false, false);
+    MostrarEstado();
 }
 
 void ControlDepuracion::Continuar() {
@@ -251,7 +257,7 @@ void ControlDepuracion::Detenida() {
                                      : QStringLiteral("la placa virtual"),
                        sesion_->motivo(), donde);
     if (!sesion_->aviso().isEmpty()) estado_ += QStringLiteral(". ") + sesion_->aviso();
-    if (marco_.estado) marco_.estado(estado_);
+    MostrarEstado();
 }
 
 // The marks move with their lines: their properties follow them in order.

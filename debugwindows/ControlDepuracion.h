@@ -1,17 +1,28 @@
 #pragma once
-// The debugger's commands for the main window: a session on the program loaded on the program
-// page, the editor's breakpoint marks and current line, the program page's PC row, and the
-// dock of the debugger's windows. The frame gives it what it needs as callbacks.
+// The debugger in the main window: a session on the program loaded on the program page, the
+// editor's breakpoint marks and current line, the program page's PC row, the dock of the
+// debugger's windows, and its own commands: the "Depuración" menu, its tool bar, its status
+// label, and the board's commands kept off while a program is being debugged
+// (debugwindows/ControlDepuracionOrdenes.cpp). The frame gives it the editor, the program page
+// and the frame's paths as callbacks.
 
 #include "debugwindows/ArchivoPuntosParada.h"
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 #include <functional>
+#include <utility>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QToolBar;
 
 namespace vireo {
 
+class Anfitrion;
 class EditorCodigo;
 class PaginaPrograma;
 class PanelDepuracion;
@@ -36,13 +47,31 @@ public:
         // The virtual board when it is the open port, null otherwise: the session runs there.
         std::function<VirtualBoardTransport*()> placaVirtual;
         std::function<bool(const QString&)> abrirFuente; // opens another source in the editor
-        std::function<void(bool depurando)> depurando;   // to disable the board's commands
-        std::function<void(const QString&)> estado;      // the status bar's text
     };
 
-    ControlDepuracion(EditorCodigo& editor, PaginaPrograma& programa, const Memoria& memoria,
-                      Marco marco, QWidget* padreVentanas);
+    ControlDepuracion(Anfitrion& anfitrion, EditorCodigo& editor, PaginaPrograma& programa,
+                      Marco marco);
     ~ControlDepuracion() override;
+
+    // ---- Commands ----------------------------------------------------------------------------
+    QMenu* Depuracion1 = nullptr;
+    QAction* IniciarDepuracion1 = nullptr;
+    QAction* Continuar1 = nullptr;
+    QAction* Pausa1 = nullptr;
+    QAction* PasoAPaso1 = nullptr;
+    QAction* PasoPorEncima1 = nullptr;
+    QAction* SalirRutina1 = nullptr;
+    QAction* HastaCursor1 = nullptr;
+    QAction* ReinicioEncendido1 = nullptr;
+    QAction* ReinicioMclr1 = nullptr;
+    QAction* DetenerDepuracion1 = nullptr;
+    QAction* PasoAtras1 = nullptr;
+    QAction* Retroceder1 = nullptr;
+    QAction* PuntoParada1 = nullptr;
+    QAction* Inspeccionar1 = nullptr;
+    QAction* VentanasDepuracion1 = nullptr;
+    QToolBar* BarraDepuracion = nullptr; // a button for each command of Depuracion1
+    QLabel* EstadoDepuracion = nullptr;  // where the debugger runs and where it stands
 
     SesionDepuracion& sesion() { return *sesion_; }
     PanelDepuracion* panel() const { return panel_; }
@@ -88,6 +117,12 @@ signals:
     void enMarchaCambiada(bool enMarcha);
 
 private:
+    void CrearOrdenes();
+    void CrearBarra();
+    void ConectarOrdenes();
+    // While debugging, the board's commands that would disturb the run are off.
+    void HabilitarDepuracion(bool depurando, bool enMarcha);
+    void MostrarEstado();
     void Detenida();
     void MarcasCambiadas();
     void Sincronizar();
@@ -111,6 +146,8 @@ private:
     QList<int> idsDireccion_;
     QString estado_;
     bool sincronizando_ = false;
+    Anfitrion& anfitrion_;
+    QList<std::pair<QObject*, bool>> habilitadosAntes_; // the board's commands before debugging
 };
 
 } // namespace vireo

@@ -11,10 +11,10 @@ namespace vireo {
 
 namespace {
 
-QLabel* etiqueta(QWidget* padre, const char* nombre, const QString& accesible) {
+// A value: its text is what a screen reader reads, named by the form row's label, its buddy.
+QLabel* etiqueta(QWidget* padre, const char* nombre) {
     auto* l = new QLabel(padre);
     l->setObjectName(QLatin1String(nombre));
-    l->setAccessibleName(accesible);
     l->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return l;
 }
@@ -25,10 +25,10 @@ VentanaCronometro::VentanaCronometro(SesionDepuracion& sesion, QWidget* padre)
     : QWidget(padre), sesion_(sesion) {
     setObjectName(QStringLiteral("VentanaCronometro"));
     setAccessibleName(QStringLiteral("Cronómetro"));
-    ciclosReinicio_ = etiqueta(this, "CiclosReinicio", QStringLiteral("Ciclos desde el reinicio"));
-    tiempoReinicio_ = etiqueta(this, "TiempoReinicio", QStringLiteral("Tiempo desde el reinicio"));
-    ciclosCronometro_ = etiqueta(this, "CiclosCronometro", QStringLiteral("Ciclos del cronómetro"));
-    tiempoCronometro_ = etiqueta(this, "TiempoCronometro", QStringLiteral("Tiempo del cronómetro"));
+    ciclosReinicio_ = etiqueta(this, "CiclosReinicio");
+    tiempoReinicio_ = etiqueta(this, "TiempoReinicio");
+    ciclosCronometro_ = etiqueta(this, "CiclosCronometro");
+    tiempoCronometro_ = etiqueta(this, "TiempoCronometro");
     aCero_ = new QPushButton(QStringLiteral("Poner a cero"), this);
     aCero_->setObjectName(QStringLiteral("CronometroACero"));
     aCero_->setAccessibleName(QStringLiteral("Poner el cronómetro a cero"));

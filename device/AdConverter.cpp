@@ -1,9 +1,10 @@
 #include "device/AdConverter.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 #include <cmath>
 
@@ -141,15 +142,15 @@ void AdConverter::sleepChanged(bool asleep) {
     if (asleep && converting() && (pic_.sfr(ADCON0) >> 6) != 3) abort();
 }
 
-void AdConverter::save(StateWriter& out) const {
+void AdConverter::save(EscritorEstado& out) const {
     out.u64(due_);
     out.u16(std::uint16_t(sampled_));
 }
 
-bool AdConverter::load(StateReader& in) {
+bool AdConverter::load(LectorEstado& in) {
     const std::uint64_t due = in.u64();
     const std::uint16_t sampled = in.u16();
-    if (!in.ok() || sampled > 0x3FF) return false;
+    if (!in.valido() || sampled > 0x3FF) return false;
     due_ = due;
     sampled_ = sampled;
     pic_.schedule(slot_, due == kIdle ? Pic16F87x::kNever : due);

@@ -1,8 +1,9 @@
 #include "device/Ccp.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
-#include "device/StateStream.h"
 #include "device/Timer1.h"
 #include "device/Timer2.h"
 
@@ -159,8 +160,8 @@ void Ccp::reset(bool powerOn) {
     duty_ = 0;
 }
 
-void Ccp::save(StateWriter& out) const {
-    out.flag(output_);
+void Ccp::save(EscritorEstado& out) const {
+    out.booleano(output_);
     out.u8(edges_);
     out.u16(duty_);
     out.u64(pic_.scheduled(matchSlot_));
@@ -168,14 +169,14 @@ void Ccp::save(StateWriter& out) const {
     out.u64(pic_.scheduled(dutySlot_));
 }
 
-bool Ccp::load(StateReader& in) {
-    const bool output = in.flag();
+bool Ccp::load(LectorEstado& in) {
+    const bool output = in.booleano();
     const std::uint8_t edges = in.u8();
     const std::uint16_t duty = in.u16();
     const std::uint64_t match = in.u64();
     const std::uint64_t period = in.u64();
     const std::uint64_t dutyEnd = in.u64();
-    if (!in.ok() || edges >= 16 || duty > 0x3FF) return false;
+    if (!in.valido() || edges >= 16 || duty > 0x3FF) return false;
     edges_ = edges;
     duty_ = duty;
     const unsigned m = mode();

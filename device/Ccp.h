@@ -52,8 +52,8 @@ public:
     void reset(bool powerOn) override;
     void event(int tag, std::uint64_t cycle) override;
     void pinChanged(Pin pin, bool level) override;
-    void save(StateWriter& out) const override;
-    bool load(StateReader& in) override;
+    void save(EscritorEstado& out) const override;
+    bool load(LectorEstado& in) override;
 
 private:
     enum Tag { Match, PeriodStart, DutyEnd };

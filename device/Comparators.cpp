@@ -1,9 +1,10 @@
 #include "device/Comparators.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 #include <algorithm>
 #include <cmath>
@@ -193,17 +194,17 @@ void Comparators::event(int tag, std::uint64_t cycle) {
     schedule(cycle);
 }
 
-void Comparators::save(StateWriter& out) const {
+void Comparators::save(EscritorEstado& out) const {
     out.u8(std::uint8_t(outputs_));
     out.u8(std::uint8_t(latched_));
     out.u64(pic_.scheduled(slot_));
 }
 
-bool Comparators::load(StateReader& in) {
+bool Comparators::load(LectorEstado& in) {
     const std::uint8_t outputs = in.u8();
     const std::uint8_t latched = in.u8();
     const std::uint64_t due = in.u64();
-    if (!in.ok() || outputs > 3 || latched > 3) return false;
+    if (!in.valido() || outputs > 3 || latched > 3) return false;
     outputs_ = outputs;
     latched_ = latched;
     applyMode();

@@ -1,8 +1,9 @@
 #include "device/DataEeprom.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/Pic16F87x.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 #include <algorithm>
 
@@ -152,29 +153,29 @@ void DataEeprom::event(int tag, std::uint64_t cycle) {
     written_ = true;
 }
 
-void DataEeprom::save(StateWriter& out) const {
+void DataEeprom::save(EscritorEstado& out) const {
     out.u64(done_);
     out.u8(writeAddress_);
     out.u8(writeData_);
     out.u8(unlock_);
-    out.flag(written_);
+    out.booleano(written_);
     if (blockWrites_)
         for (std::uint16_t w : buffer_)
             out.u16(w);
 }
 
-bool DataEeprom::load(StateReader& in) {
+bool DataEeprom::load(LectorEstado& in) {
     const std::uint64_t done = in.u64();
     const std::uint8_t address = in.u8();
     const std::uint8_t data = in.u8();
     const std::uint8_t unlock = in.u8();
-    const bool written = in.flag();
+    const bool written = in.booleano();
     std::array<std::uint16_t, 4> buffer{};
     buffer.fill(0x3FFF);
     if (blockWrites_)
         for (auto& w : buffer)
             w = in.u16() & 0x3FFF;
-    if (!in.ok() || unlock > 2) return false;
+    if (!in.valido() || unlock > 2) return false;
     buffer_ = buffer;
     done_ = done;
     writeAddress_ = std::uint8_t(address & mask_);

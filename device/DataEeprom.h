@@ -36,8 +36,8 @@ public:
     void poke(unsigned address, std::uint8_t value) override;
     void reset(bool powerOn) override;
     void event(int tag, std::uint64_t cycle) override;
-    void save(StateWriter& out) const override;
-    bool load(StateReader& in) override;
+    void save(EscritorEstado& out) const override;
+    bool load(LectorEstado& in) override;
 
 private:
     void writeEecon1(std::uint8_t value, bool fromProgram);

@@ -1,9 +1,10 @@
 #include "device/IoPorts.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/Pic16F87x.h"
 #include "device/PinBus.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 namespace vireo::sim {
 
@@ -271,7 +272,7 @@ void IoPorts::reset(bool powerOn) {
     pinsChanged(false);
 }
 
-void IoPorts::save(StateWriter& out) const {
+void IoPorts::save(EscritorEstado& out) const {
     for (std::uint8_t v : latch_)
         out.u8(v);
     const auto high = bus_.fixedHighs();
@@ -287,12 +288,12 @@ void IoPorts::save(StateWriter& out) const {
         out.u8(forcedFloat_[p]);
     }
     out.u8(portBAtRead_);
-    out.flag(rb0Level_);
+    out.booleano(rb0Level_);
     for (const PinWatch& w : pinWatches_)
-        out.flag(w.level);
+        out.booleano(w.level);
 }
 
-bool IoPorts::load(StateReader& in) {
+bool IoPorts::load(LectorEstado& in) {
     std::array<std::uint8_t, kPortCount> latch{}, high{}, driven{};
     for (auto& v : latch)
         v = in.u8();
@@ -308,11 +309,11 @@ bool IoPorts::load(StateReader& in) {
         floating[p] = in.u8();
     }
     const std::uint8_t atRead = in.u8();
-    const bool rb0 = in.flag();
+    const bool rb0 = in.booleano();
     std::vector<bool> levels;
     for (std::size_t i = 0; i < pinWatches_.size(); ++i)
-        levels.push_back(in.flag());
-    if (!in.ok()) return false;
+        levels.push_back(in.booleano());
+    if (!in.valido()) return false;
     for (std::size_t p = 0; p < latch_.size(); ++p) {
         latch_[p] = latch[p] & pins_[p];
         takenOver_[p] = over[p] & pins_[p];

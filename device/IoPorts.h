@@ -71,8 +71,8 @@ public:
     void poke(unsigned address, std::uint8_t value) override;
     void watched(unsigned address, bool fromProgram) override;
     void reset(bool powerOn) override;
-    void save(StateWriter& out) const override;
-    bool load(StateReader& in) override;
+    void save(EscritorEstado& out) const override;
+    bool load(LectorEstado& in) override;
 
 private:
     std::uint8_t outsideLevels(int port) const;

@@ -1,8 +1,9 @@
 #include "device/Mssp.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
-#include "device/StateStream.h"
 #include "device/Timer2.h"
 
 namespace vireo::sim {
@@ -702,7 +703,7 @@ bool Mssp::take(std::uint8_t byte) {
 // ---------------------------------------------------------------------------------------------
 // State
 
-void Mssp::save(StateWriter& out) const {
+void Mssp::save(EscritorEstado& out) const {
     out.u8(shift_);
     out.u8(std::uint8_t(op_));
     out.u8(std::uint8_t(step_));
@@ -714,10 +715,10 @@ void Mssp::save(StateWriter& out) const {
     out.u8(std::uint8_t(stage_));
     for (bool b : {waitScl_, sck_, sdo_, sclLow_, sdaLow_, sclLine_, sdaLine_, acking_, took_,
                    reading_, masterAck_, tenBitMatched_})
-        out.flag(b);
+        out.booleano(b);
 }
 
-bool Mssp::load(StateReader& in) {
+bool Mssp::load(LectorEstado& in) {
     const std::uint8_t shift = in.u8();
     const std::uint8_t op = in.u8();
     const std::uint8_t step = in.u8();
@@ -729,8 +730,8 @@ bool Mssp::load(StateReader& in) {
     const std::uint8_t stage = in.u8();
     bool flags[12];
     for (bool& b : flags)
-        b = in.flag();
-    if (!in.ok() || op > std::uint8_t(Op::Ack) || step > 16 || bits > 9 ||
+        b = in.booleano();
+    if (!in.valido() || op > std::uint8_t(Op::Ack) || step > 16 || bits > 9 ||
         slave > std::uint8_t(Slave::Transmitting) || stage > std::uint8_t(Stage::Data))
         return false;
     shift_ = shift;

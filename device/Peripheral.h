@@ -23,10 +23,12 @@
 
 #include <cstdint>
 
-namespace vireo::sim {
+namespace vireo {
+class EscritorEstado;
+class LectorEstado;
+} // namespace vireo
 
-class StateWriter;
-class StateReader;
+namespace vireo::sim {
 
 class Peripheral {
 public:
@@ -64,9 +66,9 @@ public:
     virtual void sleepChanged(bool asleep) { (void)asleep; }
 
     // The peripheral's own state, beyond the register file that the core saves.
-    virtual void save(StateWriter& out) const { (void)out; }
+    virtual void save(EscritorEstado& out) const { (void)out; }
     // False when the data are not what save() writes; the reader then says so too.
-    virtual bool load(StateReader& in) {
+    virtual bool load(LectorEstado& in) {
         (void)in;
         return true;
     }

@@ -3,7 +3,6 @@
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 #include <algorithm>
 #include <memory>
@@ -1233,16 +1232,16 @@ std::uint64_t Pic16F87x::run(std::uint64_t budget) {
 // State: the core's fields, then each peripheral's, in the order they were attached.
 
 QByteArray Pic16F87x::saveState() const {
-    QByteArray body(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize);
-    StateWriter s(body);
+    EscritorEstado s;
+    s.bytes(QByteArray(reinterpret_cast<const char*>(file_.data()), kRegisterFileSize));
     s.u8(w_);
     s.u16(pc_);
     for (std::uint16_t v : stack_)
         s.u16(v);
     s.u8(sp_);
     s.u64(cycles_);
-    s.flag(sleeping_);
-    s.flag(halted_);
+    s.booleano(sleeping_);
+    s.booleano(halted_);
     s.u16(configWord_);
     s.u64(wakeAt_);
     s.u64(irqSample_);
@@ -1250,7 +1249,7 @@ QByteArray Pic16F87x::saveState() const {
     for (const Peripheral* p : peripherals_)
         p->save(s);
     EscritorEstado out(kStateMagic, kStateVersion);
-    out.bloque(body);
+    out.bloque(s.terminar());
     return out.terminar();
 }
 
@@ -1259,7 +1258,7 @@ bool Pic16F87x::loadState(const QByteArray& data) {
     if (frame.version() != kStateVersion) return false;
     const QByteArray body = frame.bloque();
     if (!frame.completo()) return false;
-    StateReader in(body.constData(), body.constData() + body.size());
+    LectorEstado in(body);
     std::array<std::uint8_t, kRegisterFileSize> file{};
     for (auto& v : file)
         v = in.u8();
@@ -1270,13 +1269,13 @@ bool Pic16F87x::loadState(const QByteArray& data) {
         v = in.u16();
     const std::uint8_t sp = in.u8();
     const std::uint64_t cycles = in.u64();
-    const bool sleeping = in.flag();
-    const bool poweringUp = in.flag();
+    const bool sleeping = in.booleano();
+    const bool poweringUp = in.booleano();
     const std::uint16_t config = in.u16();
     const std::uint64_t wakeAt = in.u64();
     const std::uint64_t irqSample = in.u64();
     const std::uint64_t flagSetAt = in.u64();
-    if (!in.ok()) return false;
+    if (!in.valido()) return false;
 
     // The peripherals read their parts straight into themselves: on a fault further on, the
     // state from before is put back whole.
@@ -1301,7 +1300,7 @@ bool Pic16F87x::loadState(const QByteArray& data) {
     bool ok = true;
     for (Peripheral* p : peripherals_)
         ok = ok && p->load(in);
-    if (!ok || !in.ok() || !in.atEnd()) {
+    if (!ok || !in.completo()) {
         loadState(before);
         return false;
     }

@@ -1,9 +1,10 @@
 #include "device/Timer0.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 #include <algorithm>
 
@@ -127,17 +128,17 @@ void Timer0::pinChanged(Pin pin, bool level) {
     }
 }
 
-void Timer0::save(StateWriter& out) const {
+void Timer0::save(EscritorEstado& out) const {
     out.u64(anchorTicks_);
     out.u64(anchorCycle_);
-    out.flag(asleep_);
+    out.booleano(asleep_);
 }
 
-bool Timer0::load(StateReader& in) {
+bool Timer0::load(LectorEstado& in) {
     const std::uint64_t t = in.u64();
     const std::uint64_t from = in.u64();
-    const bool asleep = in.flag();
-    if (!in.ok()) return false;
+    const bool asleep = in.booleano();
+    if (!in.valido()) return false;
     asleep_ = asleep;
     scale_ = std::uint64_t(optionScale());
     rebase(t, from);

@@ -28,8 +28,8 @@ public:
     void event(int tag, std::uint64_t cycle) override;
     void sleepChanged(bool asleep) override;
     void pinChanged(Pin pin, bool level) override;
-    void save(StateWriter& out) const override;
-    bool load(StateReader& in) override;
+    void save(EscritorEstado& out) const override;
+    bool load(LectorEstado& in) override;
 
 private:
     int optionScale() const;

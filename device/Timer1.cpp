@@ -1,8 +1,9 @@
 #include "device/Timer1.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
-#include "device/StateStream.h"
 
 namespace vireo::sim {
 
@@ -181,19 +182,19 @@ void Timer1::pinChanged(Pin pin, bool level) {
     changed();
 }
 
-void Timer1::save(StateWriter& out) const {
+void Timer1::save(EscritorEstado& out) const {
     out.u64(anchorTicks_);
     out.u64(anchorCycle_);
-    out.flag(asleep_);
+    out.booleano(asleep_);
     out.u64(oscillatorHz_);
 }
 
-bool Timer1::load(StateReader& in) {
+bool Timer1::load(LectorEstado& in) {
     const std::uint64_t t = in.u64();
     const std::uint64_t anchor = in.u64();
-    const bool asleep = in.flag();
+    const bool asleep = in.booleano();
     const std::uint64_t hz = in.u64();
-    if (!in.ok() || hz == 0 || hz > 0xFFFFFFFFu) return false;
+    if (!in.valido() || hz == 0 || hz > 0xFFFFFFFFu) return false;
     asleep_ = asleep;
     oscillatorHz_ = std::uint32_t(hz);
     reanchor(t, anchor);

@@ -1,7 +1,8 @@
 #include "device/Timer2.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/Pic16F87x.h"
-#include "device/StateStream.h"
 
 namespace vireo::sim {
 
@@ -160,21 +161,21 @@ void Timer2::sleepChanged(bool asleep) {
     reanchor(c.value, c.prescaled, postscaled, now);
 }
 
-void Timer2::save(StateWriter& out) const {
+void Timer2::save(EscritorEstado& out) const {
     out.u8(value_);
     out.u64(prescaled_);
     out.u8(postscaled_);
     out.u64(anchorCycle_);
-    out.flag(asleep_);
+    out.booleano(asleep_);
 }
 
-bool Timer2::load(StateReader& in) {
+bool Timer2::load(LectorEstado& in) {
     const std::uint8_t value = in.u8();
     const std::uint64_t prescaled = in.u64();
     const std::uint8_t postscaled = in.u8();
     const std::uint64_t anchor = in.u64();
-    const bool asleep = in.flag();
-    if (!in.ok() || prescaled >= 16 || postscaled >= 16) return false;
+    const bool asleep = in.booleano();
+    if (!in.valido() || prescaled >= 16 || postscaled >= 16) return false;
     asleep_ = asleep;
     reanchor(value, prescaled, postscaled, anchor);
     return true;

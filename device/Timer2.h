@@ -36,8 +36,8 @@ public:
     void reset(bool powerOn) override;
     void event(int tag, std::uint64_t cycle) override;
     void sleepChanged(bool asleep) override;
-    void save(StateWriter& out) const override;
-    bool load(StateReader& in) override;
+    void save(EscritorEstado& out) const override;
+    bool load(LectorEstado& in) override;
 
 private:
     struct Count {

@@ -1,8 +1,9 @@
 #include "device/Usart.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/IoPorts.h"
 #include "device/Pic16F87x.h"
-#include "device/StateStream.h"
 
 namespace vireo::sim {
 
@@ -457,59 +458,59 @@ void Usart::event(int tag, std::uint64_t cycle) {
     }
 }
 
-void Usart::save(StateWriter& out) const {
+void Usart::save(EscritorEstado& out) const {
     out.u64(brgStart_);
     out.u8(txreg_);
-    out.flag(txregFull_);
+    out.booleano(txregFull_);
     out.u16(tsr_);
     out.u8(std::uint8_t(txBits_));
-    out.flag(txBusy_);
-    out.flag(txLevel_);
-    out.flag(clockLevel_);
-    out.flag(clockRisingNext_);
-    out.flag(rxActive_);
+    out.booleano(txBusy_);
+    out.booleano(txLevel_);
+    out.booleano(clockLevel_);
+    out.booleano(clockRisingNext_);
+    out.booleano(rxActive_);
     out.u8(std::uint8_t(rxBit_));
     out.u16(rsr_);
-    out.flag(overrun_);
+    out.booleano(overrun_);
     out.u8(std::uint8_t(fifoCount_));
     for (const Received& r : fifo_) {
         out.u8(r.data);
-        out.flag(r.ninth);
-        out.flag(r.framingError);
+        out.booleano(r.ninth);
+        out.booleano(r.framingError);
     }
-    out.flag(statusFerr_);
-    out.flag(statusRx9d_);
+    out.booleano(statusFerr_);
+    out.booleano(statusRx9d_);
     for (int slot : {loadSlot_, txSlot_, rxSlot_})
         out.u64(pic_.scheduled(slot));
 }
 
-bool Usart::load(StateReader& in) {
+bool Usart::load(LectorEstado& in) {
     const std::uint64_t brg = in.u64();
     const std::uint8_t txreg = in.u8();
-    const bool full = in.flag();
+    const bool full = in.booleano();
     const std::uint16_t tsr = in.u16();
     const int txBits = in.u8();
-    const bool busy = in.flag();
-    const bool txLevel = in.flag();
-    const bool clock = in.flag();
-    const bool rising = in.flag();
-    const bool rxActive = in.flag();
+    const bool busy = in.booleano();
+    const bool txLevel = in.booleano();
+    const bool clock = in.booleano();
+    const bool rising = in.booleano();
+    const bool rxActive = in.booleano();
     const int rxBit = in.u8();
     const std::uint16_t rsr = in.u16();
-    const bool overrun = in.flag();
+    const bool overrun = in.booleano();
     const int count = in.u8();
     std::array<Received, 2> fifo{};
     for (Received& r : fifo) {
         r.data = in.u8();
-        r.ninth = in.flag();
-        r.framingError = in.flag();
+        r.ninth = in.booleano();
+        r.framingError = in.booleano();
     }
-    const bool ferr = in.flag();
-    const bool rx9d = in.flag();
+    const bool ferr = in.booleano();
+    const bool rx9d = in.booleano();
     std::array<std::uint64_t, 3> due{};
     for (std::uint64_t& d : due)
         d = in.u64();
-    if (!in.ok() || txBits > 11 || rxBit > 10 || count > 2) return false;
+    if (!in.valido() || txBits > 11 || rxBit > 10 || count > 2) return false;
     brgStart_ = brg;
     txreg_ = txreg;
     txregFull_ = full;

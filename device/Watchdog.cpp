@@ -1,8 +1,9 @@
 #include "device/Watchdog.h"
 
+#include "base/EscritorEstado.h"
+#include "base/LectorEstado.h"
 #include "device/Pic16F87x.h"
 #include "device/Registers.h"
-#include "device/StateStream.h"
 
 namespace vireo::sim {
 
@@ -67,13 +68,13 @@ void Watchdog::event(int tag, std::uint64_t cycle) {
     pic_.watchdogTimeOut();
 }
 
-void Watchdog::save(StateWriter& out) const {
+void Watchdog::save(EscritorEstado& out) const {
     out.u64(clearedAt_);
 }
 
-bool Watchdog::load(StateReader& in) {
+bool Watchdog::load(LectorEstado& in) {
     const std::uint64_t cleared = in.u64();
-    if (!in.ok()) return false;
+    if (!in.valido()) return false;
     clearedAt_ = cleared;
     schedule();
     return true;

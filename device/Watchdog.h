@@ -26,8 +26,8 @@ public:
     void watched(unsigned address, bool fromProgram) override;
     void reset(bool powerOn) override;
     void event(int tag, std::uint64_t cycle) override;
-    void save(StateWriter& out) const override;
-    bool load(StateReader& in) override;
+    void save(EscritorEstado& out) const override;
+    bool load(LectorEstado& in) override;
 
 private:
     bool enabled() const;

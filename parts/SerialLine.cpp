@@ -170,7 +170,7 @@ void SerialLine::reset(bool powerOn) {
     startNextByte(0);
 }
 
-bool SerialLine::load(StateReader& in) {
+bool SerialLine::load(LectorEstado& in) {
     (void)in;
     // A state of the PIC from elsewhere: the line starts over from its moment, at rest. The
     // PIC is not told while it loads (its state must stay the one saved); its next look at

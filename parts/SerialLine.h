@@ -56,7 +56,7 @@ public:
     void write(unsigned address, std::uint8_t value) override;
     void reset(bool powerOn) override;
     void event(int tag, std::uint64_t cycle) override;
-    bool load(StateReader& in) override;
+    bool load(LectorEstado& in) override;
 
 private:
     // The cycle at which bit `k` of a frame that starts at `start` begins (k 10: it ends).

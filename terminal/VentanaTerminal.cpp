@@ -2,6 +2,7 @@
 
 #include "base/Hex.h"
 #include "base/Mensajes.h"
+#include "frame/Anfitrion.h"
 #include "frame/Dialogos.h"
 #include "link/Canal.h"
 #include "link/LineaPrograma.h"
@@ -9,6 +10,7 @@
 #include "terminal/VistaTerminal.h"
 #include "virtualboard/VirtualBoardTransport.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
@@ -17,6 +19,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QTabWidget>
@@ -53,6 +57,20 @@ const QString kOtraVelocidad = QStringLiteral(
 
 } // namespace
 
+VentanaTerminal::VentanaTerminal(Anfitrion& anfitrion)
+    : VentanaTerminal(anfitrion.ctx.canal, anfitrion.ctx.dialogos, &anfitrion.ventana()) {
+    Terminal1 = anfitrion.menu(QStringLiteral("Ejecucin1"))->addAction(QStringLiteral("Terminal"));
+    Terminal1->setObjectName(QStringLiteral("Terminal1"));
+    Terminal1->setShortcut(QKeySequence(QStringLiteral("Ctrl+T")));
+    connect(Terminal1, &QAction::triggered, this, &VentanaTerminal::Terminal1Click);
+}
+
+void VentanaTerminal::Terminal1Click() {
+    show();
+    raise();
+    activateWindow();
+}
+
 VentanaTerminal::VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* parent)
     : QWidget(parent, Qt::Window), canal_(canal), dialogos_(dialogos) {
     setObjectName(QStringLiteral("VentanaTerminal"));
@@ -67,7 +85,6 @@ VentanaTerminal::VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* pare
     Ajustes->setObjectName(QStringLiteral("Ajustes"));
     pista_ = new QLabel(this);
     pista_->setObjectName(QStringLiteral("PistaVelocidad"));
-    pista_->setAccessibleName(QStringLiteral("Aviso de velocidad de la línea"));
     pista_->setWordWrap(true);
     pista_->hide();
 
@@ -131,6 +148,7 @@ VentanaTerminal::VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* pare
     // ---- The tabs ----
     Grafica1 = new PaginaGrafica(dialogos, this);
     Pestanas = new QTabWidget(this);
+    Pestanas->setAccessibleName(QStringLiteral("Terminal y gráfica"));
     Pestanas->setObjectName(QStringLiteral("Pestanas"));
     Pestanas->addTab(pagina, QStringLiteral("Terminal"));
     Pestanas->addTab(Grafica1, QStringLiteral("Gráfica"));

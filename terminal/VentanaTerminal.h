@@ -10,6 +10,7 @@
 
 #include <QWidget>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -18,6 +19,7 @@ class QTabWidget;
 
 namespace vireo {
 
+class Anfitrion;
 class Canal;
 class Dialogos;
 class LineaPrograma;
@@ -32,6 +34,9 @@ public:
     static constexpr int kHistorialMaximo = 50;
 
     VentanaTerminal(Canal& canal, Dialogos& dialogos, QWidget* parent = nullptr);
+    // Beside the main window, opened by its own command, "Ejecución > Terminal". Made at once:
+    // it listens from the first run on.
+    explicit VentanaTerminal(Anfitrion& anfitrion);
     ~VentanaTerminal() override;
 
     LineaPrograma& linea() const { return *linea_; }
@@ -44,6 +49,8 @@ public:
     // The hint shown when the PC's end of the virtual board's line gets framing errors (the
     // program's baud rate is not the line's); empty when there is none.
     QString pistaVelocidad() const;
+
+    QAction* Terminal1 = nullptr; // "Ejecución > Terminal", when made by the main window
 
     // ---- Controls --------------------------------------------------------------------------
     QTabWidget* Pestanas = nullptr;
@@ -63,6 +70,7 @@ public:
     PaginaGrafica* Grafica1 = nullptr;
 
 public slots:
+    void Terminal1Click();
     void EnviarClick();
     void GuardarTextoClick();
     void OpcionesCambiadas();

@@ -4,6 +4,7 @@
 // the stopwatch, and its stack overflow found by the diagnostics; the breakpoints kept beside
 // the source and following its lines through edits.
 
+#include "boardwindow/OrdenesPlacaVirtual.h"
 #include "boardwindow/VentanaPlacaVirtual.h"
 #include "debugwindows/ArchivoPuntosParada.h"
 #include "debugwindows/ControlDepuracion.h"
@@ -154,20 +155,20 @@ void TestDepuracion::recorridoDelAlumno() {
 
     // Started by its key: stopped at the first instruction, the board's commands off.
     QVERIFY(v.Ejecucin2->isEnabled());
-    b.Tecla(v.IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    b.Tecla(v.Depuracion->IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
     QVERIFY(b.d->depurando());
     QCOMPARE(b.pc(), 0x0004);
-    QVERIFY2(e.lineaEjecucion() == inicio, qPrintable(v.EstadoDepuracion->text()));
+    QVERIFY2(e.lineaEjecucion() == inicio, qPrintable(v.Depuracion->EstadoDepuracion->text()));
     QVERIFY(!v.Ejecucin2->isEnabled());
     QVERIFY(!v.BSincro->isEnabled());
-    QVERIFY(v.EstadoDepuracion->text().contains(QStringLiteral("placa virtual")));
+    QVERIFY(v.Depuracion->EstadoDepuracion->text().contains(QStringLiteral("placa virtual")));
     QCOMPARE(v.TabSheet2->SGProg2->currentIndex().row(), 0);
 
     // Into the loop one instruction at a time, then over the call of the table.
     for (int i = 0; i < 4; ++i)
-        b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+        b.Tecla(v.Depuracion->PasoAPaso1, QKeySequence(Qt::Key_F11));
     QCOMPARE(e.lineaEjecucion(), llamada);
-    b.Tecla(v.PasoPorEncima1, QKeySequence(Qt::Key_F10));
+    b.Tecla(v.Depuracion->PasoPorEncima1, QKeySequence(Qt::Key_F10));
     b.Esperar();
     QCOMPARE(e.lineaEjecucion(), guardar);
     QCOMPARE(b.inspeccion("W"), QStringLiteral("0x22"));
@@ -181,13 +182,13 @@ void TestDepuracion::recorridoDelAlumno() {
     lista->topLevelItem(0)->setText(VentanaPuntosParada::Condicion,
                                     QStringLiteral("contador == 3"));
     QCOMPARE(b.d->puntosLinea().value(0).condicion, QStringLiteral("contador == 3"));
-    b.Tecla(v.Continuar1, QKeySequence(Qt::Key_F6));
+    b.Tecla(v.Depuracion->Continuar1, QKeySequence(Qt::Key_F6));
     b.Esperar();
     QCOMPARE(e.lineaEjecucion(), bucle);
 
     // contador picked from the source, STATUS typed: both in the watches.
     ponerCursor(e, bucle, 14);
-    v.Inspeccionar1->trigger();
+    v.Depuracion->Inspeccionar1->trigger();
     auto* nombre =
         b.d->panel()->inspeccion->findChild<QLineEdit*>(QStringLiteral("NombreInspeccion"));
     QTest::keyClicks(nombre, QStringLiteral("STATUS"));
@@ -209,13 +210,13 @@ void TestDepuracion::recorridoDelAlumno() {
     const int wAntes = b.d->sesion().pic().w();
     const std::uint64_t ciclosAntes = b.d->sesion().pic().cycles();
     const QString statusAntes = b.inspeccion("STATUS");
-    b.Tecla(v.PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
-    b.Tecla(v.PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
     QVERIFY(b.pc() != pcAntes);
     QCOMPARE(b.inspeccion("contador"), QStringLiteral("0x02"));
     QCOMPARE(e.lineaEjecucion(), retardo + 5); // "goto bucle"
-    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
-    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAPaso1, QKeySequence(Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAPaso1, QKeySequence(Qt::Key_F11));
     QCOMPARE(b.pc(), pcAntes);
     QCOMPARE(int(b.d->sesion().pic().w()), wAntes);
     QCOMPARE(b.d->sesion().pic().cycles(), ciclosAntes);
@@ -225,13 +226,13 @@ void TestDepuracion::recorridoDelAlumno() {
 
     // retardo timed: run to its call, zero the stopwatch, step over it.
     ponerCursor(e, retardo);
-    b.Tecla(v.HastaCursor1, QKeySequence(Qt::CTRL | Qt::Key_F10));
+    b.Tecla(v.Depuracion->HastaCursor1, QKeySequence(Qt::CTRL | Qt::Key_F10));
     b.Esperar();
     QCOMPARE(e.lineaEjecucion(), retardo);
     VentanaCronometro* cronometro = b.d->panel()->cronometro;
     QTest::mouseClick(cronometro->poner(), Qt::LeftButton);
     QCOMPARE(cronometro->ciclosCronometro()->text(), QStringLiteral("0"));
-    b.Tecla(v.PasoPorEncima1, QKeySequence(Qt::Key_F10));
+    b.Tecla(v.Depuracion->PasoPorEncima1, QKeySequence(Qt::Key_F10));
     b.Esperar();
     // call 2, movlw 1, movwf 1, decfsz and goto twice 6, the last decfsz 2, return 2
     QCOMPARE(cronometro->ciclosCronometro()->text(), QStringLiteral("14"));
@@ -243,7 +244,7 @@ void TestDepuracion::recorridoDelAlumno() {
     QTreeWidgetItem* tipo =
         b.d->panel()->diagnosticos->tipos()->topLevelItem(int(sim::DiagnosticKind::StackOverflow));
     tipo->setCheckState(2, Qt::Checked);
-    b.Tecla(v.Continuar1, QKeySequence(Qt::Key_F6));
+    b.Tecla(v.Depuracion->Continuar1, QKeySequence(Qt::Key_F6));
     b.Esperar();
     QTreeWidget* diagnosticos = b.d->panel()->diagnosticos->lista();
     QCOMPARE(diagnosticos->topLevelItemCount(), 1);
@@ -258,7 +259,7 @@ void TestDepuracion::recorridoDelAlumno() {
         v.grab().save(QString::fromLocal8Bit(captura));
 
     // Stopped: the board's commands are back.
-    b.Tecla(v.DetenerDepuracion1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+    b.Tecla(v.Depuracion->DetenerDepuracion1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
     QVERIFY(!b.d->depurando());
     QVERIFY(v.Ejecucin2->isEnabled());
     QCOMPARE(e.lineaEjecucion(), 0);
@@ -271,7 +272,7 @@ void TestDepuracion::puntosConLaFuente() {
     EditorCodigo& e = *b.editor;
     const int bucle = lineaDe(e, QStringLiteral("        movf contador,w"));
     ponerCursor(e, bucle);
-    b.v.PuntoParada1->trigger();
+    b.v.Depuracion->PuntoParada1->trigger();
     b.d->FijarCondicion(bucle, QStringLiteral("contador == 3"), 2);
     b.d->AnadirPuntoDato(QStringLiteral("resultado"), true);
 
@@ -300,7 +301,7 @@ void TestDepuracion::puntosConLaFuente() {
 void TestDepuracion::controlesConNombre() {
     Banco b;
     QVERIFY(b.Preparar());
-    b.v.IniciarDepuracion1->trigger();
+    b.v.Depuracion->IniciarDepuracion1->trigger();
     // The controls made here, each named for the program: a screen reader finds them by
     // their accessible names.
     QList<QWidget*> controles;
@@ -310,8 +311,8 @@ void TestDepuracion::controlesConNombre() {
              qobject_cast<QTabWidget*>(w)) &&
             !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
             controles << w;
-    for (QAction* a : b.v.BarraDepuracion->actions())
-        controles << b.v.BarraDepuracion->widgetForAction(a);
+    for (QAction* a : b.v.Depuracion->BarraDepuracion->actions())
+        controles << b.v.Depuracion->BarraDepuracion->widgetForAction(a);
     QVERIFY(controles.size() > 20);
     for (QWidget* w : controles)
         QVERIFY2(!w->accessibleName().isEmpty(), qPrintable(w->objectName()));
@@ -325,14 +326,14 @@ void TestDepuracion::placaPropiaYPatillas() {
     QVERIFY(b.Preparar());
     TForm1& v = b.v;
     const QByteArray antes = b.peer.written;
-    b.Tecla(v.IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    b.Tecla(v.Depuracion->IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
     QVERIFY(b.d->sesion().placaPropia());
-    QVERIFY(v.EstadoDepuracion->text().contains(QStringLiteral("propia")));
-    QVERIFY(v.PlacaVirtual1->isEnabled());
-    v.PlacaVirtual1->trigger();
-    QVERIFY(v.PlacaVirtual);
-    PatillaPlaca* rb0 = v.PlacaVirtual->patilla({sim::Port::B, 0});
-    PatillaPlaca* rb1 = v.PlacaVirtual->patilla({sim::Port::B, 1});
+    QVERIFY(v.Depuracion->EstadoDepuracion->text().contains(QStringLiteral("propia")));
+    QVERIFY(v.Placa->PlacaVirtual1->isEnabled());
+    v.Placa->PlacaVirtual1->trigger();
+    QVERIFY(v.Placa->PlacaVirtual);
+    PatillaPlaca* rb0 = v.Placa->PlacaVirtual->patilla({sim::Port::B, 0});
+    PatillaPlaca* rb1 = v.Placa->PlacaVirtual->patilla({sim::Port::B, 1});
     QVERIFY(rb0->isEnabled());
     QVERIFY(!rb0->salida());
 
@@ -340,29 +341,29 @@ void TestDepuracion::placaPropiaYPatillas() {
     sim::Debugger& dbg = b.d->sesion().debugger();
     dbg.writeRegister(0x86, 0xFE);
     dbg.writeRegister(0x06, 0x01);
-    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAPaso1, QKeySequence(Qt::Key_F11));
     QVERIFY(rb0->salida());
     QVERIFY(rb0->nivel());
     // RB1's switch: the debugged program reads it, and a step back and forth keeps it.
     QVERIFY(!rb1->salida());
     QTest::mouseClick(rb1, Qt::LeftButton);
     QVERIFY(b.d->sesion().pic().inputLevel(sim::Port::B, 1));
-    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
-    b.Tecla(v.PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
-    b.Tecla(v.PasoAPaso1, QKeySequence(Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAPaso1, QKeySequence(Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAtras1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F11));
+    b.Tecla(v.Depuracion->PasoAPaso1, QKeySequence(Qt::Key_F11));
     QVERIFY(b.d->sesion().pic().inputLevel(sim::Port::B, 1));
     QVERIFY(rb1->nivel());
 
     // While it runs the panel reads the same board.
-    b.Tecla(v.Continuar1, QKeySequence(Qt::Key_F6));
-    v.PlacaVirtual->Actualizar();
+    b.Tecla(v.Depuracion->Continuar1, QKeySequence(Qt::Key_F6));
+    v.Placa->PlacaVirtual->Actualizar();
     QVERIFY(rb0->salida());
-    b.Tecla(v.Pausa1, QKeySequence(Qt::SHIFT | Qt::Key_F6));
+    b.Tecla(v.Depuracion->Pausa1, QKeySequence(Qt::SHIFT | Qt::Key_F6));
     b.Esperar();
-    b.Tecla(v.DetenerDepuracion1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
+    b.Tecla(v.Depuracion->DetenerDepuracion1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F9));
     QCOMPARE(b.peer.written, antes);
     // No session: the panel has no board (the port is the real one).
-    v.PlacaVirtual->Actualizar();
+    v.Placa->PlacaVirtual->Actualizar();
     QVERIFY(!rb0->isEnabled());
 }
 
@@ -402,7 +403,7 @@ void TestDepuracion::puntosEnLaPaginaDePrograma() {
     TForm1& v = b.v;
     EditorCodigo& e = *b.editor;
     const int bucle = lineaDe(e, QStringLiteral("bucle"));
-    b.Tecla(v.IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
+    b.Tecla(v.Depuracion->IniciarDepuracion1, QKeySequence(Qt::SHIFT | Qt::Key_F9));
     v.PageControl1->setCurrentWidget(v.TabSheet2);
     PaginaPrograma* pagina = v.TabSheet2;
     QTableView* rejilla = pagina->SGProg2;
@@ -439,7 +440,7 @@ void TestDepuracion::puntosEnLaPaginaDePrograma() {
 void TestDepuracion::barraEntera() {
     Banco b;
     QVERIFY(b.Preparar());
-    QToolBar* barra = b.v.BarraDepuracion;
+    QToolBar* barra = b.v.Depuracion->BarraDepuracion;
     if (const QByteArray captura = qgetenv("VIREO_CAPTURA_BARRA"); !captura.isEmpty())
         b.v.grab().save(QString::fromLocal8Bit(captura));
     QCOMPARE(barra->actions().size(), 11);

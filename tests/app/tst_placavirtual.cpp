@@ -9,6 +9,7 @@
 #include "app/TForm1.h"
 #include "boardwindow/DialogoConexiones.h"
 #include "boardwindow/DisplaysSieteSegmentos.h"
+#include "boardwindow/OrdenesPlacaVirtual.h"
 #include "boardwindow/PantallaLcd.h"
 #include "boardwindow/Potenciometros.h"
 #include "boardwindow/SalidasPwm.h"
@@ -414,21 +415,21 @@ void TestPlacaVirtual::menuSoloConPuertoVirtual() {
     f.DirectorioInicial = dir.path();
     canal.AbrirPuerto(1);
     f.ActualizarEstadoPuerto();
-    QVERIFY(!f.PlacaVirtual1->isEnabled());
+    QVERIFY(!f.Placa->PlacaVirtual1->isEnabled());
 
     f.COMM21->trigger();
-    QVERIFY(f.PlacaVirtual1->isEnabled());
-    f.PlacaVirtual1->trigger();
-    QVERIFY(f.PlacaVirtual);
-    QVERIFY(f.PlacaVirtual->isVisible());
-    QCOMPARE(f.PlacaVirtual->windowType(), Qt::Window);
-    QVERIFY(!f.PlacaVirtual->isModal());
-    QVERIFY(f.PlacaVirtual->patilla({Port::C, 0})->isEnabled());
+    QVERIFY(f.Placa->PlacaVirtual1->isEnabled());
+    f.Placa->PlacaVirtual1->trigger();
+    QVERIFY(f.Placa->PlacaVirtual);
+    QVERIFY(f.Placa->PlacaVirtual->isVisible());
+    QCOMPARE(f.Placa->PlacaVirtual->windowType(), Qt::Window);
+    QVERIFY(!f.Placa->PlacaVirtual->isModal());
+    QVERIFY(f.Placa->PlacaVirtual->patilla({Port::C, 0})->isEnabled());
 
     f.COMM11->trigger();
-    QVERIFY(!f.PlacaVirtual1->isEnabled());
-    f.PlacaVirtual->Actualizar();
-    QVERIFY(!f.PlacaVirtual->patilla({Port::C, 0})->isEnabled());
+    QVERIFY(!f.Placa->PlacaVirtual1->isEnabled());
+    f.Placa->PlacaVirtual->Actualizar();
+    QVERIFY(!f.Placa->PlacaVirtual->patilla({Port::C, 0})->isEnabled());
 }
 
 // The course program in the window: "Hola" and the AN0 reading on the LCD, which a screen

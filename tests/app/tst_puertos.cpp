@@ -6,8 +6,10 @@
 #include "app/Aplicacion.h"
 #include "app/TForm1.h"
 #include "app/TSplashScreen1.h"
+#include "boardwindow/OrdenesPlacaVirtual.h"
 #include "link/Ports.h"
 #include "portchooser/DialogoPuerto.h"
+#include "portchooser/OrdenElegirPuerto.h"
 #include "support/gui/FormFixture.h"
 #include "support/gui/ScriptedDialogos.h"
 #include "views/PaginaPrograma.h"
@@ -155,24 +157,25 @@ void TestPuertos::menuDePuertos() {
     for (QAction* a : items)
         textos << (a->isSeparator() ? QStringLiteral("-") : a->text());
     QCOMPARE(textos, (QStringList{"COMM 1", "COMM 2", "Placa virtual", "-", "Elegir puerto..."}));
-    QCOMPARE(f.PlacaVirtual2->actionGroup(), f.COMM11->actionGroup());
-    QVERIFY(!f.ElegirPuerto1->isCheckable());
+    QCOMPARE(f.Placa->PlacaVirtual2->actionGroup(), f.COMM11->actionGroup());
+    QVERIFY(!f.Puertos->ElegirPuerto1->isCheckable());
     // Two items say "Placa virtual": the pins panel and the port, told apart by name.
-    QVERIFY(f.PlacaVirtual1->objectName() != f.PlacaVirtual2->objectName());
+    QVERIFY(f.Placa->PlacaVirtual1->objectName() != f.Placa->PlacaVirtual2->objectName());
     QCOMPARE(f.COMM11->shortcut(), QKeySequence(QStringLiteral("Ctrl+1")));
     QCOMPARE(f.COMM21->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
-    for (QPushButton* b : {f.AvisoElegirPuerto, f.AvisoPlacaVirtual, f.AvisoCerrar})
+    for (QPushButton* b :
+         {f.Puertos->AvisoElegirPuerto, f.Puertos->AvisoPlacaVirtual, f.Puertos->AvisoCerrar})
         QVERIFY(!b->accessibleName().isEmpty());
 
     // From the virtual board back to COMM 2: one check mark, vireo.cfg and the choices follow.
-    f.PlacaVirtual2->trigger();
-    QVERIFY(f.PlacaVirtual2->isChecked() && !f.COMM11->isChecked());
+    f.Placa->PlacaVirtual2->trigger();
+    QVERIFY(f.Placa->PlacaVirtual2->isChecked() && !f.COMM11->isChecked());
     QCOMPARE(p.dispositivoAbierto(), QStringLiteral("virtual"));
     // The pins panel item works on the port it opened.
-    QVERIFY(f.PlacaVirtual1->isEnabled());
+    QVERIFY(f.Placa->PlacaVirtual1->isEnabled());
     f.COMM21->trigger();
-    QVERIFY(f.COMM21->isChecked() && !f.PlacaVirtual2->isChecked());
-    QVERIFY(!f.PlacaVirtual1->isEnabled());
+    QVERIFY(f.COMM21->isChecked() && !f.Placa->PlacaVirtual2->isChecked());
+    QVERIFY(!f.Placa->PlacaVirtual1->isEnabled());
     Configuracion leida;
     leida.LeerConfiguracion(p.dir.path());
     leida.LeerPuertos(p.archivoPuertos());
@@ -190,12 +193,12 @@ void TestPuertos::placaVirtualDesdeElAviso() {
     p.arrancar();
     TForm1& f = p.form();
     QCOMPARE(p.dialogos.shown, QStringList{kFalloInicial});
-    QVERIFY(f.AvisoSinPlaca->isVisibleTo(&f));
+    QVERIFY(f.Puertos->AvisoSinPlaca->isVisibleTo(&f));
 
-    f.AvisoPlacaVirtual->click();
+    f.Puertos->AvisoPlacaVirtual->click();
 
-    QVERIFY(!f.AvisoSinPlaca->isVisibleTo(&f));
-    QVERIFY(f.PlacaVirtual2->isChecked());
+    QVERIFY(!f.Puertos->AvisoSinPlaca->isVisibleTo(&f));
+    QVERIFY(f.Placa->PlacaVirtual2->isChecked());
     QCOMPARE(f.EstadoPuerto->text(), QStringLiteral("Placa virtual: abierto"));
     QCOMPARE(f.windowTitle(), QStringLiteral("Vireo  -    [placa virtual]"));
     // vireo.cfg keeps its port; the choice of the virtual board is kept beside it.
@@ -218,10 +221,10 @@ void TestPuertos::placaVirtualDesdeElAviso() {
 
     // The help is offered once in a run; the next start opens the virtual board again.
     p.reiniciar();
-    QVERIFY(p.form().PlacaVirtual2->isChecked());
+    QVERIFY(p.form().Placa->PlacaVirtual2->isChecked());
     QVERIFY(!p.form().COMM11->isChecked());
     QCOMPARE(p.dispositivoAbierto(), QStringLiteral("virtual"));
-    QVERIFY(!p.form().AvisoSinPlaca->isVisibleTo(&p.form()));
+    QVERIFY(!p.form().Puertos->AvisoSinPlaca->isVisibleTo(&p.form()));
 }
 
 void TestPuertos::adaptadorElegidoEnElDialogo() {
@@ -249,11 +252,11 @@ void TestPuertos::adaptadorElegidoEnElDialogo() {
         d->Com2->setChecked(true);
         return d->Aceptar->isEnabled() ? int(QDialog::Accepted) : int(QDialog::Rejected);
     };
-    f.AvisoElegirPuerto->click();
+    f.Puertos->AvisoElegirPuerto->click();
 
     QCOMPARE(filas,
              (QStringList{usb, "FT232R USB UART", "FTDI", "A10K3", "0403:6001", "disponible"}));
-    QVERIFY(!f.AvisoSinPlaca->isVisibleTo(&f));
+    QVERIFY(!f.Puertos->AvisoSinPlaca->isVisibleTo(&f));
     QVERIFY(f.COMM21->isChecked());
     QCOMPARE(p.dispositivoAbierto(), usb);
     QCOMPARE(f.EstadoPuerto->text(), QStringLiteral("Puerto COM2 (%1): abierto").arg(usb));

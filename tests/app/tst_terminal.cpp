@@ -88,8 +88,8 @@ void TestTerminal::openedFromTheRunMenu() {
     TForm1& f = fx.form();
     QVERIFY(f.Terminal);
     QVERIFY(!f.Terminal->isVisible());
-    QCOMPARE(f.Terminal1->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
-    f.Terminal1->trigger();
+    QCOMPARE(f.Terminal->Terminal1->shortcut(), QKeySequence(QStringLiteral("Ctrl+T")));
+    f.Terminal->Terminal1->trigger();
     QVERIFY(f.Terminal->isVisible());
     QCOMPARE(f.Terminal->windowType(), Qt::Window);
     QVERIFY(!f.Terminal->isModal());

@@ -1,29 +1,23 @@
-// The debugger in the main window: the Depuración menu and its tool bar, the dock of its
-// windows, and the board's commands kept off while a program is being debugged.
-#include "app/TForm1.h"
-
-#include "boardwindow/VentanaPlacaVirtual.h"
+// The debugger's commands in the main window: the Depuración menu and its tool bar, the status
+// label, the pop-up menus of the editor and the mnemonic grid, and the board's commands kept
+// off while a program is being debugged.
 #include "debugwindows/ControlDepuracion.h"
+
 #include "debugwindows/PanelDepuracion.h"
 #include "debugwindows/SesionDepuracion.h"
-#include "link/ByteTransport.h"
-#include "link/Canal.h"
+#include "frame/Anfitrion.h"
 #include "source/EditorCodigo.h"
-#include "source/PaginaEditor.h"
 #include "views/PaginaPrograma.h"
-#include "virtualboard/VirtualBoardTransport.h"
 
 #include <QAction>
 #include <QIcon>
 #include <QLabel>
 #include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
-#include <QMenuBar>
-#include <QPushButton>
-#include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
-#include <QToolButton>
+#include <QWidget>
 
 namespace vireo {
 
@@ -43,8 +37,9 @@ QAction* orden(QMenu* menu, const char* nombre, const QString& texto, const QStr
 
 } // namespace
 
-void TForm1::CrearMenuDepuracion() {
-    Depuracion1 = new QMenu(QStringLiteral("&Depuración"), this);
+void ControlDepuracion::CrearOrdenes() {
+    QWidget* ventana = &anfitrion_.ventana();
+    Depuracion1 = new QMenu(QStringLiteral("&Depuración"), ventana);
     Depuracion1->setObjectName(QStringLiteral("Depuracion1"));
     Depuracion1->menuAction()->setObjectName(QStringLiteral("Depuracion1Accion"));
     QMenu* m = Depuracion1;
@@ -92,9 +87,12 @@ void TForm1::CrearMenuDepuracion() {
     VentanasDepuracion1 = orden(m, "VentanasDepuracion1", QStringLiteral("Ventanas de depuración"),
                                 QStringLiteral("Ventanas"),
                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_F12), nullptr);
-    menuBar()->addMenu(Depuracion1);
+    anfitrion_.anadirMenu(Depuracion1);
+}
 
-    BarraDepuracion = new QToolBar(this);
+void ControlDepuracion::CrearBarra() {
+    QMainWindow* ventana = &anfitrion_.ventana();
+    BarraDepuracion = new QToolBar(ventana);
     BarraDepuracion->setObjectName(QStringLiteral("BarraDepuracion"));
     BarraDepuracion->setAccessibleName(QStringLiteral("Barra de depuración"));
     BarraDepuracion->setMovable(false);
@@ -112,59 +110,40 @@ void TForm1::CrearMenuDepuracion() {
         b->setFocusPolicy(Qt::NoFocus);
         b->setFixedWidth(b->fontMetrics().horizontalAdvance(a->iconText()) + 10);
     }
+    // A row of its own: next to the frame's tools its eleven buttons do not fit the window.
+    anfitrion_.anadirBarra(BarraDepuracion);
+
+    ventana->addDockWidget(Qt::RightDockWidgetArea, panel_);
+    // The label's text is what a screen reader reads: no name of its own to hide it.
+    EstadoDepuracion = new QLabel(ventana);
+    EstadoDepuracion->setObjectName(QStringLiteral("EstadoDepuracion"));
+    EstadoDepuracion->hide();
+    anfitrion_.anadirEstado(EstadoDepuracion, 2);
 }
 
-void TForm1::CrearDepuracion() {
-    ControlDepuracion::Marco marco;
-    marco.rutaFuente = [this] { return RutaFuente(); };
-    marco.rutaHex = [this] { return TituloPrograma.mid(kPrefijoTitulo.size()); };
-    marco.placaVirtual = [this]() -> VirtualBoardTransport* {
-        ByteTransport* t = ctx.canal.transporte();
-        VirtualBoardTransport* placa = t && t->isOpen() ? t->virtualBoard() : nullptr;
-        return placa && placa->isOpen() ? placa : nullptr;
-    };
-    marco.abrirFuente = [this](const QString& ruta) {
-        return !TabSheet1->TextoModificado() && AbrirFuente(ruta);
-    };
-    marco.depurando = [this](bool depurando) { HabilitarDepuracion(depurando, false); };
-    marco.estado = [this](const QString& texto) {
-        EstadoDepuracion->setText(texto);
-        EstadoDepuracion->setVisible(!texto.isEmpty());
-    };
-    Depuracion = new ControlDepuracion(*TabSheet1->Texto, *TabSheet2, ctx.memoria, marco, this);
-    addDockWidget(Qt::RightDockWidgetArea, Depuracion->panel());
+void ControlDepuracion::ConectarOrdenes() {
+    connect(IniciarDepuracion1, &QAction::triggered, this, &ControlDepuracion::Iniciar);
+    connect(Continuar1, &QAction::triggered, this, &ControlDepuracion::Continuar);
+    connect(Pausa1, &QAction::triggered, this, &ControlDepuracion::Pausar);
+    connect(PasoAPaso1, &QAction::triggered, this, &ControlDepuracion::PasoAPaso);
+    connect(PasoPorEncima1, &QAction::triggered, this, &ControlDepuracion::PasoPorEncima);
+    connect(SalirRutina1, &QAction::triggered, this, &ControlDepuracion::SalirDeRutina);
+    connect(HastaCursor1, &QAction::triggered, this, &ControlDepuracion::HastaCursor);
+    connect(PasoAtras1, &QAction::triggered, this, &ControlDepuracion::PasoAtras);
+    connect(Retroceder1, &QAction::triggered, this, &ControlDepuracion::Retroceder);
+    connect(ReinicioEncendido1, &QAction::triggered, this, &ControlDepuracion::ReinicioEncendido);
+    connect(ReinicioMclr1, &QAction::triggered, this, &ControlDepuracion::ReinicioMclr);
+    connect(DetenerDepuracion1, &QAction::triggered, this, &ControlDepuracion::Detener);
+    connect(PuntoParada1, &QAction::triggered, this, &ControlDepuracion::AlternarPuntoParada);
+    connect(Inspeccionar1, &QAction::triggered, this, &ControlDepuracion::InspeccionarPalabra);
+    connect(VentanasDepuracion1, &QAction::triggered, panel_, &QWidget::show);
+    connect(this, &ControlDepuracion::enMarchaCambiada, this,
+            [this](bool enMarcha) { HabilitarDepuracion(depurando(), enMarcha); });
+    anfitrion_.placaDepurada = [this] { return depurando() ? sesion_->placa() : nullptr; };
+    connect(sesion_, &SesionDepuracion::detenida, &anfitrion_, &Anfitrion::programaDetenido);
 
-    EstadoDepuracion = new QLabel(this);
-    EstadoDepuracion->setObjectName(QStringLiteral("EstadoDepuracion"));
-    EstadoDepuracion->setAccessibleName(QStringLiteral("Estado de la depuración"));
-    EstadoDepuracion->hide();
-    statusBar()->addWidget(EstadoDepuracion, 2);
-
-    ControlDepuracion* d = Depuracion;
-    connect(IniciarDepuracion1, &QAction::triggered, d, &ControlDepuracion::Iniciar);
-    connect(Continuar1, &QAction::triggered, d, &ControlDepuracion::Continuar);
-    connect(Pausa1, &QAction::triggered, d, &ControlDepuracion::Pausar);
-    connect(PasoAPaso1, &QAction::triggered, d, &ControlDepuracion::PasoAPaso);
-    connect(PasoPorEncima1, &QAction::triggered, d, &ControlDepuracion::PasoPorEncima);
-    connect(SalirRutina1, &QAction::triggered, d, &ControlDepuracion::SalirDeRutina);
-    connect(HastaCursor1, &QAction::triggered, d, &ControlDepuracion::HastaCursor);
-    connect(PasoAtras1, &QAction::triggered, d, &ControlDepuracion::PasoAtras);
-    connect(Retroceder1, &QAction::triggered, d, &ControlDepuracion::Retroceder);
-    connect(ReinicioEncendido1, &QAction::triggered, d, &ControlDepuracion::ReinicioEncendido);
-    connect(ReinicioMclr1, &QAction::triggered, d, &ControlDepuracion::ReinicioMclr);
-    connect(DetenerDepuracion1, &QAction::triggered, d, &ControlDepuracion::Detener);
-    connect(PuntoParada1, &QAction::triggered, d, &ControlDepuracion::AlternarPuntoParada);
-    connect(Inspeccionar1, &QAction::triggered, d, &ControlDepuracion::InspeccionarPalabra);
-    connect(VentanasDepuracion1, &QAction::triggered, d, [d] { d->panel()->show(); });
-    connect(d, &ControlDepuracion::enMarchaCambiada, this,
-            [this](bool enMarcha) { HabilitarDepuracion(Depuracion->depurando(), enMarcha); });
-    // The pins panel shows the debugged PIC at every stop (and, from its own timer, while it
-    // runs).
-    connect(&d->sesion(), &SesionDepuracion::detenida, this, [this] {
-        if (PlacaVirtual && PlacaVirtual->isVisible()) PlacaVirtual->Actualizar();
-    });
     // The editor's own menu, with the debugger's two actions on the line or name clicked.
-    EditorCodigo* editor = TabSheet1->Texto;
+    EditorCodigo* editor = &editor_;
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint& p) {
         if (!editor->textCursor().hasSelection())
@@ -177,7 +156,7 @@ void TForm1::CrearDepuracion() {
         menu->popup(editor->viewport()->mapToGlobal(p));
     });
     // The mnemonic grid's menu: the breakpoint on the row clicked.
-    QTableView* rejilla = TabSheet2->SGProg2;
+    QTableView* rejilla = programa_.SGProg2;
     rejilla->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(rejilla, &QWidget::customContextMenuRequested, this, [this, rejilla](const QPoint& p) {
         const QModelIndex fila = rejilla->indexAt(p);
@@ -188,32 +167,14 @@ void TForm1::CrearDepuracion() {
         menu->addAction(PuntoParada1);
         menu->popup(rejilla->viewport()->mapToGlobal(p));
     });
-    HabilitarDepuracion(false, false);
 }
 
-void TForm1::HabilitarDepuracion(bool depurando, bool enMarcha) {
-    // The commands that would talk to the board or change the program being debugged.
-    const QList<QObject*> placa{Ejecucin2,
-                                Ejecucindesde1,
-                                ToolButton16,
-                                ToolButton17,
-                                TestCARD1,
-                                ToolButton12,
-                                CopiarPICTarjeta1,
-                                ToolButton13,
-                                LeerTarjPIC1,
-                                ToolButton14,
-                                Sincronizar1,
-                                BSincro,
-                                Verificar1,
-                                EscrRangoMemo1,
-                                LeerMemoria1->menuAction(),
-                                COMM11,
-                                COMM21,
-                                Abrirhex1,
-                                TabSheet2->LUsu,
-                                TabSheet2->EProg,
-                                TabSheet2->VerificarProg};
+void ControlDepuracion::MostrarEstado() {
+    EstadoDepuracion->setText(estado_);
+    EstadoDepuracion->setVisible(!estado_.isEmpty());
+}
+
+void ControlDepuracion::HabilitarDepuracion(bool depurando, bool enMarcha) {
     const auto habilitado = [](QObject* o) {
         if (auto* a = qobject_cast<QAction*>(o)) return a->isEnabled();
         return static_cast<QWidget*>(o)->isEnabled();
@@ -224,8 +185,9 @@ void TForm1::HabilitarDepuracion(bool depurando, bool enMarcha) {
         else
             static_cast<QWidget*>(o)->setEnabled(on);
     };
+    // The commands that would talk to the board or change the program being debugged.
     if (depurando && habilitadosAntes_.isEmpty()) {
-        for (QObject* o : placa) {
+        for (QObject* o : anfitrion_.ordenesPlaca()) {
             habilitadosAntes_.append({o, habilitado(o)});
             habilitar(o, false);
         }
@@ -234,10 +196,7 @@ void TForm1::HabilitarDepuracion(bool depurando, bool enMarcha) {
             habilitar(o, on);
         habilitadosAntes_.clear();
     }
-    // The pins panel shows the debugged PIC, whatever the port.
-    ByteTransport* abierto = ctx.canal.transporte();
-    PlacaVirtual1->setEnabled(depurando ||
-                              (abierto && abierto->virtualBoard() && abierto->isOpen()));
+    emit anfitrion_.depuracionCambiada(depurando);
     const bool parado = depurando && !enMarcha;
     IniciarDepuracion1->setEnabled(!depurando);
     for (QAction* a : {Continuar1, PasoAPaso1, PasoPorEncima1, SalirRutina1, HastaCursor1,
