@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
 
 namespace {
 
@@ -129,6 +132,19 @@ bool write(const QString& path, const QByteArray& bytes) {
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The processor time of the children waited for so far (vireoctl, and gpasm under it): on a
+// machine other work shares, what the wall time would be on idle cores.
+double childrenCpuSeconds() {
+#ifdef Q_OS_UNIX
+    rusage r{};
+    getrusage(RUSAGE_CHILDREN, &r);
+    return double(r.ru_utime.tv_sec + r.ru_stime.tv_sec) +
+           double(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
+#else
+    return 0;
+#endif
+}
+
 double gradeSeconds(const QStringList& args) {
     QElapsedTimer clock;
     clock.start();
@@ -160,12 +176,13 @@ int main(int argc, char** argv) {
     }
     const int cores = QThread::idealThreadCount();
     for (const int jobs : {cores, 1}) {
+        const double cpu = childrenCpuSeconds();
         const double s = gradeSeconds(QStringList{QStringLiteral("grade"), scenario} + programs +
                                       QStringList{QStringLiteral("--jobs"), QString::number(jobs)});
         if (s < 0) return 1;
         std::printf("grade, %d programas de 2 s de placa, %d núcleo(s): %.2f s en total, %.0f ms "
-                    "por programa\n",
-                    kPrograms, jobs, s, s * 1e3 / kPrograms);
+                    "por programa; %.2f s de procesador\n",
+                    kPrograms, jobs, s, s * 1e3 / kPrograms, childrenCpuSeconds() - cpu);
     }
     return 0;
 }

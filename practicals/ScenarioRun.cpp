@@ -133,14 +133,18 @@ template <typename Done> bool ScenarioRun::runUntil(std::uint64_t end, Done done
             to = std::min(to, std::max(w.next, pic.cycles() + 1));
         pic.run(to - pic.cycles());
         for (Wave& w : board_->waves) {
-            while (w.next <= pic.cycles()) {
+            // A change due just when the run ends is the next step's: after a check there,
+            // or never when the wave stops there.
+            while (w.next < pic.cycles() || (w.next == pic.cycles() && pic.cycles() < end)) {
                 w.level = !w.level;
                 pic.setInputLevel(w.pin.port, w.pin.bit, w.level);
                 ++w.count;
-                // Even changes rise, odd ones fall: from the start, whole periods plus the high
-                // part.
-                const double at = double(w.start) + double((w.count + 1) / 2) * w.periodCycles +
-                                  ((w.count % 2) ? w.highCycles : 0.0);
+                // From the start the wave falls after its high part and rises a period
+                // later: after an odd number of changes it rises next, after an even one falls.
+                const double at =
+                    w.count % 2
+                        ? double(w.start) + double((w.count + 1) / 2) * w.periodCycles
+                        : double(w.start) + double(w.count / 2) * w.periodCycles + w.highCycles;
                 w.next = std::max<std::uint64_t>(std::uint64_t(std::llround(at)), w.next + 1);
             }
         }

@@ -29,9 +29,9 @@ private:
 
 // gpasm's "file:line:Error[113]   message": the first error as "línea 12: message".
 QString firstError(const QString& output) {
-    static const QRegularExpression re(
-        QStringLiteral("^(.*):(\\d+):\\s*Error\\s*\\[\\d+\\]\\s*(.*)$"),
-        QRegularExpression::MultilineOption);
+    // Not shared between threads: programs are assembled on several at once.
+    const QRegularExpression re(QStringLiteral("^(.*):(\\d+):\\s*Error\\s*\\[\\d+\\]\\s*(.*)$"),
+                                QRegularExpression::MultilineOption);
     const QRegularExpressionMatch m = re.match(output);
     if (m.hasMatch())
         return QStringLiteral("línea %1: %2").arg(m.captured(2), m.captured(3).trimmed());

@@ -131,6 +131,12 @@ void TestScenarioRun::steps_data() {
         << QByteArray("  - delay: 10ms\n  - square-wave: {pin: RA4, frequency: 10kHz, duty: 30}\n"
                       "  - delay: 5ms\n  - expect-register: {name: pulsos, value: 50}\n")
         << true << "pulsos = 0x32";
+    QTest::newRow("square-wave followed on another pin: its frequency and duty")
+        << p
+        << QByteArray("  - delay: 10ms\n  - square-wave: {pin: RB7, frequency: 1kHz, duty: 30}\n"
+                      "  - delay: 10ms\n"
+                      "  - expect-waveform: {pin: RB1, frequency: 1kHz, duty: 30, tolerance: 1%}\n")
+        << true << "RB1: ";
     QTest::newRow("square-wave stopped")
         << p
         << QByteArray("  - delay: 10ms\n  - square-wave: {pin: RA4, frequency: 10kHz}\n"
