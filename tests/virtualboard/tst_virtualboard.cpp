@@ -606,9 +606,11 @@ void TestVirtualBoard::boardKeepsItsPart() {
     QFETCH(bool, olderFile);
     QFETCH(int, expected);
     QFETCH(bool, newChip);
+    // A file of an earlier version was written by a PIC16F877, the only part there was.
+    const sim::PicModel first = olderFile ? sim::PicModel::F877 : sim::PicModel::F874A;
     Bench bench;
-    bench.board().setPart(sim::PicModel::F874A);
-    QCOMPARE(bench.board().part().model, sim::PicModel::F874A);
+    bench.board().setPart(first);
+    QCOMPARE(bench.board().part().model, first);
     QCOMPARE(bench.board().programWord(0x0004), VirtualBoard::kErasedWord); // a new chip
     bench.board().setProgramWord(0x0004, 0x0123);
     QCOMPARE(bench.exchange("L").back(), char(6));
