@@ -1,6 +1,6 @@
 #include "device/IoPorts.h"
 
-#include "device/Pic16F87x.h"
+#include "device/DeviceCore.h"
 #include "device/PinBus.h"
 #include "device/Registers.h"
 #include "device/StateStream.h"
@@ -25,7 +25,7 @@ bool isPort(unsigned address) {
 
 } // namespace
 
-IoPorts::IoPorts(Pic16F87x& pic, PinBus& bus) : pic_(pic), bus_(bus), pins_(kPortPins) {
+IoPorts::IoPorts(DeviceCore& pic, PinBus& bus) : pic_(pic), bus_(bus), pins_(kPortPins) {
     // A 28-pin part has no PORTD and PORTE: no pins, and their registers stay unimplemented.
     if (!pic_.part().hasPortDE()) pins_[3] = pins_[4] = 0;
     for (unsigned p = 0; p < kPortCount; ++p) {
