@@ -2,8 +2,8 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "device/DeviceCore.h"
 #include "device/IoPorts.h"
-#include "device/Pic16F87x.h"
 #include "device/Registers.h"
 
 #include <cmath>
@@ -23,7 +23,7 @@ constexpr std::uint8_t kReferences[16] = {0, 1, 0, 1, 0, 1, 0, 0, 2, 0, 1, 2, 2,
 
 } // namespace
 
-AdConverter::AdConverter(Pic16F87x& pic, IoPorts& ports)
+AdConverter::AdConverter(DeviceCore& pic, IoPorts& ports)
     : pic_(pic), ports_(ports), slot_(pic.addEvent(*this, 0)) {
     // Each reads as the byte kept in the register file (a program polls GO/DONE).
     pic_.claimWrites(ADCON0, *this);
@@ -80,7 +80,7 @@ void AdConverter::start(std::uint64_t cycle) {
 void AdConverter::abort() {
     pic_.sfr(ADCON0) &= std::uint8_t(~kGO);
     due_ = kIdle;
-    pic_.schedule(slot_, Pic16F87x::kNever);
+    pic_.schedule(slot_, DeviceCore::kNever);
 }
 
 void AdConverter::trigger(std::uint64_t cycle) {
@@ -120,7 +120,7 @@ void AdConverter::poke(unsigned address, std::uint8_t value) {
 void AdConverter::reset(bool powerOn) {
     (void)powerOn;
     due_ = kIdle;
-    pic_.schedule(slot_, Pic16F87x::kNever);
+    pic_.schedule(slot_, DeviceCore::kNever);
 }
 
 void AdConverter::event(int tag, std::uint64_t cycle) {
@@ -153,7 +153,7 @@ bool AdConverter::load(LectorEstado& in) {
     if (!in.valido() || sampled > 0x3FF) return false;
     due_ = due;
     sampled_ = sampled;
-    pic_.schedule(slot_, due == kIdle ? Pic16F87x::kNever : due);
+    pic_.schedule(slot_, due == kIdle ? DeviceCore::kNever : due);
     return true;
 }
 

@@ -17,7 +17,7 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class IoPorts;
 
 class AdConverter : public Peripheral {
@@ -25,7 +25,7 @@ public:
     static constexpr double kVdd = 5.0;
     static constexpr double kRcTadSeconds = 4e-6;
 
-    AdConverter(Pic16F87x& pic, IoPorts& ports);
+    AdConverter(DeviceCore& pic, IoPorts& ports);
 
     // The pin of a channel (0–7).
     static Pin channelPin(int channel);
@@ -54,7 +54,7 @@ private:
     // The channel's code at `cycle`, with the references of the present ADCON1.
     unsigned sample(std::uint64_t cycle) const;
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     IoPorts& ports_;
     int slot_;
     std::uint64_t due_ = kIdle;

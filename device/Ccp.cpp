@@ -2,8 +2,8 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "device/DeviceCore.h"
 #include "device/IoPorts.h"
-#include "device/Pic16F87x.h"
 #include "device/Timer1.h"
 #include "device/Timer2.h"
 
@@ -18,7 +18,7 @@ enum : unsigned { TMR2 = 0x011, T2CON = 0x012, PR2 = 0x092 };
 const Ccp::Wiring Ccp::kCcp1 = {0x015, 0x017, 0x00C, 0x04, {Port::C, 2}};
 const Ccp::Wiring Ccp::kCcp2 = {0x01B, 0x01D, 0x00D, 0x01, {Port::C, 1}};
 
-Ccp::Ccp(Pic16F87x& pic, IoPorts& ports, Timer1& timer1, Timer2& timer2, const Wiring& wiring)
+Ccp::Ccp(DeviceCore& pic, IoPorts& ports, Timer1& timer1, Timer2& timer2, const Wiring& wiring)
     : pic_(pic), ports_(ports), timer1_(timer1), timer2_(timer2), wiring_(wiring),
       matchSlot_(pic.addEvent(*this, Match)), periodSlot_(pic.addEvent(*this, PeriodStart)),
       dutySlot_(pic.addEvent(*this, DutyEnd)) {
@@ -68,14 +68,14 @@ void Ccp::watched(unsigned address, bool fromProgram) {
     // where the live TMR2 meets it (a program may write TMR2 in the middle of a period).
     if (!pwm()) return;
     schedulePwm(pic_.cycles());
-    if (pic_.scheduled(dutySlot_) != Pic16F87x::kNever)
+    if (pic_.scheduled(dutySlot_) != DeviceCore::kNever)
         pic_.schedule(dutySlot_, timer2_.reachesDuty(duty_, pic_.cycles()));
 }
 
 void Ccp::modeChanged(unsigned before) {
-    pic_.schedule(matchSlot_, Pic16F87x::kNever);
-    pic_.schedule(periodSlot_, Pic16F87x::kNever);
-    pic_.schedule(dutySlot_, Pic16F87x::kNever);
+    pic_.schedule(matchSlot_, DeviceCore::kNever);
+    pic_.schedule(periodSlot_, DeviceCore::kNever);
+    pic_.schedule(dutySlot_, DeviceCore::kNever);
     edges_ = 0;
     const unsigned m = mode();
     if (m >= 0xC) {
@@ -127,7 +127,7 @@ void Ccp::event(int tag, std::uint64_t cycle) {
         // The duty cycle in Tosc × prescaler; four Tosc to an instruction cycle.
         const std::uint64_t high = (std::uint64_t(duty_) * timer2_.prescale() + 3) / 4;
         pic_.schedule(dutySlot_, duty_ != 0 && high < timer2_.periodCycles() ? cycle + high
-                                                                             : Pic16F87x::kNever);
+                                                                             : DeviceCore::kNever);
         schedulePwm(cycle + 1);
         break;
     }

@@ -21,7 +21,7 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class IoPorts;
 class Timer1;
 class Timer2;
@@ -38,7 +38,7 @@ public:
     static const Wiring kCcp1;
     static const Wiring kCcp2;
 
-    Ccp(Pic16F87x& pic, IoPorts& ports, Timer1& timer1, Timer2& timer2, const Wiring& wiring);
+    Ccp(DeviceCore& pic, IoPorts& ports, Timer1& timer1, Timer2& timer2, const Wiring& wiring);
 
     // Called by the special event trigger after TMR1 is cleared (CCP2: the A/D converter
     // starts a conversion when it is on).
@@ -66,7 +66,7 @@ private:
     void schedulePwm(std::uint64_t from);
     void drive(bool active, bool level);
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     IoPorts& ports_;
     Timer1& timer1_;
     Timer2& timer2_;

@@ -2,8 +2,8 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "device/DeviceCore.h"
 #include "device/IoPorts.h"
-#include "device/Pic16F87x.h"
 #include "device/Registers.h"
 
 #include <algorithm>
@@ -56,7 +56,7 @@ constexpr Pin kC2OutPin{Port::A, 5};
 
 } // namespace
 
-Comparators::Comparators(Pic16F87x& pic, IoPorts& ports, PinBus& bus)
+Comparators::Comparators(DeviceCore& pic, IoPorts& ports, PinBus& bus)
     : pic_(pic), ports_(ports), pinBus_(bus), slot_(pic.addEvent(*this, 0)) {
     pic_.claim(kCmcon, *this);        // a read ends the mismatch
     pic_.claimWrites(kCvrcon, *this); // reads as stored
@@ -123,7 +123,7 @@ void Comparators::applyMode() {
 void Comparators::schedule(std::uint64_t from) {
     const Mode& mode = kModes[cmcon() & 7];
     if (mode.c1.plus == kOff && mode.c2.plus == kOff) {
-        pic_.schedule(slot_, Pic16F87x::kNever);
+        pic_.schedule(slot_, DeviceCore::kNever);
         return;
     }
     const auto period = std::max<std::uint64_t>(

@@ -25,7 +25,7 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class IoPorts;
 
 class Comparators : public Peripheral, public PinDevice {
@@ -33,7 +33,7 @@ public:
     static constexpr unsigned kCmcon = 0x09C, kCvrcon = 0x09D;
     static constexpr double kSampleSeconds = 10e-6;
 
-    Comparators(Pic16F87x& pic, IoPorts& ports, PinBus& bus);
+    Comparators(DeviceCore& pic, IoPorts& ports, PinBus& bus);
     ~Comparators() override;
     Comparators(const Comparators&) = delete;
     Comparators& operator=(const Comparators&) = delete;
@@ -66,7 +66,7 @@ private:
     void schedule(std::uint64_t from);
     std::uint8_t cmcon() const;
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     IoPorts& ports_;
     PinBus& pinBus_;
     int slot_;

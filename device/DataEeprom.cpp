@@ -2,7 +2,7 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
-#include "device/Pic16F87x.h"
+#include "device/DeviceCore.h"
 #include "device/Registers.h"
 
 #include <algorithm>
@@ -21,10 +21,10 @@ constexpr unsigned kWrtShift = 9;
 
 } // namespace
 
-DataEeprom::DataEeprom(Pic16F87x& pic)
+DataEeprom::DataEeprom(DeviceCore& pic)
     : pic_(pic), mask_(unsigned(pic.part().eepromBytes - 1)),
       programMask_(unsigned(pic.part().programWords - 1)), slot_(pic.addEvent(*this, 0)),
-      done_(Pic16F87x::kNever), blockWrites_(pic.part().aPart) {
+      done_(DeviceCore::kNever), blockWrites_(pic.part().aPart) {
     data_.fill(0xFF);
     buffer_.fill(0x3FFF);
     pic_.claimWrites(EECON1, *this); // reads as stored: a program polls WR
@@ -137,8 +137,8 @@ bool DataEeprom::writable(int address) const {
 void DataEeprom::reset(bool powerOn) {
     unlock_ = 0;
     if (powerOn) buffer_.fill(0x3FFF);
-    if (done_ == Pic16F87x::kNever) return;
-    done_ = Pic16F87x::kNever;
+    if (done_ == DeviceCore::kNever) return;
+    done_ = DeviceCore::kNever;
     pic_.schedule(slot_, done_);
     // A reset during a write aborts it and says so.
     if (!powerOn) pic_.sfr(EECON1) |= kWRERR;
@@ -147,7 +147,7 @@ void DataEeprom::reset(bool powerOn) {
 void DataEeprom::event(int tag, std::uint64_t cycle) {
     (void)tag;
     data_[writeAddress_] = writeData_;
-    done_ = Pic16F87x::kNever;
+    done_ = DeviceCore::kNever;
     pic_.sfr(EECON1) &= std::uint8_t(~kWR);
     pic_.raiseFlag(PIR2, kEEIF, cycle);
     written_ = true;

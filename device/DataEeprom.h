@@ -11,13 +11,13 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 
 class DataEeprom : public Peripheral {
 public:
     static constexpr int kSize = 256;
 
-    explicit DataEeprom(Pic16F87x& pic);
+    explicit DataEeprom(DeviceCore& pic);
 
     // From outside (a programmer's view): beyond the part's EEPROM nothing reads or is written.
     std::uint8_t byte(int address) const {
@@ -46,7 +46,7 @@ private:
     void writeProgram();
     std::uint64_t writeCycles() const;
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     unsigned mask_;        // the part's EEPROM addresses
     unsigned programMask_; // and program memory's
     int slot_;

@@ -2,7 +2,7 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
-#include "device/Pic16F87x.h"
+#include "device/DeviceCore.h"
 #include "device/PinBus.h"
 #include "device/Registers.h"
 
@@ -26,7 +26,7 @@ bool isPort(unsigned address) {
 
 } // namespace
 
-IoPorts::IoPorts(Pic16F87x& pic, PinBus& bus) : pic_(pic), bus_(bus), pins_(kPortPins) {
+IoPorts::IoPorts(DeviceCore& pic, PinBus& bus) : pic_(pic), bus_(bus), pins_(kPortPins) {
     // A 28-pin part has no PORTD and PORTE: no pins, and their registers stay unimplemented.
     if (!pic_.part().hasPortDE()) pins_[3] = pins_[4] = 0;
     for (unsigned p = 0; p < kPortCount; ++p) {

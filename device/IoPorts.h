@@ -12,14 +12,14 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class PinBus;
 
 class IoPorts : public Peripheral {
 public:
     static constexpr double kVdd = 5.0;
 
-    IoPorts(Pic16F87x& pic, PinBus& bus);
+    IoPorts(DeviceCore& pic, PinBus& bus);
 
     std::uint8_t latch(int port) const { return latch_[std::size_t(port)]; }
     std::uint8_t tris(int port) const;
@@ -96,7 +96,7 @@ private:
         bool enabled;
     };
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     PinBus& bus_;
     std::array<std::uint8_t, kPortCount> pins_; // the bits each port has on this part
     std::array<std::uint8_t, kPortCount> latch_{};

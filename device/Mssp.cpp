@@ -2,8 +2,8 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "device/DeviceCore.h"
 #include "device/IoPorts.h"
-#include "device/Pic16F87x.h"
 #include "device/Timer2.h"
 
 namespace vireo::sim {
@@ -36,7 +36,7 @@ using Line = IoPorts::LineOverride;
 
 } // namespace
 
-Mssp::Mssp(Pic16F87x& pic, IoPorts& ports, Timer2& timer2)
+Mssp::Mssp(DeviceCore& pic, IoPorts& ports, Timer2& timer2)
     : pic_(pic), ports_(ports), timer2_(timer2), slot_(pic.addEvent(*this, 0)) {
     // A read of SSPBUF clears BF; the others read as stored (a program polls SSPSTAT and
     // SSPCON2).
@@ -168,7 +168,7 @@ void Mssp::write(unsigned address, std::uint8_t value) {
             slave_ = Slave::Idle;
             tenBitMatched_ = false;
             sclLow_ = sdaLow_ = false;
-            pic_.schedule(slot_, Pic16F87x::kNever);
+            pic_.schedule(slot_, DeviceCore::kNever);
             if (!(value & kSSPEN)) setStatus(kS | kP, false);
             sck_ = value & kCKP;
             applyPins();
@@ -237,7 +237,7 @@ void Mssp::reset(bool powerOn) {
     slave_ = Slave::Idle;
     stage_ = Stage::Address;
     acking_ = took_ = reading_ = masterAck_ = tenBitMatched_ = false;
-    pic_.schedule(slot_, Pic16F87x::kNever);
+    pic_.schedule(slot_, DeviceCore::kNever);
     applyPins();
 }
 
@@ -295,14 +295,14 @@ void Mssp::startSpi(std::uint64_t cycle) {
         // Half TMR2's match rate: SCK changes at every match.
         const std::uint64_t first = timer2_.nextMatch(cycle + 1);
         half_ = 2 * timer2_.periodCycles();
-        base_ = first == Pic16F87x::kNever ? Pic16F87x::kNever : 2 * first;
+        base_ = first == DeviceCore::kNever ? DeviceCore::kNever : 2 * first;
     } else {
         half_ = std::uint64_t(1) << (2 * mode()); // Fosc/4, /16, /64: 1, 4, 16 half cycles
         base_ = 2 * (cycle + 1);
     }
     if (pic_.sfr(SSPSTAT) & kCKE) spiOutput();
-    if (base_ == Pic16F87x::kNever)
-        pic_.schedule(slot_, Pic16F87x::kNever); // Timer 2 is off: the clock never comes
+    if (base_ == DeviceCore::kNever)
+        pic_.schedule(slot_, DeviceCore::kNever); // Timer 2 is off: the clock never comes
     else
         at(spiEdgeTick(0));
 }
@@ -389,14 +389,14 @@ void Mssp::releaseSclThenWait(int nextStep) {
     } else {
         // Another device holds the clock low: the generator waits until it is high.
         waitScl_ = true;
-        pic_.schedule(slot_, Pic16F87x::kNever);
+        pic_.schedule(slot_, DeviceCore::kNever);
     }
 }
 
 void Mssp::finishOp(std::uint8_t sspcon2Clear) {
     op_ = Op::None;
     pic_.sfr(SSPCON2) &= std::uint8_t(~sspcon2Clear);
-    pic_.schedule(slot_, Pic16F87x::kNever);
+    pic_.schedule(slot_, DeviceCore::kNever);
     raise();
 }
 
@@ -405,7 +405,7 @@ void Mssp::collision() {
     waitScl_ = false;
     pic_.sfr(SSPCON2) &= std::uint8_t(~kSequenceBits);
     setStatus(kBF | kRW, false);
-    pic_.schedule(slot_, Pic16F87x::kNever);
+    pic_.schedule(slot_, DeviceCore::kNever);
     pullScl(false);
     pullSda(false);
     pic_.raiseFlag(PIR2, kBCLIF, pic_.now());
@@ -755,10 +755,10 @@ bool Mssp::load(LectorEstado& in) {
     applyPins();
     sclLine_ = flags[5];
     sdaLine_ = flags[6];
-    if (op_ != Op::None && !waitScl_ && !(op_ == Op::Spi && base_ == Pic16F87x::kNever))
+    if (op_ != Op::None && !waitScl_ && !(op_ == Op::Spi && base_ == DeviceCore::kNever))
         at(tick);
     else
-        pic_.schedule(slot_, Pic16F87x::kNever);
+        pic_.schedule(slot_, DeviceCore::kNever);
     return true;
 }
 

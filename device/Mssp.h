@@ -34,7 +34,7 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class IoPorts;
 class Timer2;
 
@@ -45,7 +45,7 @@ public:
     static constexpr Pin kSdo{Port::C, 5};
     static constexpr Pin kSs{Port::A, 5};
 
-    Mssp(Pic16F87x& pic, IoPorts& ports, Timer2& timer2);
+    Mssp(DeviceCore& pic, IoPorts& ports, Timer2& timer2);
 
     std::uint8_t peek(unsigned address) const override;
     std::uint8_t read(unsigned address) override;
@@ -111,7 +111,7 @@ private:
     bool slaveByte(std::uint8_t byte);
     bool take(std::uint8_t byte);
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     IoPorts& ports_;
     Timer2& timer2_;
     int slot_;

@@ -2,21 +2,21 @@
 // One peripheral of the PIC16F877 (a timer, the data EEPROM, the ports...): the core hands it
 // its registers and its timed events, and knows nothing else of it.
 //
-// Registers: a peripheral claims canonical register addresses (Pic16F87x::claim); the core
+// Registers: a peripheral claims canonical register addresses (DeviceCore::claim); the core
 // then calls read/write for every access by the running program to them (also through INDF)
 // and peek/poke for the monitor's. Where the register's byte lives is up to the peripheral:
-// it may keep it in the core's register file (Pic16F87x::sfr) or compute it when asked (a
-// counter). It may also watch a register another part owns (Pic16F87x::watch): it hears of
+// it may keep it in the core's register file (DeviceCore::sfr) or compute it when asked (a
+// counter). It may also watch a register another part owns (DeviceCore::watch): it hears of
 // every write to it after the owner has stored it.
 //
 // A register that a program polls and whose read is only its byte (no side effect, nothing
-// computed) is better claimed with Pic16F87x::claimWrites: writes still come to write/poke,
+// computed) is better claimed with DeviceCore::claimWrites: writes still come to write/poke,
 // but the program's and the monitor's reads take sfr(address) straight from the register
 // file, with no call. The peripheral then keeps sfr(address) exactly what a read returns,
 // unimplemented bits 0, at every moment.
 //
-// Time: a peripheral registers event slots (Pic16F87x::addEvent) and sets each one's due
-// cycle (Pic16F87x::schedule); the core calls event() at the first instruction boundary at
+// Time: a peripheral registers event slots (DeviceCore::addEvent) and sets each one's due
+// cycle (DeviceCore::schedule); the core calls event() at the first instruction boundary at
 // or after that cycle, earliest first, with the cycle it was due. Nothing is called per cycle.
 
 #include "device/Pin.h"

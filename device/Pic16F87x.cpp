@@ -322,8 +322,9 @@ Pic16F87x::Op Pic16F87x::decode(std::uint16_t word) {
 Pic16F87x::Pic16F87x(std::uint32_t clockHz) : Pic16F87x(PicModel::F877, clockHz) {}
 
 Pic16F87x::Pic16F87x(PicModel model, std::uint32_t clockHz)
-    : part_(picPart(model)), tables_(tablesOf(model)),
-      pcMask_(std::uint16_t(part_.programWords - 1)), clockHz_(clockHz ? clockHz : kDefaultClockHz),
+    : DeviceCore(picPart(model), tablesOf(model).implemented, clockHz ? clockHz : kDefaultClockHz,
+                 kBoardConfigWord),
+      tables_(tablesOf(model)), pcMask_(std::uint16_t(part_.programWords - 1)),
       readMap_(tables_.readMap), writeMap_(tables_.writeMap), ports_(*this, pinBus_),
       timer0_(*this, ports_), eeprom_(*this), timer1_(*this, ports_), timer2_(*this),
       ccp1_(*this, ports_, timer1_, timer2_, Ccp::kCcp1),
@@ -337,9 +338,6 @@ Pic16F87x::Pic16F87x(PicModel model, std::uint32_t clockHz)
     powerOnReset();
 }
 
-std::uint32_t Pic16F87x::clockHz() const {
-    return clockHz_;
-}
 void Pic16F87x::setClockHz(std::uint32_t hz) {
     if (hz) clockHz_ = hz;
 }
@@ -359,81 +357,6 @@ void Pic16F87x::markSpecial(unsigned c) {
         readMap_[a] = std::uint16_t(c | (readSpecial ? kSpecial : 0));
         writeMap_[a] = std::uint16_t(c | (writeSpecial ? kSpecial : 0));
     }
-}
-
-void Pic16F87x::enlist(Peripheral& p) {
-    if (std::find(peripherals_.begin(), peripherals_.end(), &p) == peripherals_.end())
-        peripherals_.push_back(&p);
-}
-
-// A register the part does not have stays unimplemented, whoever asks for it.
-void Pic16F87x::claim(unsigned address, Peripheral& owner) {
-    address &= 0x1FF;
-    if (!tables_.implemented[address]) return;
-    owner_[address] = &owner;
-    readsStored_[address] = false;
-    enlist(owner);
-    markSpecial(address);
-}
-
-void Pic16F87x::claimWrites(unsigned address, Peripheral& owner) {
-    if (!tables_.implemented[address & 0x1FF]) return;
-    claim(address, owner);
-    readsStored_[address & 0x1FF] = true;
-    markSpecial(address & 0x1FF);
-}
-
-void Pic16F87x::watch(unsigned address, Peripheral& watcher) {
-    address &= 0x1FF;
-    if (!tables_.implemented[address]) return;
-    watchers_.emplace_back(address, &watcher);
-    watched_[address] = true;
-    enlist(watcher);
-    markSpecial(address);
-}
-
-int Pic16F87x::addEvent(Peripheral& owner, int tag) {
-    enlist(owner);
-    // A slot given up by a peripheral that went away serves again.
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        if (events_[i].owner) continue;
-        events_[i] = {&owner, tag};
-        dues_[i] = kNever;
-        return int(i);
-    }
-    events_.push_back({&owner, tag});
-    dues_.push_back(kNever);
-    return int(events_.size()) - 1;
-}
-
-void Pic16F87x::forget(Peripheral& p) {
-    std::erase(peripherals_, &p);
-    for (std::size_t i = 0; i < events_.size(); ++i) {
-        if (events_[i].owner != &p) continue;
-        events_[i].owner = nullptr;
-        dues_[i] = kNever;
-    }
-    findEarliest();
-}
-
-void Pic16F87x::schedule(int slot, std::uint64_t cycle) {
-    std::uint64_t& due = dues_[std::size_t(slot)];
-    const std::uint64_t before = due;
-    due = cycle;
-    if (cycle < earliest_)
-        earliest_ = cycle;
-    else if (before == earliest_ && cycle > before)
-        findEarliest();
-    if (cycle < nextEvent_) {
-        nextEvent_ = cycle;
-        limit_ = std::min(limit_, cycle);
-    }
-}
-
-void Pic16F87x::raiseFlag(unsigned address, std::uint8_t mask, std::uint64_t at) {
-    file_[address] |= mask;
-    if (at != kNever) flagSetAt_ = std::min(flagSetAt_, at);
-    requestService();
 }
 
 void Pic16F87x::skipInstructions(int count) {
@@ -553,9 +476,6 @@ void Pic16F87x::setPc(std::uint16_t address) {
 }
 bool Pic16F87x::sleeping() const {
     return sleeping_ && !halted_;
-}
-std::uint64_t Pic16F87x::cycles() const {
-    return cycles_;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -849,12 +769,6 @@ void Pic16F87x::wake() {
     }
     for (Peripheral* p : peripherals_)
         p->sleepChanged(false);
-}
-
-void Pic16F87x::findEarliest() {
-    earliest_ = kNever;
-    for (const std::uint64_t due : dues_)
-        earliest_ = std::min(earliest_, due);
 }
 
 // Timed events that are due take effect, earliest first.

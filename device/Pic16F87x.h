@@ -11,6 +11,7 @@
 #include "device/Comparators.h"
 #include "device/CoreMonitor.h"
 #include "device/DataEeprom.h"
+#include "device/DeviceCore.h"
 #include "device/ExecutionHistory.h"
 #include "device/IoPorts.h"
 #include "device/Mssp.h"
@@ -41,34 +42,25 @@ enum class StopReason : std::uint8_t {
     Monitor,        // the attached monitor asked for a stop after the last instruction
 };
 
-class Pic16F87x {
+class Pic16F87x final : public DeviceCore {
 public:
-    static constexpr int kProgramWords = 0x2000;
-    static constexpr int kRegisterFileSize = 512; // bank × 0x80 + offset, four banks
     static constexpr int kEepromSize = DataEeprom::kSize;
     static constexpr int kStackDepth = 8;
     static constexpr std::uint32_t kDefaultClockHz = 20'000'000;
-    static constexpr std::uint64_t kNever = ~std::uint64_t(0);
 
     explicit Pic16F87x(std::uint32_t clockHz = kDefaultClockHz);
     // A chip of the family; the one above is a PIC16F877. The part is fixed for the chip's
     // life: another part is another chip.
     Pic16F87x(PicModel model, std::uint32_t clockHz);
-    const PicPart& part() const { return part_; }
     // The part's register map: where each file address leads, masks and reset values.
     struct Tables;
-    // The peripherals hold on to their core.
-    Pic16F87x(const Pic16F87x&) = delete;
-    Pic16F87x& operator=(const Pic16F87x&) = delete;
 
-    std::uint32_t clockHz() const;
     void setClockHz(std::uint32_t hz);
 
     // The configuration word (0x2007): FOSC, WDTE, PWRTE, BOREN, LVP, CPD, WRT, DEBUG, CP.
     // The board's: HS oscillator, watchdog off, power-up timer off, program memory writable.
     // The watchdog follows WDTE at once; the power-up timer acts at the next power-on reset.
     static constexpr std::uint16_t kBoardConfigWord = 0x3F7A;
-    std::uint16_t configWord() const { return configWord_; }
     void setConfigWord(std::uint16_t word);
 
     // Power-on reset: special function registers to their power-on values, general purpose
@@ -81,8 +73,8 @@ public:
     void reset();
 
     // Program memory (14-bit words) and data EEPROM.
-    std::uint16_t programWord(int address) const;
-    void setProgramWord(int address, std::uint16_t word);
+    std::uint16_t programWord(int address) const override;
+    void setProgramWord(int address, std::uint16_t word) override;
     std::uint8_t eeprom(int address) const;
     void setEeprom(int address, std::uint8_t value);
     // True when the running program completed an EEPROM write since the last call.
@@ -101,8 +93,6 @@ public:
     std::uint16_t pc() const; // 13 bits
     void setPc(std::uint16_t address);
     bool sleeping() const;
-    // Instruction cycles since the last power-on reset (a sleeping cycle counts too).
-    std::uint64_t cycles() const;
 
     // Executes one instruction (or one cycle of sleep) and returns the cycles it took. A
     // breakpoint does not stop it.
@@ -153,8 +143,6 @@ public:
     std::uint8_t latch(Port port) const;
     std::uint8_t tris(Port port) const;
     bool pinLevel(Port port, int bit) const;
-    PinBus& pinBus() { return pinBus_; }
-    const PinBus& pinBus() const { return pinBus_; }
 
     // Everything volatile (register file, W, PC, stack, every peripheral's state, sleep,
     // input levels, cycle count) but not program memory or EEPROM.
@@ -162,44 +150,12 @@ public:
     // False, and nothing changed, when the data are not an intact state of this format.
     bool loadState(const QByteArray& data);
 
-    // --- What the peripherals use of the core (sim/Peripheral.h) --------------------------
+    // The processor's side of what the peripherals use (device/DeviceCore.h).
+    void skipInstructions(int count) override;
+    void stall(std::uint64_t count) override { halt(cycles_ + 1 + count); }
+    void watchdogTimeOut() override;
 
-    // `owner` answers for the register at canonical `address` from now on.
-    void claim(unsigned address, Peripheral& owner);
-    // `owner` answers for writes to the register at canonical `address` from now on; reads
-    // are the byte it keeps in sfr(address), read straight from the register file.
-    void claimWrites(unsigned address, Peripheral& owner);
-    // `watcher` hears of every write to the register at canonical `address`.
-    void watch(unsigned address, Peripheral& watcher);
-    // A new event slot of `owner`, its event() called with `tag`; not due until scheduled.
-    int addEvent(Peripheral& owner, int tag);
-    // `p` goes away before the core (a device outside the PIC that keeps time by the core's
-    // schedule, like the serial line): its events and its part in resets end.
-    void forget(Peripheral& p);
-    // The slot's event becomes due at `cycle` (kNever: not at all).
-    void schedule(int slot, std::uint64_t cycle);
-    // When the slot's event is due (kNever: not scheduled).
-    std::uint64_t scheduled(int slot) const { return dues_[std::size_t(slot)]; }
-    // The byte of a special function register in the register file, by canonical address.
-    std::uint8_t& sfr(unsigned address) { return file_[address & 0x1FF]; }
-    std::uint8_t sfr(unsigned address) const { return file_[address & 0x1FF]; }
-    // The cycle things happen at: while a timed event is handled, the cycle it was due;
-    // otherwise cycles() (during an instruction, the cycle it started at).
-    std::uint64_t now() const { return eventCycle_ != kNever ? eventCycle_ : cycles_; }
-    // Sets interrupt flag bits (INTCON, PIR1, PIR2); `at` is the cycle a timed event set them.
-    void raiseFlag(unsigned address, std::uint8_t mask, std::uint64_t at = kNever);
-    // The next `count` instruction words are fetched but not executed (a program memory read).
-    void skipInstructions(int count);
-    // After the instruction under way, the processor halts for `count` cycles (a program
-    // memory write); the peripherals go on, nothing wakes it earlier.
-    void stall(std::uint64_t count) { halt(cycles_ + 1 + count); }
-    // The watchdog timed out: a reset with TO clear, or a wake-up from SLEEP.
-    void watchdogTimeOut();
-    // Something that decides on an interrupt or a wake-up changed: look at the next boundary.
-    void requestService() {
-        nextEvent_ = 0;
-        limit_ = 0;
-    }
+    // The peripherals, for the tests and the board.
     Timer0& timer0() { return timer0_; }
     Timer1& timer1() { return timer1_; }
     Timer2& timer2() { return timer2_; }
@@ -249,7 +205,6 @@ private:
     void stopRun(StopReason reason);
     bool serviceEvents(std::uint64_t end);
     void settleEvents();
-    void findEarliest();
     void vectorInterrupt(std::uint64_t dummyCycles);
     bool interruptRequested() const;
     void enterSleep();
@@ -272,7 +227,7 @@ private:
     unsigned indirectAddress() const;
     // Sets a register's entries in the read and write maps from its owner, watches and marks.
     void markSpecial(unsigned canonical);
-    void enlist(Peripheral& p);
+    void claimsChanged(unsigned canonical) override { markSpecial(canonical); }
     void halt(std::uint64_t until);
 
     void resetRegisters(bool powerOn);
@@ -299,54 +254,26 @@ private:
                                     (((a - b) & 0xFF) ? 0 : 0x04)));
     }
 
-    struct Event {
-        Peripheral* owner;
-        int tag;
-    };
-
-    const PicPart& part_;
     const Tables& tables_;
     // Program addresses wrap at the part's memory: a 4K part ignores the PC's top bit.
     std::uint16_t pcMask_;
-    std::uint32_t clockHz_;
     std::array<std::uint16_t, kProgramWords> program_{};
     std::array<Op, kProgramWords> ops_{};
-    // Storage by canonical address (the lowest address a register answers at).
-    std::array<std::uint8_t, kRegisterFileSize> file_{};
     // By file address, one for reads and one for writes: the canonical address, with
     // kSpecial when a plain byte will not do.
     std::array<std::uint16_t, kRegisterFileSize> readMap_{};
     std::array<std::uint16_t, kRegisterFileSize> writeMap_{};
-    // By canonical address: the peripheral that answers for the register, if any, and
-    // whether it claimed only the writes (claimWrites).
-    std::array<Peripheral*, kRegisterFileSize> owner_{};
-    std::array<bool, kRegisterFileSize> readsStored_{};
-    std::array<bool, kRegisterFileSize> watched_{};
-    std::vector<std::pair<unsigned, Peripheral*>> watchers_;
-    std::vector<Peripheral*> peripherals_;
-    // The one event schedule: every peripheral's timed events, looked at when the earliest
-    // is due. The due cycles lie apart from their owners, so that finding the earliest reads
-    // only them.
-    std::vector<Event> events_;
-    std::vector<std::uint64_t> dues_;
-    std::uint64_t earliest_ = kNever; // the earliest due cycle in dues_
 
     std::uint8_t w_ = 0;
     std::uint16_t pc_ = 0;
     std::array<std::uint16_t, kStackDepth> stack_{};
     std::uint8_t sp_ = 0;
-    std::uint64_t cycles_ = 0;
-    std::uint64_t nextEvent_ = 0; // a boundary at or after this cycle needs serviceEvents()
-    std::uint64_t limit_ = 0;     // where run()'s current burst of instructions stops
     bool sleeping_ = false;
     // Held (the power-up timer, a program memory write): as if asleep until wakeAt_, but
     // nothing else wakes it and the peripherals do not stop.
     bool halted_ = false;
-    std::uint16_t configWord_ = kBoardConfigWord;
-    std::uint64_t wakeAt_ = kNever;     // asleep, waking at this cycle
-    std::uint64_t irqSample_ = kNever;  // cycle an interrupt request was sampled
-    std::uint64_t flagSetAt_ = kNever;  // cycle a timed event set its flag
-    std::uint64_t eventCycle_ = kNever; // the due cycle of the event being handled
+    std::uint64_t wakeAt_ = kNever;    // asleep, waking at this cycle
+    std::uint64_t irqSample_ = kNever; // cycle an interrupt request was sampled
 
     std::bitset<kProgramWords> breakpoints_;
     // By canonical address: kMarkStop (a data breakpoint), kMarkWrite, kMarkRead.
@@ -364,7 +291,6 @@ private:
     int stopRegister_ = -1;
 
     // Declared last: they hold on to the core above.
-    PinBus pinBus_;
     IoPorts ports_;
     Timer0 timer0_;
     DataEeprom eeprom_;

@@ -2,8 +2,8 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "device/DeviceCore.h"
 #include "device/IoPorts.h"
-#include "device/Pic16F87x.h"
 #include "device/Registers.h"
 
 #include <algorithm>
@@ -12,7 +12,7 @@ namespace vireo::sim {
 
 using namespace reg;
 
-Timer0::Timer0(Pic16F87x& pic, IoPorts& ports) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
+Timer0::Timer0(DeviceCore& pic, IoPorts& ports) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
     pic_.claim(TMR0, *this);
     pic_.claimWrites(OPTION_REG, *this); // reads as stored
     ports.watchPin({Port::A, 4}, *this); // T0CKI
@@ -42,7 +42,7 @@ void Timer0::rebase(std::uint64_t ticks, std::uint64_t fromCycle) {
     anchorTicks_ = ticks % period;
     anchorCycle_ = fromCycle;
     counting_ = internal();
-    next_ = counting_ ? fromCycle + (period - anchorTicks_) : Pic16F87x::kNever;
+    next_ = counting_ ? fromCycle + (period - anchorTicks_) : DeviceCore::kNever;
     pic_.schedule(slot_, next_);
 }
 

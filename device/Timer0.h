@@ -12,12 +12,12 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class IoPorts;
 
 class Timer0 : public Peripheral {
 public:
-    Timer0(Pic16F87x& pic, IoPorts& ports);
+    Timer0(DeviceCore& pic, IoPorts& ports);
 
     std::uint8_t value() const;
 
@@ -38,7 +38,7 @@ private:
     void rebase(std::uint64_t ticks, std::uint64_t fromCycle);
     void optionWritten(std::uint8_t value);
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     int slot_;
     std::uint64_t scale_ = 1;       // prescaler input pulses per count, as OPTION_REG sets it
     std::uint64_t anchorTicks_ = 0; // prescaler input pulses counted at the anchor

@@ -2,8 +2,8 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "device/DeviceCore.h"
 #include "device/IoPorts.h"
-#include "device/Pic16F87x.h"
 
 namespace vireo::sim {
 
@@ -16,7 +16,7 @@ constexpr std::uint64_t kCountRange = 65536;
 
 } // namespace
 
-Timer1::Timer1(Pic16F87x& pic, IoPorts& ports) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
+Timer1::Timer1(DeviceCore& pic, IoPorts& ports) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
     pic_.claim(TMR1L, *this);
     pic_.claim(TMR1H, *this);
     pic_.claimWrites(T1CON, *this);      // reads as stored
@@ -81,7 +81,7 @@ void Timer1::reanchor(std::uint64_t t, std::uint64_t fromCycle) {
     anchorCycle_ = fromCycle;
     counting_ = counting();
     pic_.schedule(slot_,
-                  counting_ ? fromCycle + cyclesFor(range - anchorTicks_) : Pic16F87x::kNever);
+                  counting_ ? fromCycle + cyclesFor(range - anchorTicks_) : DeviceCore::kNever);
     changed();
 }
 
@@ -91,7 +91,7 @@ void Timer1::changed() {
 }
 
 std::uint64_t Timer1::cycleOfCount(std::uint16_t count) const {
-    if (!counting_) return Pic16F87x::kNever;
+    if (!counting_) return DeviceCore::kNever;
     const std::uint64_t now = pic_.cycles();
     const std::uint64_t t = ticks(now);
     const std::uint64_t pre = prescale();

@@ -17,14 +17,14 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class IoPorts;
 
 class Timer1 : public Peripheral {
 public:
     static constexpr std::uint32_t kDefaultOscillatorHz = 32768;
 
-    Timer1(Pic16F87x& pic, IoPorts& ports);
+    Timer1(DeviceCore& pic, IoPorts& ports);
 
     std::uint32_t oscillatorHz() const { return oscillatorHz_; }
     void setOscillatorHz(std::uint32_t hz);
@@ -60,7 +60,7 @@ private:
     void reanchor(std::uint64_t ticks, std::uint64_t fromCycle);
     void changed();
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     int slot_;
     std::uint32_t oscillatorHz_ = kDefaultOscillatorHz;
     std::uint64_t anchorTicks_ = 0; // prescaler input pulses at the anchor, below 65536 × 8

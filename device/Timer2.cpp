@@ -2,7 +2,7 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
-#include "device/Pic16F87x.h"
+#include "device/DeviceCore.h"
 
 namespace vireo::sim {
 
@@ -13,7 +13,7 @@ constexpr std::uint8_t kTMR2ON = 0x04, kTMR2IF = 0x02;
 
 } // namespace
 
-Timer2::Timer2(Pic16F87x& pic) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
+Timer2::Timer2(DeviceCore& pic) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
     pic_.claim(TMR2, *this);
     pic_.claimWrites(T2CON, *this); // both read as stored
     pic_.claimWrites(PR2, *this);
@@ -64,7 +64,7 @@ Timer2::Count Timer2::at(std::uint64_t cycle) const {
 }
 
 std::uint64_t Timer2::nextMatch(std::uint64_t from) const {
-    if (!counting()) return Pic16F87x::kNever;
+    if (!counting()) return DeviceCore::kNever;
     if (from < anchorCycle_) from = anchorCycle_;
     const Count c = at(from);
     const unsigned pr = pic_.sfr(PR2);
@@ -74,16 +74,16 @@ std::uint64_t Timer2::nextMatch(std::uint64_t from) const {
 }
 
 std::uint64_t Timer2::reachesDuty(std::uint16_t duty, std::uint64_t from) const {
-    if (!counting()) return Pic16F87x::kNever;
+    if (!counting()) return DeviceCore::kNever;
     if (from < anchorCycle_) from = anchorCycle_;
     const Count c = at(from);
-    if (c.value > pic_.sfr(PR2)) return Pic16F87x::kNever;
+    if (c.value > pic_.sfr(PR2)) return DeviceCore::kNever;
     // In instruction cycles from the count of 0: the duty is in Tosc × prescale, four Tosc to
     // a cycle.
     const std::uint64_t pre = prescale();
     const std::uint64_t target = (std::uint64_t(duty) * pre + 3) / 4;
     const std::uint64_t position = std::uint64_t(c.value) * pre + c.prescaled;
-    if (target < position || target >= periodCycles()) return Pic16F87x::kNever;
+    if (target < position || target >= periodCycles()) return DeviceCore::kNever;
     return from + (target - position);
 }
 
@@ -98,7 +98,7 @@ void Timer2::reanchor(std::uint8_t value, std::uint64_t prescaled, std::uint8_t 
 
 void Timer2::scheduleFlag() {
     std::uint64_t due = nextMatch(anchorCycle_);
-    if (due != Pic16F87x::kNever) {
+    if (due != DeviceCore::kNever) {
         const unsigned post = ((pic_.sfr(T2CON) >> 3) & 0xF) + 1;
         due += (post - 1 - postscaled_ % post) * periodCycles();
     }

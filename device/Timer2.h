@@ -13,11 +13,11 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 
 class Timer2 : public Peripheral {
 public:
-    explicit Timer2(Pic16F87x& pic);
+    explicit Timer2(DeviceCore& pic);
 
     // The prescaler's rate (1, 4 or 16 instruction cycles per count).
     std::uint64_t prescale() const;
@@ -53,7 +53,7 @@ private:
                   std::uint64_t fromCycle);
     void scheduleFlag();
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     int slot_;
     std::uint8_t value_ = 0;      // TMR2 at the anchor
     std::uint64_t prescaled_ = 0; // prescaler pulses at the anchor

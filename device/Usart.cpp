@@ -2,8 +2,8 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
+#include "device/DeviceCore.h"
 #include "device/IoPorts.h"
-#include "device/Pic16F87x.h"
 
 namespace vireo::sim {
 
@@ -26,11 +26,11 @@ constexpr std::uint8_t kSPEN = 0x80, kRX9 = 0x40, kSREN = 0x20, kCREN = 0x10, kA
 // PIR1
 constexpr std::uint8_t kRCIF = 0x20, kTXIF = 0x10;
 
-constexpr std::uint64_t kNever = Pic16F87x::kNever;
+constexpr std::uint64_t kNever = DeviceCore::kNever;
 
 } // namespace
 
-Usart::Usart(Pic16F87x& pic, IoPorts& ports)
+Usart::Usart(DeviceCore& pic, IoPorts& ports)
     : pic_(pic), ports_(ports), loadSlot_(pic.addEvent(*this, TxLoad)),
       txSlot_(pic.addEvent(*this, TxBit)), rxSlot_(pic.addEvent(*this, RxSample)) {
     // TRMT and the receive status read from the USART's own state, and a read of RCREG takes

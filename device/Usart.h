@@ -25,7 +25,7 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 class IoPorts;
 
 class Usart : public Peripheral {
@@ -33,7 +33,7 @@ public:
     static constexpr Pin kTxPin{Port::C, 6}; // TX, CK
     static constexpr Pin kRxPin{Port::C, 7}; // RX, DT
 
-    Usart(Pic16F87x& pic, IoPorts& ports);
+    Usart(DeviceCore& pic, IoPorts& ports);
 
     // The instruction cycles a bit takes with the present SPBRG, BRGH and SYNC.
     std::uint64_t bitCycles() const;
@@ -80,7 +80,7 @@ private:
     void drivePins();
     void setTxif(bool on);
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     IoPorts& ports_;
     int loadSlot_;
     int txSlot_;

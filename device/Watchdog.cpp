@@ -2,7 +2,7 @@
 
 #include "base/EscritorEstado.h"
 #include "base/LectorEstado.h"
-#include "device/Pic16F87x.h"
+#include "device/DeviceCore.h"
 #include "device/Registers.h"
 
 namespace vireo::sim {
@@ -15,7 +15,7 @@ constexpr std::uint16_t kWDTE = 0x0004;
 
 } // namespace
 
-Watchdog::Watchdog(Pic16F87x& pic) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
+Watchdog::Watchdog(DeviceCore& pic) : pic_(pic), slot_(pic.addEvent(*this, 0)) {
     pic_.watch(OPTION_REG, *this); // the prescaler's assignment and rate
 }
 
@@ -30,7 +30,7 @@ std::uint64_t Watchdog::periodCycles() const {
 
 void Watchdog::schedule() {
     if (!enabled()) {
-        pic_.schedule(slot_, Pic16F87x::kNever);
+        pic_.schedule(slot_, DeviceCore::kNever);
         return;
     }
     const std::uint8_t option = pic_.sfr(OPTION_REG);

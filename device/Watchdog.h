@@ -10,11 +10,11 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 
 class Watchdog : public Peripheral {
 public:
-    explicit Watchdog(Pic16F87x& pic);
+    explicit Watchdog(DeviceCore& pic);
 
     // The nominal period without the prescaler, in instruction cycles.
     std::uint64_t periodCycles() const;
@@ -33,7 +33,7 @@ private:
     bool enabled() const;
     void schedule();
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     int slot_;
     std::uint64_t clearedAt_ = 0;
 };

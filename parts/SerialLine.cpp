@@ -1,6 +1,6 @@
 #include "parts/SerialLine.h"
 
-#include "device/Pic16F87x.h"
+#include "device/DeviceCore.h"
 
 namespace vireo::sim {
 
@@ -10,7 +10,7 @@ constexpr int kFrameBits = 10; // start, eight data bits, stop
 
 } // namespace
 
-SerialLine::SerialLine(Pic16F87x& pic, std::uint32_t baud)
+SerialLine::SerialLine(DeviceCore& pic, std::uint32_t baud)
     : pic_(pic), baud_(baud ? baud : kBoardBaud), slot_(pic.addEvent(*this, 0)) {
     attaching_ = true;
     pic_.pinBus().attach(*this, kFromPic, PinBus::Listens);
@@ -51,7 +51,7 @@ void SerialLine::dropPending() {
 void SerialLine::startNextByte(std::uint64_t cycle) {
     if (queue_.empty()) {
         sending_ = false;
-        pic_.schedule(slot_, Pic16F87x::kNever);
+        pic_.schedule(slot_, DeviceCore::kNever);
         return;
     }
     byte_ = queue_.front();

@@ -21,7 +21,7 @@
 
 namespace vireo::sim {
 
-class Pic16F87x;
+class DeviceCore;
 
 class SerialLine : public Peripheral, public PinDevice {
 public:
@@ -29,7 +29,7 @@ public:
     static constexpr Pin kFromPic{Port::C, 6};
     static constexpr Pin kToPic{Port::C, 7};
 
-    explicit SerialLine(Pic16F87x& pic, std::uint32_t baud = kBoardBaud);
+    explicit SerialLine(DeviceCore& pic, std::uint32_t baud = kBoardBaud);
     ~SerialLine() override;
     SerialLine(const SerialLine&) = delete;
     SerialLine& operator=(const SerialLine&) = delete;
@@ -68,7 +68,7 @@ private:
     // Takes every sample due before `cycle` (or at it too, when `inclusive`).
     void decode(std::uint64_t cycle, bool inclusive);
 
-    Pic16F87x& pic_;
+    DeviceCore& pic_;
     std::uint32_t baud_;
     int slot_;
 

@@ -4,8 +4,9 @@
 #     base/                    shared texts, settings, state files, hexadecimal helpers
 #     memory/                  base
 #     link/                    base, memory
-#     device/                  base (the PIC: core, peripherals, pin bus)
-#     parts/                   device (the board's parts on the pin bus)
+#     device/                  base (the PIC: core, peripherals, pin bus); the peripherals
+#                              know the chip through DeviceCore.h, not Pic16F87x.h
+#     parts/                   device (the board's parts on the pin bus), through DeviceCore.h
 #     debugger/                memory, device
 #     virtualboard/            base, memory, link, device, parts
 #     practicals/              base, memory, link, device, parts, virtualboard (graded scenarios)
@@ -62,5 +63,14 @@ floor parts device
 floor debugger memory device
 floor virtualboard base memory link device parts
 floor practicals base memory link device parts virtualboard
+
+# The peripherals and the board's parts know the chip through its contract (device/DeviceCore.h,
+# device/Peripheral.h), never the whole chip: only the chip itself includes device/Pic16F87x.h.
+# Pins.h reads a whole chip's pins as the board shows them, from above it: it may.
+chip='"device/Pic16F87x\.h"'
+# shellcheck disable=SC2046
+check "only the chip includes device/Pic16F87x.h: use device/DeviceCore.h" "$chip" \
+  $(git ls-files -- device | grep -Evx 'device/(Pic16F87x\.(h|cpp)|Pins\.h)')
+check "the board's parts know the chip through device/DeviceCore.h" "$chip" parts
 
 exit "$status"
