@@ -3,6 +3,7 @@
 #include "app/TAboutBox.h"
 #include "app/TManualUsuario.h"
 #include "app/TSplashScreen1.h"
+#include "app/VentanaGuia.h"
 #include "base/Mensajes.h"
 #include "boardwindow/VentanaPlacaVirtual.h"
 #include "debugwindows/ControlDepuracion.h"
@@ -14,6 +15,7 @@
 #include "operations/TForm4.h"
 #include "operations/TForm5.h"
 #include "portchooser/DialogoPuerto.h"
+#include "source/CatalogoEjemplos.h"
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "source/TForm3.h"
@@ -398,6 +400,13 @@ void TForm1::ManualdeUsuario1Click() {
     ManualUsuario->show();
     ManualUsuario->raise();
     ManualUsuario->activateWindow();
+}
+
+void TForm1::GuiaVireo1Click() {
+    if (!Guia) Guia = new VentanaGuia(this);
+    Guia->show();
+    Guia->raise();
+    Guia->activateWindow();
 }
 
 void TForm1::InicializarRejillas(int codigo) {

@@ -11,6 +11,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <memory>
+
 class QAction;
 class QLabel;
 class QMenu;
@@ -24,6 +26,7 @@ class QWidget;
 
 namespace vireo {
 
+class CatalogoEjemplos;
 class ControlDepuracion;
 class TForm2;
 class TForm3;
@@ -31,6 +34,7 @@ class TForm4;
 class TForm5;
 class TAboutBox;
 class TManualUsuario;
+class VentanaGuia;
 class TSplashScreen1;
 class VentanaPlacaVirtual;
 class VentanaTerminal;
@@ -58,6 +62,7 @@ public:
     TForm5* Form5 = nullptr; // progress of a transfer
     TAboutBox* AboutBox = nullptr;
     TManualUsuario* ManualUsuario = nullptr;
+    VentanaGuia* Guia = nullptr; // "Guía de Vireo", made the first time it is asked for
     VentanaPlacaVirtual* PlacaVirtual = nullptr; // the pins panel, made when first opened
     // The running program's serial line; made at once, as it listens from the first run on.
     VentanaTerminal* Terminal = nullptr;
@@ -76,6 +81,7 @@ public:
     QAction* Nuevo1 = nullptr;
     QAction* Abrir1 = nullptr;
     QAction* Abrirhex1 = nullptr;
+    QMenu* Ejemplos1 = nullptr; // "Ejemplos": a submenu per topic, an item per example
     QAction* Cerrar1 = nullptr;
     QAction* Guardar1 = nullptr;
     QAction* Salir1 = nullptr;
@@ -128,6 +134,7 @@ public:
     QAction* VentanasDepuracion1 = nullptr;
     QMenu* Ayuda1 = nullptr;
     QAction* ManualdeUsuario1 = nullptr;
+    QAction* GuiaVireo1 = nullptr; // "Guía de Vireo" (Mayús+F1)
     QAction* AcercadeVireo1 = nullptr;
     QMenu* MenuLeerByte = nullptr; // the data grids' pop-up
     QAction* Leerbyte1 = nullptr;
@@ -172,6 +179,11 @@ public:
     QPushButton* AvisoElegirPuerto = nullptr;
     QPushButton* AvisoPlacaVirtual = nullptr;
     QPushButton* AvisoCerrar = nullptr;
+    // After the virtual board is chosen from that bar: the first example, to start with.
+    QFrame* AvisoEjemplo = nullptr;
+    QPushButton* AvisoAbrirEjemplo = nullptr;
+    QPushButton* AvisoCerrarEjemplo = nullptr;
+    static const QString kPrimerEjemplo; // "pantallas/lcd_hola"
     // Looks every second whether the port's device is still there (an adapter pulled out).
     QTimer* VigiaPuerto = nullptr;
     static constexpr int kVigiaPuertoMs = 1000;
@@ -205,12 +217,17 @@ public slots:
     void Button1Click();
     void AcercadeVireo1Click();
     void ManualdeUsuario1Click();
+    void GuiaVireo1Click();
     void ToolButton2Click();
     void Leerbyte1Click();
     void EscrRangoMemo1Click();
     void RutaMpasm1Click();
     // Opens a source in the editor without a dialog; false if it is not done (unsaved text).
     bool AbrirFuente(const QString& ruta);
+    // "Archivo > Ejemplos": opens the example "tema/nombre" as the student's copy in
+    // CatalogoEjemplos::CarpetaUsuario(), made on first use; when a copy is there already, asks
+    // whether to open it or a fresh one beside it. False when nothing was opened.
+    bool AbrirEjemplo(const QString& temaYNombre);
     void PlacaVirtual1Click();
     void Terminal1Click();
     void PlacaVirtual2Click();
@@ -279,6 +296,7 @@ private:
     // The caption, with the board in use when the user chose it in the window.
     void PonerTitulo(const QString& titulo);
     void MostrarAvisoSinPlaca();
+    std::unique_ptr<CatalogoEjemplos> ejemplos_;
     QString tituloBase_;
     bool avisoSinPlacaMostrado_ = false;
     QString placaEnTitulo_;
@@ -293,6 +311,7 @@ private:
     // ---- The window built in steps (app/TForm1Ventana.cpp) ----------------------------------
     void CrearMenus();
     void CrearMenuArchivo();
+    void CrearMenuEjemplos();
     void CrearMenuEdicion();
     void CrearMenuHerramientas();
     void CrearMenuEjecucion();

@@ -6,10 +6,12 @@
 #include "debugwindows/ControlDepuracion.h"
 #include "memory/IntelHex.h"
 #include "source/ArchivoFuente.h"
+#include "source/CatalogoEjemplos.h"
 #include "source/PaginaEditor.h"
 #include "views/PaginaPrograma.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
@@ -102,6 +104,40 @@ void TForm1::Abrir1Click() {
     const std::optional<QString> ruta = ctx.dialogos.AbrirArchivo(DialogAbrir1);
     if (!ruta) return;
     AbrirFuente(*ruta);
+}
+
+const QString TForm1::kPrimerEjemplo = QStringLiteral("pantallas/lcd_hola");
+
+bool TForm1::AbrirEjemplo(const QString& temaYNombre) {
+    const Ejemplo* ejemplo = ejemplos_ ? ejemplos_->Buscar(temaYNombre) : nullptr;
+    if (!ejemplo) return false;
+    if (ProyectoAbierto() && TabSheet1->TextoModificado() && !DejarProyecto()) return false;
+    const QString carpeta = CatalogoEjemplos::CarpetaUsuario();
+    const QString copia = CatalogoEjemplos::Copia(*ejemplo, carpeta);
+    bool aparte = false;
+    if (QFileInfo::exists(copia)) {
+        // The copy keeps the student's edits: a fresh one goes beside it.
+        switch (ctx.dialogos.Pregunta(
+            QStringLiteral("Ya tiene una copia del ejemplo \u00AB%1\u00BB en %2.\n\n"
+                           "S\u00ED: abrir su copia, con sus cambios.\n"
+                           "No: abrir una copia nueva del ejemplo, junto a la suya.")
+                .arg(ejemplo->titulo, QDir::toNativeSeparators(copia)))) {
+        case Respuesta::Si:
+            return AbrirFuente(copia);
+        case Respuesta::No:
+            aparte = true;
+            break;
+        case Respuesta::Cancelar:
+            return false;
+        }
+    }
+    QString error;
+    const QString ruta = CatalogoEjemplos::Copiar(*ejemplo, carpeta, aparte, &error);
+    if (ruta.isEmpty()) {
+        ctx.dialogos.Caja(error, mensajes::kError);
+        return false;
+    }
+    return AbrirFuente(ruta);
 }
 
 bool TForm1::AbrirFuente(const QString& ruta) {

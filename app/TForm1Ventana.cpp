@@ -4,6 +4,7 @@
 
 #include "operations/OrdenesPlaca.h"
 #include "operations/TForm2.h"
+#include "source/CatalogoEjemplos.h"
 #include "source/EditorCodigo.h"
 #include "source/PaginaEditor.h"
 #include "terminal/VentanaTerminal.h"
@@ -13,6 +14,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QDir>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -101,6 +103,7 @@ void TForm1::CrearMenuArchivo() {
     Nuevo1 = accion(Archivo1, "Nuevo1", QStringLiteral("&Nuevo"));
     Abrir1 = accion(Archivo1, "Abrir1", QStringLiteral("Abrir .&asm"));
     Abrirhex1 = accion(Archivo1, "Abrirhex1", QStringLiteral("Abrir .&hex"));
+    CrearMenuEjemplos();
     Cerrar1 = accion(Archivo1, "Cerrar1", QStringLiteral("&Cerrar"));
     Guardar1 = accion(Archivo1, "Guardar1", QStringLiteral("&Guardar"),
                       QKeySequence(QStringLiteral("Ctrl+G")));
@@ -110,6 +113,30 @@ void TForm1::CrearMenuArchivo() {
     Cerrar1->setEnabled(false);
     Guardar1->setEnabled(false);
     menuBar()->addMenu(Archivo1);
+}
+
+// A submenu per topic, an item per example, as the examples' folder holds them.
+void TForm1::CrearMenuEjemplos() {
+    ejemplos_ = std::make_unique<CatalogoEjemplos>(CatalogoEjemplos::CarpetaPredeterminada());
+    Ejemplos1 = submenu(Archivo1, "Ejemplos1", QStringLiteral("&Ejemplos"));
+    for (const QString& tema : ejemplos_->temas()) {
+        const QByteArray nombreTema = "Ejemplos_" + tema.toUtf8();
+        QMenu* menuTema =
+            submenu(Ejemplos1, nombreTema.constData(), CatalogoEjemplos::TituloTema(tema));
+        for (const Ejemplo& e : ejemplos_->ejemplos()) {
+            if (e.tema != tema) continue;
+            const QString clave = e.tema + QLatin1Char('/') + e.nombre;
+            const QByteArray nombre = "Ejemplo_" + e.tema.toUtf8() + '_' + e.nombre.toUtf8();
+            QAction* a = accion(menuTema, nombre.constData(), e.titulo);
+            a->setStatusTip(QStringLiteral("Abre una copia de %1.asm en %2")
+                                .arg(e.nombre, CatalogoEjemplos::CarpetaUsuario()));
+            connect(a, &QAction::triggered, this, [this, clave] { AbrirEjemplo(clave); });
+        }
+        Ejemplos1->addMenu(menuTema);
+    }
+    // Without examples (a build without its data) the menu says so rather than vanish.
+    Ejemplos1->setEnabled(!ejemplos_->ejemplos().isEmpty());
+    Archivo1->addMenu(Ejemplos1);
 }
 
 void TForm1::CrearMenuEdicion() {
@@ -198,6 +225,8 @@ void TForm1::CrearMenuAyuda() {
     Ayuda1 = submenu(this, "Ayuda1", QStringLiteral("Ay&uda"));
     ManualdeUsuario1 = accion(Ayuda1, "ManualdeUsuario1", QStringLiteral("Manual de Usuario"),
                               QKeySequence(Qt::Key_F1));
+    GuiaVireo1 = accion(Ayuda1, "GuiaVireo1", QStringLiteral("Guía de Vireo"),
+                        QKeySequence(Qt::SHIFT | Qt::Key_F1));
     AcercadeVireo1 = accion(Ayuda1, "AcercadeVireo1", QStringLiteral("Acerca de Vireo"),
                             QKeySequence(Qt::Key_F12));
     menuBar()->addMenu(Ayuda1);
@@ -349,8 +378,35 @@ void TForm1::CrearBarraEstado() {
     fila->addWidget(AvisoPlacaVirtual);
     fila->addWidget(AvisoCerrar);
     AvisoSinPlaca->hide();
-    if (auto* columna = qobject_cast<QVBoxLayout*>(centralWidget()->layout()))
+
+    AvisoEjemplo = new QFrame(centralWidget());
+    AvisoEjemplo->setObjectName(QStringLiteral("AvisoEjemplo"));
+    AvisoEjemplo->setFrameShape(QFrame::StyledPanel);
+    AvisoEjemplo->setAccessibleName(QStringLiteral("Aviso: placa virtual elegida"));
+    auto* textoEjemplo =
+        new QLabel(QStringLiteral("Placa virtual elegida. Para empezar, abra un ejemplo (Archivo > "
+                                  "Ejemplos): se copia en su carpeta %1, ensámblelo (F8), "
+                                  "ESCR PROG y Ejecución, y mírelo en Ejecución > Placa virtual.")
+                       .arg(QDir::toNativeSeparators(CatalogoEjemplos::CarpetaUsuario())),
+                   AvisoEjemplo);
+    textoEjemplo->setWordWrap(true);
+    AvisoAbrirEjemplo =
+        new QPushButton(QStringLiteral("Abrir el ejemplo \u00ABLCD Hola\u00BB"), AvisoEjemplo);
+    AvisoAbrirEjemplo->setObjectName(QStringLiteral("AvisoAbrirEjemplo"));
+    AvisoAbrirEjemplo->setAccessibleName(QStringLiteral("Abrir el ejemplo LCD Hola"));
+    AvisoCerrarEjemplo = new QPushButton(QStringLiteral("Cerrar"), AvisoEjemplo);
+    AvisoCerrarEjemplo->setObjectName(QStringLiteral("AvisoCerrarEjemplo"));
+    AvisoCerrarEjemplo->setAccessibleName(QStringLiteral("Cerrar el aviso del ejemplo"));
+    auto* filaEjemplo = new QHBoxLayout(AvisoEjemplo);
+    filaEjemplo->setContentsMargins(6, 4, 6, 4);
+    filaEjemplo->addWidget(textoEjemplo, 1);
+    filaEjemplo->addWidget(AvisoAbrirEjemplo);
+    filaEjemplo->addWidget(AvisoCerrarEjemplo);
+    AvisoEjemplo->hide();
+    if (auto* columna = qobject_cast<QVBoxLayout*>(centralWidget()->layout())) {
         columna->insertWidget(1, AvisoSinPlaca);
+        columna->insertWidget(2, AvisoEjemplo);
+    }
 
     VigiaPuerto = new QTimer(this);
     VigiaPuerto->setObjectName(QStringLiteral("VigiaPuerto"));
@@ -394,7 +450,14 @@ void TForm1::ConectarMenus() {
     connect(AvisoPlacaVirtual, &QPushButton::clicked, this, [this] {
         AvisoSinPlaca->hide();
         PlacaVirtual2->trigger();
+        // On the virtual board, with nothing open yet: the first example is one click away.
+        if (ctx.config.PlacaVirtual && ejemplos_->Buscar(kPrimerEjemplo)) AvisoEjemplo->show();
     });
+    connect(AvisoAbrirEjemplo, &QPushButton::clicked, this, [this] {
+        AvisoEjemplo->hide();
+        AbrirEjemplo(kPrimerEjemplo);
+    });
+    connect(AvisoCerrarEjemplo, &QPushButton::clicked, AvisoEjemplo, &QWidget::hide);
     connect(AvisoCerrar, &QPushButton::clicked, AvisoSinPlaca, &QWidget::hide);
     connect(VigiaPuerto, &QTimer::timeout, this, &TForm1::VigilarPuerto);
     connect(RutaMpasm1, &QAction::triggered, this, &TForm1::RutaMpasm1Click);
@@ -403,6 +466,7 @@ void TForm1::ConectarMenus() {
     connect(PlacaVirtual1, &QAction::triggered, this, &TForm1::PlacaVirtual1Click);
     connect(Terminal1, &QAction::triggered, this, &TForm1::Terminal1Click);
     connect(ManualdeUsuario1, &QAction::triggered, this, &TForm1::ManualdeUsuario1Click);
+    connect(GuiaVireo1, &QAction::triggered, this, &TForm1::GuiaVireo1Click);
     connect(AcercadeVireo1, &QAction::triggered, this, &TForm1::AcercadeVireo1Click);
     connect(Leerbyte1, &QAction::triggered, this, &TForm1::Leerbyte1Click);
 }
