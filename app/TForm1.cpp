@@ -96,11 +96,15 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
     ConectarBotones();
     ConectarPaginas();
     ConectarCanal();
-    // The port services the features use.
+    // The port and source services the features use.
     Funciones->dispositivoEnUso = [this] { return DispositivoEnUso(ctx.config); };
     Funciones->usarPuerto = [this](int puerto, const QString& dispositivo) {
         UsarPuerto(puerto, dispositivo);
     };
+    Funciones->dejarFuente = [this] {
+        return !ProyectoAbierto() || !TabSheet1->TextoModificado() || DejarProyecto();
+    };
+    Funciones->abrirFuente = [this](const QString& ruta) { return AbrirFuente(ruta); };
     CrearFunciones();
     FormCreate();
 }

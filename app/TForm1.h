@@ -32,7 +32,9 @@ class TAboutBox;
 class TManualUsuario;
 class TSplashScreen1;
 class OrdenElegirPuerto;
+class OrdenesEjemplos;
 class OrdenesPlacaVirtual;
+class OrdenGuia;
 class VentanaTerminal;
 class EdicionCeldas;
 class OrdenesPlaca;
@@ -114,6 +116,8 @@ public:
     VentanaTerminal* Terminal = nullptr;     // the running program's serial line
     OrdenElegirPuerto* Puertos = nullptr;    // "Elegir puerto..." and the no-board notice
     ControlDepuracion* Depuracion = nullptr; // the debugger
+    OrdenesEjemplos* Ejemplos = nullptr;     // "Archivo > Ejemplos" and the first example's notice
+    OrdenGuia* Guia = nullptr;               // "Ayuda > Guía de Vireo"
 
     // ---- Status bar ------------------------------------------------------------------------
     QLabel* EstadoPuerto = nullptr;   // port, device, open or why not
@@ -190,6 +194,10 @@ public slots:
     void Cerrar1Click();
     void Salir1Click();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     bool GuardarFuenteComo();
     bool GuardarProyecto();
@@ -197,12 +205,6 @@ private:
     void VaciarProyecto();
     void GuardarHexComo();
     QString NombrePropuesto(const QString& mascara, const QString& otraMascara) const;
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     bool mostrado_ = false;
     bool avisoConfiguracion_ = false; // the settings file's write failure has been told
     QWidget* hojaVisible_ = nullptr;  // the tab sheet the user sees, if any
@@ -217,12 +219,10 @@ private:
     void PonerTitulo(const QString& titulo);
     QString tituloBase_, placaEnTitulo_;
     bool avisoPuertos_ = false; // the port choices' write failure has been told
-    // Whether the port's device node is there: since the opening, gone since, back since, or
-    // not there at the opening.
+    // The port's device node: there since the opening, gone since, back since, or never there.
     enum class Presencia { Presente, Ausente, Vuelto, Nunca };
     Presencia presencia_ = Presencia::Presente;
-    // The editor's caret in the status bar.
-    void MostrarPosicionCursor(int linea, int columna);
+    void MostrarPosicionCursor(int linea, int columna); // the editor's caret, in the status bar
 
     // ---- The window built in steps (app/TForm1Ventana.cpp) ----------------------------------
     void CrearMenus();

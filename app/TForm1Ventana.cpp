@@ -4,11 +4,13 @@
 
 #include "boardwindow/OrdenesPlacaVirtual.h"
 #include "debugwindows/ControlDepuracion.h"
+#include "guide/OrdenGuia.h"
 #include "link/ByteTransport.h"
 #include "operations/OrdenesPlaca.h"
 #include "operations/TForm2.h"
 #include "portchooser/OrdenElegirPuerto.h"
 #include "source/EditorCodigo.h"
+#include "source/OrdenesEjemplos.h"
 #include "source/PaginaEditor.h"
 #include "terminal/VentanaTerminal.h"
 #include "views/EdicionCeldas.h"
@@ -435,6 +437,8 @@ void TForm1::CrearFunciones() {
     // let go first: the frame only opens the window.
     Terminal = new VentanaTerminal(*Funciones);
     Puertos = new OrdenElegirPuerto(*Funciones);
+    Ejemplos = new OrdenesEjemplos(*Funciones);
+    Guia = new OrdenGuia(*Funciones);
 
     ControlDepuracion::Marco marco;
     marco.rutaFuente = [this] { return RutaFuente(); };

@@ -1,5 +1,6 @@
 #include "debugwindows/ModeloHistorial.h"
 
+#include "debugger/NombresPrograma.h"
 #include "debugwindows/SesionDepuracion.h"
 #include "memory/Desensamblador.h"
 
@@ -42,6 +43,12 @@ QVariant ModeloHistorial::data(const QModelIndex& indice, int rol) const {
             .arg(l->linea);
     }
     case Instruccion: {
+        if (cod) {
+            // The bank it ran in is the one the instruction before left.
+            const std::uint8_t antes =
+                indice.row() > 0 ? h.at(std::size_t(indice.row() - 1)).status : e.status;
+            return InstruccionConNombres(e.word, e.address, (antes >> 5) & 3, cod);
+        }
         char nemonico[16] = {};
         char operandos[16] = {};
         Desensamblar(std::uint8_t(e.word >> 8), std::uint8_t(e.word & 0xFF), nemonico, operandos);

@@ -3,6 +3,7 @@
 #include "link/ByteTransport.h"
 #include "virtualboard/VirtualBoardTransport.h"
 
+#include <QAction>
 #include <QActionGroup>
 #include <QBoxLayout>
 #include <QMainWindow>
@@ -40,6 +41,12 @@ void Anfitrion::anadirEstado(QWidget* widget, int estiramiento) {
 
 QActionGroup* Anfitrion::grupoPuertos() const {
     return ventana_.findChild<QActionGroup*>(QStringLiteral("GrupoPuertos"));
+}
+
+QAction* Anfitrion::accion(const QMenu* menu, const QString& nombre) {
+    for (QAction* a : menu->actions())
+        if (a->objectName() == nombre) return a;
+    return nullptr;
 }
 
 VirtualBoardTransport* Anfitrion::placaVirtual() const {

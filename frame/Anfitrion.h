@@ -25,6 +25,7 @@
 
 #include <functional>
 
+class QAction;
 class QActionGroup;
 class QBoxLayout;
 class QMainWindow;
@@ -58,6 +59,9 @@ public:
     void anadirEstado(QWidget* widget, int estiramiento = 0);
     // The exclusive group of the ports' checkable actions in "Cambiar Puerto".
     QActionGroup* grupoPuertos() const;
+    // An item of a menu by its object name, for a feature's entry to go before it with
+    // QMenu::insertAction; null (the end of the menu) if there is none.
+    static QAction* accion(const QMenu* menu, const QString& nombre);
 
     // Actions and widgets that talk to the board or change its program, in the frame's order.
     const QList<QObject*>& ordenesPlaca() const { return ordenesPlaca_; }
@@ -69,6 +73,10 @@ public:
     // Makes a port the one in use and opens it: 1 or 2 with the device chosen for it (empty:
     // the one kept), or kVirtualBoardPort.
     std::function<void(int puerto, const QString& dispositivo)> usarPuerto;
+    // Asks about the unsaved text of the source open, if any: false to stay with it.
+    std::function<bool()> dejarFuente;
+    // Opens a source in the editor without a dialog; false if it could not be read.
+    std::function<bool(const QString& ruta)> abrirFuente;
     // The board a program is being debugged on; null while none is. Set by the debugger.
     std::function<VirtualBoardTransport*()> placaDepurada;
 
@@ -84,6 +92,8 @@ signals:
     // No board answered the handshake at start; a board answered a handshake.
     void sinPlaca();
     void placaContesto();
+    // The virtual board was taken from the no-board notice: a user without a board starting.
+    void placaVirtualDesdeAviso();
     // A debugging session started or ended; the debugged program stopped.
     void depuracionCambiada(bool depurando);
     void programaDetenido();

@@ -62,6 +62,7 @@ void OrdenElegirPuerto::CrearAviso() {
     connect(AvisoPlacaVirtual, &QPushButton::clicked, this, [this] {
         AvisoSinPlaca->hide();
         anfitrion_.usarPuerto(kVirtualBoardPort, QString());
+        emit anfitrion_.placaVirtualDesdeAviso();
     });
     connect(AvisoCerrar, &QPushButton::clicked, AvisoSinPlaca, &QWidget::hide);
     // Shown once, after a failed first handshake; gone when a board answers.

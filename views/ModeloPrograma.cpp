@@ -1,5 +1,6 @@
 #include "views/ModeloPrograma.h"
 
+#include "debugger/NombresPrograma.h"
 #include "memory/Desensamblador.h"
 
 #include <cstring>
@@ -61,6 +62,11 @@ void ModeloPrograma::Mostrar(const std::uint8_t* imagen) {
     avisarCambio();
 }
 
+void ModeloPrograma::UsarNombres(const ArchivoCod* cod) {
+    cod_ = cod;
+    avisarCambio();
+}
+
 void ModeloPrograma::avisarCambio() {
     emit dataChanged(index(0, columnasFijas()), index(rowCount() - 1, columnCount() - 1),
                      {Qt::DisplayRole});
@@ -92,6 +98,10 @@ QVariant ModeloPrograma::data(const QModelIndex& index, int role) const {
     case 3:
         return QString::fromLatin1(l.nemonico.data());
     default:
+        // Named only for the cells painted: a name is a look-up among the program's symbols.
+        if (cod_)
+            return OperandosConNombres(std::uint16_t(l.alto << 8 | l.bajo),
+                                       fila + kPrimeraPalabraUsuario, kBancoDesconocido, cod_);
         return QString::fromLatin1(l.operandos.data());
     }
 }

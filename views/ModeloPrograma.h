@@ -5,6 +5,10 @@
 
 #include "memory/AreaUsuario.h"
 
+namespace vireo {
+class ArchivoCod;
+}
+
 #include <QAbstractTableModel>
 #include <QString>
 #include <array>
@@ -40,6 +44,10 @@ public:
     void Borrar();
     // Takes the words (and their disassembly) from a program image held high byte first.
     void Mostrar(const std::uint8_t* imagen);
+    // The mnemonic grid's operands by the program's names from cod (kept by the caller), or as
+    // the plain disassembly writes them with nullptr.
+    void UsarNombres(const ArchivoCod* cod);
+    const ArchivoCod* nombres() const { return cod_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -56,6 +64,7 @@ private:
     void avisarCambio();
 
     Vista vista_;
+    const ArchivoCod* cod_ = nullptr;
     std::vector<Linea> lineas_; // one per word shown: 4096 (hexadecimal) or 4092 (mnemonic)
 };
 

@@ -13,6 +13,9 @@
 #include "views/Rejillas.h"
 #include "views/VentanaVerificacion.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPainter>
@@ -95,10 +98,20 @@ PaginaPrograma::PaginaPrograma(Contexto& contexto, Marco& marco, QWidget* padre)
                                              "programa cargado (F7)"));
     connect(VerificarProg, &QPushButton::clicked, this, &PaginaPrograma::VerificarClick);
 
+    NombresPrograma = new QCheckBox(QStringLiteral("Nombres del programa"));
+    NombresPrograma->setObjectName(QStringLiteral("NombresPrograma"));
+    NombresPrograma->setAccessibleName(QStringLiteral("Nombres del programa"));
+    NombresPrograma->setToolTip(
+        QStringLiteral("Muestra los operandos con los nombres del programa (BSF STATUS,RP0) "
+                       "tomados del fichero .cod que gpasm escribe junto al .hex"));
+    NombresPrograma->setEnabled(false);
+    connect(NombresPrograma, &QCheckBox::toggled, this, &PaginaPrograma::MostrarNombres);
+
     auto* botones = new QVBoxLayout;
     botones->addWidget(LUsu);
     botones->addWidget(EProg);
     botones->addWidget(VerificarProg);
+    botones->addWidget(NombresPrograma);
     botones->addStretch();
     auto* pagina = new QHBoxLayout(this);
     pagina->addWidget(PageControl2, 1);
@@ -192,10 +205,29 @@ void PaginaPrograma::AbrirHex(const QString& ruta) {
         if (!CargarHex(ctx.memoria, ruta, ctx.dialogos))
             ctx.dialogos.Mensaje(mensajes::kFalloCargaHex);
         ctx.memoria.TablaHexAImagen();
+        LeerNombres(ruta);
         MostrarPrograma();
     } catch (const std::exception&) {
         ctx.dialogos.Mensaje(QStringLiteral("No es posible cargar el archivo indicado"));
     }
+}
+
+void PaginaPrograma::LeerNombres(const QString& rutaHex) {
+    const QFileInfo hex(rutaHex);
+    const QString rutaCod = hex.dir().filePath(hex.completeBaseName() + QStringLiteral(".cod"));
+    const bool hay = cod_.Leer(rutaCod) == ArchivoCod::Lectura::Leido;
+    NombresPrograma->setEnabled(hay);
+    NombresPrograma->setToolTip(
+        hay ? QStringLiteral("Muestra los operandos con los nombres de %1 (BSF STATUS,RP0)")
+                  .arg(QFileInfo(rutaCod).fileName())
+            : QStringLiteral("No hay fichero .cod junto a %1: ensamblar con gpasm lo escribe")
+                  .arg(hex.fileName()));
+    MostrarNombres();
+}
+
+void PaginaPrograma::MostrarNombres() {
+    ModeloProg2->UsarNombres(
+        NombresPrograma->isEnabled() && NombresPrograma->isChecked() ? &cod_ : nullptr);
 }
 
 void PaginaPrograma::VerificarClick() {

@@ -2,9 +2,12 @@
 // The "Mem Programa" tab: the program memory shown as hexadecimal words and as mnemonics, the
 // commands that read and write it on the board, and the HEX file load.
 
+#include "memory/ArchivoCod.h"
+
 #include <QSet>
 #include <QWidget>
 
+class QCheckBox;
 class QPainter;
 class QPushButton;
 class QRect;
@@ -28,7 +31,10 @@ public:
     QTableView* SGProg2 = nullptr;
     QPushButton* LUsu = nullptr;
     QPushButton* EProg = nullptr;
-    QPushButton* VerificarProg = nullptr;       // "VERIFICAR"
+    QPushButton* VerificarProg = nullptr; // "VERIFICAR"
+    // "Nombres del programa": the mnemonic grid by the .cod beside the HEX opened, when there
+    // is one.
+    QCheckBox* NombresPrograma = nullptr;
     VentanaVerificacion* Diferencias = nullptr; // made the first time words differ
     ModeloPrograma* ModeloProg1 = nullptr;      // what SGProg1 shows
     ModeloPrograma* ModeloProg2 = nullptr;      // what SGProg2 shows
@@ -65,6 +71,10 @@ public slots:
 private:
     Contexto& ctx;
     Marco& marco_;
+    void LeerNombres(const QString& rutaHex);
+    void MostrarNombres();
+
+    ArchivoCod cod_;
     QSet<int> puntos_;
     int pc_ = -1;
 };

@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -223,6 +224,25 @@ void TestDepuracion::recorridoDelAlumno() {
     QCOMPARE(b.inspeccion("STATUS"), statusAntes);
     QCOMPARE(b.inspeccion("contador"), QStringLiteral("0x03"));
     QVERIFY(b.d->panel()->modeloHistorial->rowCount() > 10);
+    // With the .cod at hand the history reads as the source does, names and labels.
+    QStringList historial;
+    const ModeloHistorial& modelo = *b.d->panel()->modeloHistorial;
+    for (int fila = 0; fila < modelo.rowCount(); ++fila)
+        historial << modelo.index(fila, ModeloHistorial::Instruccion).data().toString();
+    for (const char* texto : {"INCF contador,F", "MOVF contador,W", "CALL tabla", "CALL retardo",
+                              "BTFSC STATUS,Z", "GOTO bucle", "DECFSZ d1,F", "ANDLW 0x3"})
+        QVERIFY2(historial.contains(QLatin1String(texto)), texto);
+    // The program page offers the same names, and goes back to the plain disassembly.
+    QCheckBox* nombres = v.TabSheet2->NombresPrograma;
+    QVERIFY(nombres->isEnabled());
+    QVERIFY(!nombres->accessibleName().isEmpty());
+    const QModelIndex incf = v.TabSheet2->ModeloProg2->index(1, 4); // 0005: incf contador,f
+    QCOMPARE(incf.data().toString(), QStringLiteral("0x20,0x1"));
+    nombres->setChecked(true);
+    QCOMPARE(incf.data().toString(), QStringLiteral("contador,F"));
+    QCOMPARE(v.TabSheet2->ModeloProg2->index(4, 4).data().toString(), QStringLiteral("tabla"));
+    nombres->setChecked(false);
+    QCOMPARE(incf.data().toString(), QStringLiteral("0x20,0x1"));
 
     // retardo timed: run to its call, zero the stopwatch, step over it.
     ponerCursor(e, retardo);

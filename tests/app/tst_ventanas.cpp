@@ -126,8 +126,8 @@ void TestVentanas::ordenDeLosMenus() {
                                    : a->objectName());
         return n;
     };
-    QCOMPARE(nombres(f.Archivo1),
-             (QStringList{"Nuevo1", "Abrir1", "Abrirhex1", "Cerrar1", "Guardar1", "-", "Salir1"}));
+    QCOMPARE(nombres(f.Archivo1), (QStringList{"Nuevo1", "Abrir1", "Abrirhex1", "Ejemplos1",
+                                               "Cerrar1", "Guardar1", "-", "Salir1"}));
     QCOMPARE(nombres(f.Edicion1), (QStringList{"Copiar1", "Cortar1", "Pegar1", "SeleccionarTodo1",
                                                "-", "Buscar1", "Reemplazar1"}));
     QCOMPARE(
@@ -140,7 +140,7 @@ void TestVentanas::ordenDeLosMenus() {
              (QStringList{"COMM11", "COMM21", "PlacaVirtualPuerto1", "-", "ElegirPuerto1"}));
     QCOMPARE(nombres(f.Ejecucin1),
              (QStringList{"Ejecucin2", "Ejecucindesde1", "PlacaVirtual1", "Terminal1"}));
-    QCOMPARE(nombres(f.Ayuda1), (QStringList{"ManualdeUsuario1", "AcercadeVireo1"}));
+    QCOMPARE(nombres(f.Ayuda1), (QStringList{"ManualdeUsuario1", "GuiaVireo1", "AcercadeVireo1"}));
     QCOMPARE(f.LeerMemoria1->title(), QStringLiteral("Leer Memoria"));
     QVERIFY(!f.LeerMemoria1->menuAction()->isEnabled());
     QCOMPARE(f.CambiarPuerto1->title(), QStringLiteral("Cambiar Puerto"));
