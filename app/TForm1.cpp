@@ -7,6 +7,7 @@
 #include "boardwindow/VentanaPlacaVirtual.h"
 #include "debugwindows/ControlDepuracion.h"
 #include "debugwindows/SesionDepuracion.h"
+#include "device/PicPart.h"
 #include "link/PortDescription.h"
 #include "link/Ports.h"
 #include "operations/OrdenesPlaca.h"
@@ -297,6 +298,26 @@ void TForm1::PlacaVirtual2Click() {
     ActualizarEstadoPuerto();
 }
 
+void TForm1::PicPlacaClick(QAction* elegida) {
+    const auto modelo = sim::PicModel(elegida->data().toInt());
+    const QString nombre = sim::picPart(modelo).displayName();
+    if (ctx.config.PicPlaca != nombre) {
+        ctx.config.PicPlaca = nombre;
+        GuardarPuertos();
+    }
+    ByteTransport* transporte = ctx.canal.transporte();
+    if (VirtualBoardTransport* placa = transporte ? transporte->virtualBoard() : nullptr)
+        placa->setPart(modelo);
+    if (PlacaVirtual) PlacaVirtual->ChipCambiado();
+}
+
+void TForm1::MarcarPicPlaca() {
+    const sim::PicModel modelo =
+        sim::findPicPart(ctx.config.PicPlaca).value_or(sim::PicModel::F877);
+    for (QAction* a : PicPlaca1->actions())
+        if (a->data().toInt() == int(modelo)) a->setChecked(true);
+}
+
 void TForm1::ElegirPuerto1Click() {
     if (!DialogoPuerto1) DialogoPuerto1 = new DialogoPuerto(this);
     DialogoPuerto1->Preparar(ctx.config.PuertoActual, DispositivoEnUso());
@@ -448,6 +469,7 @@ void TForm1::LeerConfiguracion() {
     COMM21->setChecked(ctx.config.PuertoActual == 2);
     ctx.config.LeerPuertos(ArchivoPuertos);
     if (ctx.config.PlacaVirtual) PlacaVirtual2->setChecked(true);
+    MarcarPicPlaca();
     // A directory that is gone leaves the dialog where it was; the setting keeps its text.
     if (completa && Form3) Form3->CambiarDirectorio(ctx.config.RutaEnsamblador);
     if (Form3) Form3->NombrarEnsamblador(ctx.config.NombreEnsamblador);

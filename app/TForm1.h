@@ -105,6 +105,8 @@ public:
     QAction* PlacaVirtual2 = nullptr; // the virtual board as the port, beside COMM 1 and 2
     QAction* ElegirPuerto1 = nullptr;
     QAction* RutaMpasm1 = nullptr;
+    // The chip in the board's socket, one checkable item per part (the part's number as data).
+    QMenu* PicPlaca1 = nullptr;
     QMenu* Ejecucin1 = nullptr;
     QAction* Ejecucin2 = nullptr;
     QAction* Ejecucindesde1 = nullptr;
@@ -214,6 +216,10 @@ public slots:
     void PlacaVirtual1Click();
     void Terminal1Click();
     void PlacaVirtual2Click();
+    // The part the user put in the board's socket: kept with the port choices; on the virtual
+    // board, a new chip at once.
+    void PicPlacaClick(QAction* elegida);
+    void MarcarPicPlaca();
     void ElegirPuerto1Click();
     void VigilarPuerto();
 

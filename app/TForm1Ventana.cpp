@@ -2,6 +2,8 @@
 // and the connections of each to its handlers.
 #include "app/TForm1.h"
 
+#include "device/PicPart.h"
+
 #include "operations/OrdenesPlaca.h"
 #include "operations/TForm2.h"
 #include "source/EditorCodigo.h"
@@ -175,6 +177,20 @@ void TForm1::CrearMenuHerramientas() {
     CambiarPuerto1->addSeparator();
     ElegirPuerto1 = accion(CambiarPuerto1, "ElegirPuerto1", QStringLiteral("Elegir puerto..."));
     Opciones1->addMenu(CambiarPuerto1);
+    PicPlaca1 = submenu(Opciones1, "PicPlaca1", QStringLiteral("Microcontrolador de la placa"));
+    auto* grupoPic = new QActionGroup(this);
+    grupoPic->setObjectName(QStringLiteral("GrupoPicPlaca"));
+    grupoPic->setExclusive(true);
+    for (const sim::PicPart& parte : sim::picParts()) {
+        QAction* a = PicPlaca1->addAction(parte.displayName());
+        a->setObjectName(QStringLiteral("Pic") + parte.displayName().mid(3));
+        a->setCheckable(true);
+        a->setData(int(parte.model));
+        a->setChecked(parte.model == sim::PicModel::F877);
+        grupoPic->addAction(a);
+    }
+    connect(grupoPic, &QActionGroup::triggered, this, &TForm1::PicPlacaClick);
+    Opciones1->addMenu(PicPlaca1);
     RutaMpasm1 = accion(Opciones1, "RutaMpasm1", QStringLiteral("Ruta Ensamblador"),
                         QKeySequence(QStringLiteral("Ctrl+P")));
     Herramientas1->addMenu(Opciones1);

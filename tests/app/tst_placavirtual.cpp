@@ -177,6 +177,7 @@ private slots:
     void sinPlacaVirtual();
     void enVivo();
     void menuSoloConPuertoVirtual();
+    void microcontroladorDeLaPlaca();
 
     void aulaEnLaVentana();
     void programaAntesQueLaVentana();
@@ -429,6 +430,59 @@ void TestPlacaVirtual::menuSoloConPuertoVirtual() {
     QVERIFY(!f.PlacaVirtual1->isEnabled());
     f.PlacaVirtual->Actualizar();
     QVERIFY(!f.PlacaVirtual->patilla({Port::C, 0})->isEnabled());
+}
+
+// The chip in the socket, from "Opciones": one checked item, kept with the port choices; on
+// the virtual board a new chip at once, named in the board's title.
+void TestPlacaVirtual::microcontroladorDeLaPlaca() {
+    QTemporaryDir dir;
+    ScriptedPeer peer;
+    Memoria memoria;
+    Canal canal{[&](int n) -> std::unique_ptr<ByteTransport> {
+        if (n == 2)
+            return std::make_unique<VirtualBoardTransport>(
+                VirtualBoardOptions{dir.filePath(QStringLiteral("placa.estado")), false, {}});
+        return peer.factory()(n);
+    }};
+    ScriptedDialogos dialogos;
+    Protocolo protocolo{canal, memoria, dialogos};
+    Configuracion config;
+    Contexto ctx{memoria, canal, protocolo, config, dialogos, [](int) {}};
+    Aplicacion app{ctx};
+    TForm1& f = app.form1();
+    f.DirectorioInicial = dir.path();
+    f.ArchivoPuertos = dir.filePath(QStringLiteral("puertos.conf"));
+    canal.AbrirPuerto(1);
+    f.COMM21->trigger();
+    VirtualBoardTransport* placa = canal.transporte()->virtualBoard();
+    QVERIFY(placa);
+    placa->board().setProgramWord(0x0004, 0x2804);
+
+    QCOMPARE(f.PicPlaca1->title(), QStringLiteral("Microcontrolador de la placa"));
+    QCOMPARE(f.PicPlaca1->actions().size(), 8);
+    QAction* de877 = f.findChild<QAction*>(QStringLiteral("Pic16F877"));
+    QAction* de877a = f.findChild<QAction*>(QStringLiteral("Pic16F877A"));
+    QVERIFY(de877 && de877a);
+    QVERIFY(de877->isChecked()); // the board's chip until the user says otherwise
+    QCOMPARE(de877a->text(), QStringLiteral("PIC16F877A"));
+    f.PlacaVirtual1->trigger();
+    QCOMPARE(f.PlacaVirtual->windowTitle(), QStringLiteral("Placa virtual: PIC16F877"));
+
+    de877a->trigger();
+    QVERIFY(de877a->isChecked() && !de877->isChecked());
+    QCOMPARE(placa->board().part().model, sim::PicModel::F877A);
+    QCOMPARE(placa->board().programWord(0x0004), VirtualBoard::kErasedWord); // a new chip
+    QCOMPARE(f.PlacaVirtual->windowTitle(), QStringLiteral("Placa virtual: PIC16F877A"));
+    Configuracion guardada;
+    guardada.LeerPuertos(f.ArchivoPuertos);
+    QCOMPARE(guardada.PicPlaca, QStringLiteral("PIC16F877A"));
+
+    // The board keeps it without being told: the next open of its state finds it.
+    canal.CerrarPuerto();
+    VirtualBoardTransport otra(
+        VirtualBoardOptions{dir.filePath(QStringLiteral("placa.estado")), false, {}});
+    QVERIFY(otra.open());
+    QCOMPARE(otra.board().part().model, sim::PicModel::F877A);
 }
 
 // The course program in the window: "Hola" and the AN0 reading on the LCD, which a screen
