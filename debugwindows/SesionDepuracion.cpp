@@ -1,9 +1,13 @@
 #include "debugwindows/SesionDepuracion.h"
 
+#include "base/Mensajes.h"
+#include "device/PicPart.h"
 #include "virtualboard/VirtualBoardTransport.h"
 
 #include <QFileInfo>
 #include <QTimer>
+
+#include <optional>
 
 namespace vireo {
 
@@ -48,10 +52,19 @@ void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F87x::kProgramWor
         if (cod_.Leer(rutaCod) != ArchivoCod::Lectura::Leido) {
             aviso_ = cod_.Error();
         } else {
+            // Built for another part, it runs on the board's: said once, with the program.
+            const std::optional<sim::PicModel> delPrograma = sim::findPicPart(cod_.Procesador());
+            const QString distinto =
+                delPrograma && *delPrograma != pic_->part().model
+                    ? mensajes::TextoPicDistinto(sim::picPart(*delPrograma).displayName(),
+                                                 pic_->part().displayName())
+                    : QString();
             aviso_ = cod_.Desfase(
                 rutaHex, [&](int a) { return palabras[std::size_t(a)]; }, inicio,
                 sim::Pic16F87x::kProgramWords - 1);
             if (!aviso_.isEmpty()) cod_ = ArchivoCod();
+            if (!distinto.isEmpty())
+                aviso_ = aviso_.isEmpty() ? distinto : aviso_ + QStringLiteral(" ") + distinto;
         }
     }
     debugger_->setSymbols(cod());
