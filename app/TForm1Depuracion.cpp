@@ -6,6 +6,7 @@
 #include "debugwindows/ControlDepuracion.h"
 #include "debugwindows/PanelDepuracion.h"
 #include "debugwindows/SesionDepuracion.h"
+#include "device/PicPart.h"
 #include "link/ByteTransport.h"
 #include "link/Canal.h"
 #include "source/EditorCodigo.h"
@@ -122,6 +123,9 @@ void TForm1::CrearDepuracion() {
         ByteTransport* t = ctx.canal.transporte();
         VirtualBoardTransport* placa = t && t->isOpen() ? t->virtualBoard() : nullptr;
         return placa && placa->isOpen() ? placa : nullptr;
+    };
+    marco.picPlaca = [this] {
+        return sim::findPicPart(ctx.config.PicPlaca).value_or(sim::PicModel::F877);
     };
     marco.abrirFuente = [this](const QString& ruta) {
         return !TabSheet1->TextoModificado() && AbrirFuente(ruta);

@@ -4,6 +4,7 @@
 // dock of the debugger's windows. The frame gives it what it needs as callbacks.
 
 #include "debugwindows/ArchivoPuntosParada.h"
+#include "device/PicPart.h"
 
 #include <QObject>
 #include <QString>
@@ -35,6 +36,8 @@ public:
         std::function<QString()> rutaHex;    // the HEX loaded, "" if none
         // The virtual board when it is the open port, null otherwise: the session runs there.
         std::function<VirtualBoardTransport*()> placaVirtual;
+        // The chip set for the board: the session's own board carries it.
+        std::function<sim::PicModel()> picPlaca;
         std::function<bool(const QString&)> abrirFuente; // opens another source in the editor
         std::function<void(bool depurando)> depurando;   // to disable the board's commands
         std::function<void(const QString&)> estado;      // the status bar's text

@@ -23,7 +23,7 @@ SesionDepuracion::~SesionDepuracion() {
 
 void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F87x::kProgramWords>& palabras,
                                const QString& rutaCod, const QString& rutaHex, int inicio,
-                               VirtualBoardTransport* placa) {
+                               VirtualBoardTransport* placa, sim::PicModel picPropia) {
     Terminar();
     if (!placa) {
         // No state file, no wire time: a board that lives as long as the session.
@@ -31,6 +31,7 @@ void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F87x::kProgramWor
         opciones.paced = false;
         propia_ = std::make_unique<VirtualBoardTransport>(opciones);
         propia_->open();
+        propia_->setPart(picPropia);
         placa = propia_.get();
     } else if (placa->board().running()) {
         // Its program stops where it is; the debugger alone runs the PIC until the end.

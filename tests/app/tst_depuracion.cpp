@@ -399,18 +399,23 @@ void TestDepuracion::placaVirtualDelPuerto() {
 
 void TestDepuracion::programaDeOtroPic_data() {
     QTest::addColumn<int>("placa");
+    QTest::addColumn<bool>("propia"); // the session's own board, with the chip set for the board
     QTest::addColumn<QString>("aviso");
+    const QString otro = QStringLiteral("El programa está hecho para el PIC16F877A y la placa "
+                                        "lleva un %1: se ejecuta en el de la placa.");
     QTest::newRow("otro PIC en la placa")
-        << int(sim::PicModel::F877)
-        << QStringLiteral("El programa está hecho para el PIC16F877A y la placa lleva un "
-                          "PIC16F877: se ejecuta en el de la placa.");
-    QTest::newRow("el mismo PIC") << int(sim::PicModel::F877A) << QString();
+        << int(sim::PicModel::F877) << false << otro.arg(QStringLiteral("PIC16F877"));
+    QTest::newRow("el mismo PIC") << int(sim::PicModel::F877A) << false << QString();
+    QTest::newRow("placa propia con otro PIC")
+        << int(sim::PicModel::F874A) << true << otro.arg(QStringLiteral("PIC16F874A"));
+    QTest::newRow("placa propia con el mismo") << int(sim::PicModel::F877A) << true << QString();
 }
 
 // A program assembled for one part, debugged on a board that carries another: the session
 // says so with the program, and runs it on the board's part.
 void TestDepuracion::programaDeOtroPic() {
     QFETCH(int, placa);
+    QFETCH(bool, propia);
     QFETCH(QString, aviso);
     if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
         QSKIP("gpasm no está instalado (scripts/setup.sh lo instala)");
@@ -436,7 +441,9 @@ void TestDepuracion::programaDeOtroPic() {
     tablero.setPart(sim::PicModel(placa));
     SesionDepuracion sesion;
     sesion.Iniciar(palabras, dir.filePath(QStringLiteral("a.cod")),
-                   dir.filePath(QStringLiteral("a.hex")), 4, &tablero);
+                   dir.filePath(QStringLiteral("a.hex")), 4, propia ? nullptr : &tablero,
+                   sim::PicModel(placa));
+    QCOMPARE(sesion.placaPropia(), propia);
     QCOMPARE(sesion.aviso(), aviso);
     QCOMPARE(int(sesion.pic().part().model), placa);
     sesion.PasoAPaso();
