@@ -33,6 +33,7 @@ class TManualUsuario;
 class TSplashScreen1;
 class OrdenElegirPuerto;
 class OrdenesPlacaVirtual;
+class OrdenPicPlaca;
 class VentanaTerminal;
 class EdicionCeldas;
 class OrdenesPlaca;
@@ -96,8 +97,7 @@ public:
                 *ToolButton10 = nullptr, *ToolButton11 = nullptr;
     QToolButton *ToolButton12 = nullptr, *ToolButton13 = nullptr, *ToolButton14 = nullptr,
                 *ToolButton16 = nullptr, *ToolButton17 = nullptr;
-    QPushButton* Button1 = nullptr; // "Bórrame", never visible
-    QPushButton* BSincro = nullptr;
+    QPushButton *Button1 = nullptr, *BSincro = nullptr; // "Bórrame" (never visible), synchronise
 
     // ---- Pages -----------------------------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
@@ -113,6 +113,7 @@ public:
     OrdenesPlacaVirtual* Placa = nullptr;    // the pins panel and the virtual board as port
     VentanaTerminal* Terminal = nullptr;     // the running program's serial line
     OrdenElegirPuerto* Puertos = nullptr;    // "Elegir puerto..." and the no-board notice
+    OrdenPicPlaca* PicPlaca = nullptr;       // the chip in the board's socket
     ControlDepuracion* Depuracion = nullptr; // the debugger
 
     // ---- Status bar ------------------------------------------------------------------------
@@ -217,8 +218,7 @@ private:
     void PonerTitulo(const QString& titulo);
     QString tituloBase_, placaEnTitulo_;
     bool avisoPuertos_ = false; // the port choices' write failure has been told
-    // Whether the port's device node is there: since the opening, gone since, back since, or
-    // not there at the opening.
+    // The port's device node: there since the opening, gone since, back since, or never there.
     enum class Presencia { Presente, Ausente, Vuelto, Nunca };
     Presencia presencia_ = Presencia::Presente;
     // The editor's caret in the status bar.
