@@ -105,6 +105,7 @@ TForm1::TForm1(Contexto& contexto, QWidget* parent) : QMainWindow(parent), ctx(c
         return !ProyectoAbierto() || !TabSheet1->TextoModificado() || DejarProyecto();
     };
     Funciones->abrirFuente = [this](const QString& ruta) { return AbrirFuente(ruta); };
+    Funciones->guardarPuertos = [this] { GuardarPuertos(); };
     CrearFunciones();
     FormCreate();
 }
@@ -429,6 +430,7 @@ void TForm1::LeerConfiguracion() {
     COMM21->setChecked(ctx.config.PuertoActual == 2);
     ctx.config.LeerPuertos(ArchivoPuertos);
     if (ctx.config.PlacaVirtual) emit Funciones->puertoCambiado();
+    emit Funciones->opcionesLeidas();
     // A directory that is gone leaves the dialog where it was; the setting keeps its text.
     if (completa && Form3) Form3->CambiarDirectorio(ctx.config.RutaEnsamblador);
     if (Form3) Form3->NombrarEnsamblador(ctx.config.NombreEnsamblador);

@@ -35,6 +35,7 @@ class OrdenElegirPuerto;
 class OrdenesEjemplos;
 class OrdenesPlacaVirtual;
 class OrdenGuia;
+class OrdenPicPlaca;
 class VentanaTerminal;
 class EdicionCeldas;
 class OrdenesPlaca;
@@ -98,8 +99,7 @@ public:
                 *ToolButton10 = nullptr, *ToolButton11 = nullptr;
     QToolButton *ToolButton12 = nullptr, *ToolButton13 = nullptr, *ToolButton14 = nullptr,
                 *ToolButton16 = nullptr, *ToolButton17 = nullptr;
-    QPushButton* Button1 = nullptr; // "Bórrame", never visible
-    QPushButton* BSincro = nullptr;
+    QPushButton *Button1 = nullptr, *BSincro = nullptr; // "Bórrame" (never visible), synchronise
 
     // ---- Pages -----------------------------------------------------------------------------
     QTabWidget* PageControl1 = nullptr;
@@ -115,6 +115,7 @@ public:
     OrdenesPlacaVirtual* Placa = nullptr;    // the pins panel and the virtual board as port
     VentanaTerminal* Terminal = nullptr;     // the running program's serial line
     OrdenElegirPuerto* Puertos = nullptr;    // "Elegir puerto..." and the no-board notice
+    OrdenPicPlaca* PicPlaca = nullptr;       // the chip in the board's socket
     ControlDepuracion* Depuracion = nullptr; // the debugger
     OrdenesEjemplos* Ejemplos = nullptr;     // "Archivo > Ejemplos" and the first example's notice
     OrdenGuia* Guia = nullptr;               // "Ayuda > Guía de Vireo"

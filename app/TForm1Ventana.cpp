@@ -2,6 +2,7 @@
 // and the connections of each to its handlers.
 #include "app/TForm1.h"
 
+#include "boardwindow/OrdenPicPlaca.h"
 #include "boardwindow/OrdenesPlacaVirtual.h"
 #include "debugwindows/ControlDepuracion.h"
 #include "guide/OrdenGuia.h"
@@ -437,6 +438,7 @@ void TForm1::CrearFunciones() {
     // let go first: the frame only opens the window.
     Terminal = new VentanaTerminal(*Funciones);
     Puertos = new OrdenElegirPuerto(*Funciones);
+    PicPlaca = new OrdenPicPlaca(*Funciones);
     Ejemplos = new OrdenesEjemplos(*Funciones);
     Guia = new OrdenGuia(*Funciones);
 
@@ -448,6 +450,7 @@ void TForm1::CrearFunciones() {
         VirtualBoardTransport* placa = t && t->isOpen() ? t->virtualBoard() : nullptr;
         return placa && placa->isOpen() ? placa : nullptr;
     };
+    marco.picPlaca = [this] { return Funciones->picPlaca(); };
     marco.abrirFuente = [this](const QString& ruta) {
         return !TabSheet1->TextoModificado() && AbrirFuente(ruta);
     };

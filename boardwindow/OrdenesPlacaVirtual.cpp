@@ -41,6 +41,9 @@ OrdenesPlacaVirtual::OrdenesPlacaVirtual(Anfitrion& anfitrion)
     connect(&anfitrion, &Anfitrion::programaDetenido, this, [this] {
         if (PlacaVirtual && PlacaVirtual->isVisible()) PlacaVirtual->Actualizar();
     });
+    connect(&anfitrion, &Anfitrion::chipCambiado, this, [this] {
+        if (PlacaVirtual) PlacaVirtual->ChipCambiado();
+    });
 }
 
 OrdenesPlacaVirtual::~OrdenesPlacaVirtual() {

@@ -349,6 +349,11 @@ void VentanaPlacaVirtual::SeguirPlaca(VirtualBoardTransport* t) {
     relojAnalizador_.invalidate();
 }
 
+void VentanaPlacaVirtual::ChipCambiado() {
+    placaMostrada_ = nullptr;
+    Actualizar();
+}
+
 PartesPlaca* VentanaPlacaVirtual::partes() const {
     VirtualBoardTransport* t = placa();
     return t ? &t->board().parts() : nullptr;
@@ -481,6 +486,9 @@ void VentanaPlacaVirtual::Actualizar() {
     for (QWidget* w : {static_cast<QWidget*>(teclado_), static_cast<QWidget*>(potenciometros_),
                        static_cast<QWidget*>(analizador_->botonExportar())})
         w->setEnabled(t != nullptr);
+    // The chip in the socket, in the title: what the user set the board to.
+    setWindowTitle(t ? QStringLiteral("Placa virtual: %1").arg(t->board().part().displayName())
+                     : QStringLiteral("Placa virtual"));
     if (!t) {
         MostrarPartes(nullptr);
         pulsador_->setEnabled(false);

@@ -112,6 +112,9 @@ public:
 public slots:
     // Brings the program up to now and shows the board as it is.
     void Actualizar();
+    // The board took a new chip: its parts are new too, and get the panel's wiring, voltages
+    // and speed as a board the panel had not shown.
+    void ChipCambiado();
     // The wiring dialog; an accepted wiring is kept and the parts wired anew.
     void AbrirConexiones();
     void ExportarVcd();

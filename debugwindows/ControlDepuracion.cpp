@@ -116,7 +116,8 @@ void ControlDepuracion::Iniciar() {
     HabilitarDepuracion(true, false);
     panel_->show();
     sesion_->Iniciar(palabras, cod, hex, kPrimeraPalabraUsuario,
-                     marco_.placaVirtual ? marco_.placaVirtual() : nullptr);
+                     marco_.placaVirtual ? marco_.placaVirtual() : nullptr,
+                     marco_.picPlaca ? marco_.picPlaca() : sim::PicModel::F877);
     panel_->diagnosticos->Aplicar();
     Sincronizar();
     Detenida();

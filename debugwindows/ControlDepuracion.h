@@ -7,6 +7,7 @@
 // and the frame's paths as callbacks.
 
 #include "debugwindows/ArchivoPuntosParada.h"
+#include "device/PicPart.h"
 
 #include <QList>
 #include <QObject>
@@ -46,6 +47,8 @@ public:
         std::function<QString()> rutaHex;    // the HEX loaded, "" if none
         // The virtual board when it is the open port, null otherwise: the session runs there.
         std::function<VirtualBoardTransport*()> placaVirtual;
+        // The chip set for the board: the session's own board carries it.
+        std::function<sim::PicModel()> picPlaca;
         std::function<bool(const QString&)> abrirFuente; // opens another source in the editor
     };
 

@@ -1,9 +1,13 @@
 #include "debugwindows/SesionDepuracion.h"
 
+#include "base/Mensajes.h"
+#include "device/PicPart.h"
 #include "virtualboard/VirtualBoardTransport.h"
 
 #include <QFileInfo>
 #include <QTimer>
+
+#include <optional>
 
 namespace vireo {
 
@@ -19,7 +23,7 @@ SesionDepuracion::~SesionDepuracion() {
 
 void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F87x::kProgramWords>& palabras,
                                const QString& rutaCod, const QString& rutaHex, int inicio,
-                               VirtualBoardTransport* placa) {
+                               VirtualBoardTransport* placa, sim::PicModel picPropia) {
     Terminar();
     if (!placa) {
         // No state file, no wire time: a board that lives as long as the session.
@@ -27,6 +31,7 @@ void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F87x::kProgramWor
         opciones.paced = false;
         propia_ = std::make_unique<VirtualBoardTransport>(opciones);
         propia_->open();
+        propia_->setPart(picPropia);
         placa = propia_.get();
     } else if (placa->board().running()) {
         // Its program stops where it is; the debugger alone runs the PIC until the end.
@@ -48,10 +53,19 @@ void SesionDepuracion::Iniciar(const std::array<int, sim::Pic16F87x::kProgramWor
         if (cod_.Leer(rutaCod) != ArchivoCod::Lectura::Leido) {
             aviso_ = cod_.Error();
         } else {
+            // Built for another part, it runs on the board's: said once, with the program.
+            const std::optional<sim::PicModel> delPrograma = sim::findPicPart(cod_.Procesador());
+            const QString distinto =
+                delPrograma && *delPrograma != pic_->part().model
+                    ? mensajes::TextoPicDistinto(sim::picPart(*delPrograma).displayName(),
+                                                 pic_->part().displayName())
+                    : QString();
             aviso_ = cod_.Desfase(
                 rutaHex, [&](int a) { return palabras[std::size_t(a)]; }, inicio,
                 sim::Pic16F87x::kProgramWords - 1);
             if (!aviso_.isEmpty()) cod_ = ArchivoCod();
+            if (!distinto.isEmpty())
+                aviso_ = aviso_.isEmpty() ? distinto : aviso_ + QStringLiteral(" ") + distinto;
         }
     }
     debugger_->setSymbols(cod());

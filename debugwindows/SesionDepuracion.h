@@ -35,10 +35,11 @@ public:
     // at inicio.
     // rutaCod may be empty; aviso() then says why there are no names. placa: the virtual
     // board when it is the open port (a program running there is held in reset until the
-    // session ends); null for a board of the session's own.
+    // session ends); null for a board of the session's own, with the chip set for the board.
     void Iniciar(const std::array<int, sim::Pic16F87x::kProgramWords>& palabras,
                  const QString& rutaCod, const QString& rutaHex, int inicio,
-                 VirtualBoardTransport* placa = nullptr);
+                 VirtualBoardTransport* placa = nullptr,
+                 sim::PicModel picPropia = sim::PicModel::F877);
     void Terminar();
     bool activa() const { return debugger_ != nullptr; }
     bool enMarcha() const { return debugger_ && debugger_->busy(); }

@@ -36,6 +36,17 @@ std::optional<PicModel> findPicPart(QStringView name) {
     return std::nullopt;
 }
 
+QString programPartName(const QString& processor) {
+    if (processor.isEmpty()) return {};
+    if (const std::optional<PicModel> model = findPicPart(processor))
+        return picPart(*model).displayName();
+    // A part of another family, as its data sheet names it.
+    QString name = processor.toUpper();
+    if (name.startsWith(QLatin1String("PIC"))) return name;
+    if (name.startsWith(QLatin1Char('P'))) name.remove(0, 1);
+    return QStringLiteral("PIC") + name;
+}
+
 QStringList picPartNames() {
     QStringList names;
     for (const PicPart& p : kParts)

@@ -36,6 +36,9 @@ const PicPart& picPart(PicModel model);
 // "16F877A", "PIC16f874", gpasm's "p16f877a": any case, with or without the prefix; nullopt
 // for any other name.
 std::optional<PicModel> findPicPart(QStringView name);
+// The part a program names, as its data sheet names it ("PIC16F877A", "PIC16F84A") from gpasm's
+// name for it ("16f877a", "p16F874"), whatever its family; empty for an empty name.
+QString programPartName(const QString& processor);
 // The names findPicPart takes, for a usage message: "16F873, 16F874, ...".
 QStringList picPartNames();
 

@@ -7,7 +7,7 @@ namespace vireo::sim {
 namespace {
 
 // From the data sheet's register file map and the bit names of gputils' p16f877.inc.
-constexpr std::array<SfrName, 50> kSfrs = {{
+constexpr std::array<SfrName, 52> kSfrs = {{
     {"INDF", 0x000, {"", "", "", "", "", "", "", ""}},
     {"TMR0", 0x001, {"", "", "", "", "", "", "", ""}},
     {"PCL", 0x002, {"", "", "", "", "", "", "", ""}},
@@ -63,10 +63,15 @@ constexpr std::array<SfrName, 50> kSfrs = {{
     {"SSPSTAT", 0x094, {"SMP", "CKE", "D_A", "P", "S", "R_W", "UA", "BF"}},
     {"TXSTA", 0x098, {"CSRC", "TX9", "TXEN", "SYNC", "", "BRGH", "TRMT", "TX9D"}},
     {"SPBRG", 0x099, {"", "", "", "", "", "", "", ""}},
+    // The A parts' comparators and their voltage reference (PIC16F87XA data sheet).
+    {"CMCON", 0x09C, {"C2OUT", "C1OUT", "C2INV", "C1INV", "CIS", "CM2", "CM1", "CM0"}},
+    {"CVRCON", 0x09D, {"CVREN", "CVROE", "CVRR", "", "CVR3", "CVR2", "CVR1", "CVR0"}},
     {"ADRESL", 0x09E, {"", "", "", "", "", "", "", ""}},
     {"ADCON1", 0x09F, {"ADFM", "", "", "", "PCFG3", "PCFG2", "PCFG1", "PCFG0"}},
     {"EEDATA", 0x10C, {"", "", "", "", "", "", "", ""}},
 }};
+
+constexpr int kCmcon = 0x09C, kCvrcon = 0x09D;
 
 // Bank 2 and 3 registers of their own, beyond the table above.
 struct Extra {
@@ -79,7 +84,7 @@ constexpr SfrName kEecon1 = {"EECON1", 0x18C, {"EEPGD", "", "", "", "WRERR", "WR
 
 } // namespace
 
-const std::array<SfrName, 50>& specialRegisters() {
+const std::array<SfrName, 52>& specialRegisters() {
     return kSfrs;
 }
 
@@ -99,7 +104,8 @@ bool implementedRegister(int address) {
     const int bank = c >> 7, offset = c & 0x7F;
     if (offset >= 0x70) return true;
     if (bank <= 1 ? offset >= 0x20 : offset >= 0x10) return true;
-    if (bank == 0) return true; // 0x00-0x1F are all there
+    if (bank == 0) return true;                    // 0x00-0x1F are all there
+    if (c == kCmcon || c == kCvrcon) return false; // an A part's own (debugger/PartRegisters)
     for (const SfrName& s : kSfrs)
         if (s.address == c) return true;
     for (const Extra& e : kExtras)

@@ -57,4 +57,8 @@ VirtualBoardTransport* Anfitrion::placaVirtual() const {
     return placa && placa->isOpen() ? placa : nullptr;
 }
 
+sim::PicModel Anfitrion::picPlaca() const {
+    return sim::findPicPart(ctx.config.PicPlaca).value_or(sim::PicModel::F877);
+}
+
 } // namespace vireo

@@ -17,6 +17,7 @@
 // the frame's own; a menu of a feature goes before "Ayuda". A command that talks to the board
 // registers in ordenesPlaca(), so that debugging keeps it off.
 
+#include "device/PicPart.h"
 #include "frame/Contexto.h"
 
 #include <QList>
@@ -77,11 +78,15 @@ public:
     std::function<bool()> dejarFuente;
     // Opens a source in the editor without a dialog; false if it could not be read.
     std::function<bool(const QString& ruta)> abrirFuente;
+    // Keeps the port choices (and the board's chip with them), telling once if it cannot.
+    std::function<void()> guardarPuertos;
     // The board a program is being debugged on; null while none is. Set by the debugger.
     std::function<VirtualBoardTransport*()> placaDepurada;
 
     // The virtual board of the open port, if it is one and open; else the debugged one.
     VirtualBoardTransport* placaVirtual() const;
+    // The chip the settings put in the board's socket.
+    sim::PicModel picPlaca() const;
 
 signals:
     // The enabling rules: the board answered or not; a source is open in the editor or not.
@@ -97,6 +102,9 @@ signals:
     // A debugging session started or ended; the debugged program stopped.
     void depuracionCambiada(bool depurando);
     void programaDetenido();
+    // The settings were read (at start); the user put another chip in the board's socket.
+    void opcionesLeidas();
+    void chipCambiado();
 
 private:
     QMainWindow& ventana_;

@@ -125,14 +125,7 @@ sim::PicModel parsePic(const QString& text) {
 } // namespace
 
 QString programPartName(const QString& processor) {
-    if (processor.isEmpty()) return {};
-    if (const std::optional<sim::PicModel> model = sim::findPicPart(processor))
-        return sim::picPart(*model).displayName();
-    // A part of another family, as its data sheet names it.
-    QString name = processor.toUpper();
-    if (name.startsWith(QLatin1String("PIC"))) return name;
-    if (name.startsWith(QLatin1Char('P'))) name.remove(0, 1);
-    return QStringLiteral("PIC") + name;
+    return sim::programPartName(processor);
 }
 
 QString SimulatedPart::mismatch() const {

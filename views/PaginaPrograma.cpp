@@ -3,10 +3,13 @@
 #include "views/PaginaPrograma.h"
 
 #include "base/Mensajes.h"
+#include "device/PicPart.h"
 #include "frame/Contexto.h"
 #include "frame/Marco.h"
 #include "frame/VentanaProgreso.h"
+#include "memory/ArchivoCod.h"
 #include "memory/IntelHex.h"
+#include "memory/ProcesadorFuente.h"
 #include "memory/Verificacion.h"
 #include "views/DelegadoCeldaFija.h"
 #include "views/ModeloPrograma.h"
@@ -15,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -29,6 +33,29 @@
 namespace vireo {
 
 namespace {
+
+// The part the program at rutaHex was built for, as its data sheet names it: gpasm's .cod
+// beside the HEX, else the `list p=` or `processor` of its source (beside it by the same
+// name, or the editor's when it is that program's); empty when none says.
+QString PicDelPrograma(const QString& rutaHex, const QString& fuenteEditor) {
+    const QFileInfo hex(rutaHex);
+    const QString base = hex.dir().filePath(hex.completeBaseName());
+    ArchivoCod cod;
+    if (cod.Leer(base + QStringLiteral(".cod")) == ArchivoCod::Lectura::Leido &&
+        !cod.Procesador().isEmpty())
+        return sim::programPartName(cod.Procesador());
+    QStringList fuentes{base + QStringLiteral(".asm")};
+    if (!fuenteEditor.isEmpty() &&
+        QFileInfo(fuenteEditor).completeBaseName() == hex.completeBaseName())
+        fuentes.prepend(fuenteEditor);
+    for (const QString& ruta : fuentes) {
+        QFile fuente(ruta);
+        // The directive is plain ASCII in any of the source's encodings.
+        if (fuente.open(QIODevice::ReadOnly))
+            return sim::programPartName(ProcesadorDeFuente(QString::fromLatin1(fuente.readAll())));
+    }
+    return {};
+}
 
 // Without grid lines only the line that closes the fixed columns is drawn.
 QTableView* CrearRejillaPrograma(ModeloPrograma* modelo, DelegadoCeldaFija::DibujarCelda dibujar,
@@ -193,6 +220,19 @@ void PaginaPrograma::Abrirhex1Click() {
     if (ruta) AbrirHex(*ruta);
 }
 
+void PaginaPrograma::AvisarPicDistinto(const QString& rutaHex) {
+    const QString programa = PicDelPrograma(rutaHex, marco_.RutaFuente());
+    const QString placa =
+        sim::picPart(sim::findPicPart(ctx.config.PicPlaca).value_or(sim::PicModel::F877))
+            .displayName();
+    if (programa.isEmpty() || programa == placa) return;
+    // Once for a program: loading it again for the same board says nothing new.
+    const QString dicho = rutaHex + QLatin1Char('\n') + programa + QLatin1Char('\n') + placa;
+    if (dicho == picDistintoDicho_) return;
+    picDistintoDicho_ = dicho;
+    ctx.dialogos.Mensaje(mensajes::TextoPicDistinto(programa, placa));
+}
+
 void PaginaPrograma::AbrirHex(const QString& ruta) {
     try {
         ctx.config.RutaHex = ruta;
@@ -207,6 +247,7 @@ void PaginaPrograma::AbrirHex(const QString& ruta) {
         ctx.memoria.TablaHexAImagen();
         LeerNombres(ruta);
         MostrarPrograma();
+        AvisarPicDistinto(ruta);
     } catch (const std::exception&) {
         ctx.dialogos.Mensaje(QStringLiteral("No es posible cargar el archivo indicado"));
     }

@@ -69,6 +69,10 @@ public slots:
     void EProgClick();
 
 private:
+    // A program built for another part than the board carries: said once; it runs on the
+    // board's part.
+    void AvisarPicDistinto(const QString& rutaHex);
+    QString picDistintoDicho_;
     Contexto& ctx;
     Marco& marco_;
     void LeerNombres(const QString& rutaHex);

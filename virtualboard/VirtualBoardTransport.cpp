@@ -159,6 +159,14 @@ bool VirtualBoardTransport::open() {
     return true;
 }
 
+void VirtualBoardTransport::setPart(sim::PicModel model) {
+    options_.part = model;
+    if (model == board_.part().model) return;
+    stopSlices();
+    board_.setPart(model);
+    if (open_) saveState();
+}
+
 void VirtualBoardTransport::loadState() {
     stateDamaged_ = false;
     // No file, or one that cannot be used, stands for a fresh board: only a change is saved.

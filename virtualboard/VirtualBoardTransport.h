@@ -94,6 +94,9 @@ public:
     bool silentUntilSpokenTo() const override { return open_ && !options_.paced && toPc_.empty(); }
 
     VirtualBoard& board() { return board_; }
+    // Another part in the socket: a new chip, powered on, kept in the state file at once (and
+    // at the next open, over what the file keeps).
+    void setPart(sim::PicModel model);
     // True when the last open found a state file it could not use and started a fresh board.
     bool stateWasDamaged() const { return stateDamaged_; }
     // The instruction cycles the running program has been given since it started, including

@@ -15,6 +15,7 @@
 #include "debugwindows/VentanaDiagnosticos.h"
 #include "debugwindows/VentanaInspeccion.h"
 #include "debugwindows/VentanaPuntosParada.h"
+#include "memory/ArchivoCod.h"
 #include "source/EditorCodigo.h"
 #include "support/gui/FormFixture.h"
 #include "views/ModeloPrograma.h"
@@ -34,6 +35,7 @@
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -132,6 +134,8 @@ private slots:
     void controlesConNombre();
     void placaPropiaYPatillas();
     void placaVirtualDelPuerto();
+    void programaDeOtroPic_data();
+    void programaDeOtroPic();
     void puntosEnLaPaginaDePrograma();
     void barraEntera();
 };
@@ -412,6 +416,59 @@ void TestDepuracion::placaVirtualDelPuerto() {
     QVERIFY(!placa.board().pic().breakpoint(5));
     QVERIFY(!placa.board().pic().breakpoint(3));
     QCOMPARE(sesion.placa(), nullptr);
+}
+
+void TestDepuracion::programaDeOtroPic_data() {
+    QTest::addColumn<int>("placa");
+    QTest::addColumn<bool>("propia"); // the session's own board, with the chip set for the board
+    QTest::addColumn<QString>("aviso");
+    const QString otro = QStringLiteral("El programa está hecho para el PIC16F877A y la placa "
+                                        "lleva un %1: se ejecuta en el de la placa.");
+    QTest::newRow("otro PIC en la placa")
+        << int(sim::PicModel::F877) << false << otro.arg(QStringLiteral("PIC16F877"));
+    QTest::newRow("el mismo PIC") << int(sim::PicModel::F877A) << false << QString();
+    QTest::newRow("placa propia con otro PIC")
+        << int(sim::PicModel::F874A) << true << otro.arg(QStringLiteral("PIC16F874A"));
+    QTest::newRow("placa propia con el mismo") << int(sim::PicModel::F877A) << true << QString();
+}
+
+// A program assembled for one part, debugged on a board that carries another: the session
+// says so with the program, and runs it on the board's part.
+void TestDepuracion::programaDeOtroPic() {
+    QFETCH(int, placa);
+    QFETCH(bool, propia);
+    QFETCH(QString, aviso);
+    if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+        QSKIP("gpasm no está instalado (scripts/setup.sh lo instala)");
+    QTemporaryDir dir;
+    QFile fuente(dir.filePath(QStringLiteral("a.asm")));
+    QVERIFY(fuente.open(QIODevice::WriteOnly));
+    fuente.write("\tlist p=16f877a\n\torg 4\n\tincf 0x20,f\n\tgoto 4\n\tend\n");
+    fuente.close();
+    QProcess as;
+    as.setWorkingDirectory(dir.path());
+    as.start(QStringLiteral("gpasm"), {QStringLiteral("a.asm")});
+    QVERIFY(as.waitForFinished(60000) && as.exitCode() == 0);
+    ArchivoCod cod;
+    QCOMPARE(cod.Leer(dir.filePath(QStringLiteral("a.cod"))), ArchivoCod::Lectura::Leido);
+    std::array<int, sim::Pic16F87x::kProgramWords> palabras;
+    for (int a = 0; a < sim::Pic16F87x::kProgramWords; ++a)
+        palabras[std::size_t(a)] = cod.TieneCodigo(a) ? cod.Palabra(a) : -1;
+
+    VirtualBoardOptions opciones;
+    opciones.paced = false;
+    VirtualBoardTransport tablero(opciones);
+    QVERIFY(tablero.open());
+    tablero.setPart(sim::PicModel(placa));
+    SesionDepuracion sesion;
+    sesion.Iniciar(palabras, dir.filePath(QStringLiteral("a.cod")),
+                   dir.filePath(QStringLiteral("a.hex")), 4, propia ? nullptr : &tablero,
+                   sim::PicModel(placa));
+    QCOMPARE(sesion.placaPropia(), propia);
+    QCOMPARE(sesion.aviso(), aviso);
+    QCOMPARE(int(sesion.pic().part().model), placa);
+    sesion.PasoAPaso();
+    QCOMPARE(int(sesion.pic().readRegister(0x20)), 1);
 }
 
 // Shift+F8 on the program page's row: a line of the source in the editor gets the editor's

@@ -9,6 +9,7 @@
 #include "app/TForm1.h"
 #include "boardwindow/DialogoConexiones.h"
 #include "boardwindow/DisplaysSieteSegmentos.h"
+#include "boardwindow/OrdenPicPlaca.h"
 #include "boardwindow/OrdenesPlacaVirtual.h"
 #include "boardwindow/PantallaLcd.h"
 #include "boardwindow/Potenciometros.h"
@@ -19,6 +20,7 @@
 #include "device/AdConverter.h"
 #include "support/core/AssembledProgram.h"
 #include "support/core/ScriptedTransport.h"
+#include "support/gui/FormFixture.h"
 #include "support/gui/ScriptedDialogos.h"
 #include "virtualboard/PartesPlaca.h"
 #include "virtualboard/VirtualBoardTransport.h"
@@ -32,9 +34,11 @@
 #include <QLabel>
 #include <QMap>
 #include <QMenu>
+#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -178,6 +182,9 @@ private slots:
     void sinPlacaVirtual();
     void enVivo();
     void menuSoloConPuertoVirtual();
+    void microcontroladorDeLaPlaca();
+    void programaDeOtroPicAlCargar_data();
+    void programaDeOtroPicAlCargar();
 
     void aulaEnLaVentana();
     void programaAntesQueLaVentana();
@@ -430,6 +437,131 @@ void TestPlacaVirtual::menuSoloConPuertoVirtual() {
     QVERIFY(!f.Placa->PlacaVirtual1->isEnabled());
     f.Placa->PlacaVirtual->Actualizar();
     QVERIFY(!f.Placa->PlacaVirtual->patilla({Port::C, 0})->isEnabled());
+}
+
+// The chip in the socket, from "Opciones": one checked item, kept with the port choices; on
+// the virtual board a new chip at once, named in the board's title.
+void TestPlacaVirtual::microcontroladorDeLaPlaca() {
+    QTemporaryDir dir;
+    ScriptedPeer peer;
+    Memoria memoria;
+    Canal canal{[&](int n) -> std::unique_ptr<ByteTransport> {
+        if (n == 2)
+            return std::make_unique<VirtualBoardTransport>(
+                VirtualBoardOptions{dir.filePath(QStringLiteral("placa.estado")), false, {}});
+        return peer.factory()(n);
+    }};
+    ScriptedDialogos dialogos;
+    Protocolo protocolo{canal, memoria, dialogos};
+    Configuracion config;
+    Contexto ctx{memoria, canal, protocolo, config, dialogos, [](int) {}};
+    Aplicacion app{ctx};
+    TForm1& f = app.form1();
+    f.DirectorioInicial = dir.path();
+    f.ArchivoPuertos = dir.filePath(QStringLiteral("puertos.conf"));
+    canal.AbrirPuerto(1);
+    f.COMM21->trigger();
+    VirtualBoardTransport* placa = canal.transporte()->virtualBoard();
+    QVERIFY(placa);
+    placa->board().setProgramWord(0x0004, 0x2804);
+
+    QCOMPARE(f.PicPlaca->PicPlaca1->title(), QStringLiteral("Microcontrolador de la placa"));
+    QCOMPARE(f.PicPlaca->PicPlaca1->actions().size(), 8);
+    QAction* de877 = f.findChild<QAction*>(QStringLiteral("Pic16F877"));
+    QAction* de877a = f.findChild<QAction*>(QStringLiteral("Pic16F877A"));
+    QVERIFY(de877 && de877a);
+    QVERIFY(de877->isChecked()); // the board's chip until the user says otherwise
+    QCOMPARE(de877a->text(), QStringLiteral("PIC16F877A"));
+    f.Placa->PlacaVirtual1->trigger();
+    QCOMPARE(f.Placa->PlacaVirtual->windowTitle(), QStringLiteral("Placa virtual: PIC16F877"));
+
+    de877a->trigger();
+    QVERIFY(de877a->isChecked() && !de877->isChecked());
+    QCOMPARE(placa->board().part().model, sim::PicModel::F877A);
+    QCOMPARE(placa->board().programWord(0x0004), VirtualBoard::kErasedWord); // a new chip
+    QCOMPARE(f.Placa->PlacaVirtual->windowTitle(), QStringLiteral("Placa virtual: PIC16F877A"));
+    Configuracion guardada;
+    guardada.LeerPuertos(f.ArchivoPuertos);
+    QCOMPARE(guardada.PicPlaca, QStringLiteral("PIC16F877A"));
+
+    // The board keeps it without being told: the next open of its state finds it.
+    canal.CerrarPuerto();
+    VirtualBoardTransport otra(
+        VirtualBoardOptions{dir.filePath(QStringLiteral("placa.estado")), false, {}});
+    QVERIFY(otra.open());
+    QCOMPARE(otra.board().part().model, sim::PicModel::F877A);
+}
+
+void TestPlacaVirtual::programaDeOtroPicAlCargar_data() {
+    QTest::addColumn<QString>("fuente"); // the .asm beside the HEX
+    QTest::addColumn<QString>("codDe");  // the part gpasm's .cod beside it names; "" for none
+    QTest::addColumn<QString>("placa");  // the chip set for the board
+    QTest::addColumn<QString>("aviso");
+    const QString otro = QStringLiteral("El programa está hecho para el %1 y la placa lleva un "
+                                        "%2: se ejecuta en el de la placa.");
+    QTest::newRow("list de otro PIC") << "\tlist p=16f877a, r=dec\n\tend\n"
+                                      << ""
+                                      << "PIC16F877" << otro.arg("PIC16F877A", "PIC16F877");
+    QTest::newRow("processor del mismo") << "\tprocessor p16F874A\n\tend\n"
+                                         << ""
+                                         << "PIC16F874A" << QString();
+    QTest::newRow("de otra familia") << "\tLIST P=16F84A\n\tend\n"
+                                     << ""
+                                     << "PIC16F877A" << otro.arg("PIC16F84A", "PIC16F877A");
+    QTest::newRow("sin procesador") << "\torg 0\n\tend\n"
+                                    << ""
+                                    << "PIC16F873" << QString();
+    // The .cod is what was built; the source may have changed since.
+    QTest::newRow("el .cod manda") << "\tlist p=16f877\n\tend\n"
+                                   << "16f874a"
+                                   << "PIC16F877" << otro.arg("PIC16F874A", "PIC16F877");
+    QTest::newRow("el .cod del mismo") << "\tlist p=16f877a\n\tend\n"
+                                       << "16f877"
+                                       << "PIC16F877" << QString();
+}
+
+// A program built for one part, loaded for a board that carries another: said once, in the
+// words of the program's and the board's parts.
+void TestPlacaVirtual::programaDeOtroPicAlCargar() {
+    QFETCH(QString, fuente);
+    QFETCH(QString, codDe);
+    QFETCH(QString, placa);
+    QFETCH(QString, aviso);
+    FormFixture x;
+    const QString hex = x.dir.filePath(QStringLiteral("prog.hex"));
+    if (!codDe.isEmpty()) {
+        if (QStandardPaths::findExecutable(QStringLiteral("gpasm")).isEmpty())
+            QSKIP("gpasm is not installed");
+        QFile a(x.dir.filePath(QStringLiteral("prog.asm")));
+        QVERIFY(a.open(QIODevice::WriteOnly));
+        a.write(QStringLiteral("\tlist p=%1\n\torg 0\n\tgoto 0\n\tend\n").arg(codDe).toLatin1());
+        a.close();
+        QProcess as;
+        as.setWorkingDirectory(x.dir.path());
+        as.start(QStringLiteral("gpasm"), {QStringLiteral("prog.asm")});
+        QVERIFY(as.waitForFinished(60000) && as.exitCode() == 0);
+        QVERIFY(QFile::exists(x.dir.filePath(QStringLiteral("prog.cod"))));
+    } else {
+        QFile h(hex);
+        QVERIFY(h.open(QIODevice::WriteOnly));
+        h.write(":020000000428D2\n:00000001FF\n");
+    }
+    QFile a(x.dir.filePath(QStringLiteral("prog.asm")));
+    QVERIFY(a.open(QIODevice::WriteOnly));
+    a.write(fuente.toLatin1());
+    a.close();
+    x.config.PicPlaca = placa;
+    const auto avisos = [&] {
+        QStringList dichos;
+        for (const QString& s : x.dialogos.shown)
+            if (s.startsWith(QStringLiteral("mensaje:El programa"))) dichos << s.mid(8);
+        return dichos;
+    };
+
+    x.form().TabSheet2->AbrirHex(hex);
+    QCOMPARE(avisos(), aviso.isEmpty() ? QStringList() : QStringList{aviso});
+    x.form().TabSheet2->AbrirHex(hex); // the same program again: nothing new to say
+    QCOMPARE(avisos().size(), aviso.isEmpty() ? 0 : 1);
 }
 
 // The course program in the window: "Hola" and the AN0 reading on the LCD, which a screen

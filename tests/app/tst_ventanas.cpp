@@ -6,6 +6,7 @@
 #include "app/TSplashScreen1.h"
 #include "support/gui/FormFixture.h"
 
+#include "boardwindow/OrdenPicPlaca.h"
 #include "source/EditorCodigo.h"
 #include <QAction>
 #include <QLabel>
@@ -135,7 +136,10 @@ void TestVentanas::ordenDeLosMenus() {
         (QStringList{"Sincronizar1", "LeerMemoria1", "EscrRangoMemo1", "Verificar1", "Ensamblar1",
                      "-", "TestCARD1", "CopiarPICTarjeta1", "LeerTarjPIC1", "-", "Opciones1"}));
     QCOMPARE(nombres(f.LeerMemoria1), (QStringList{"Programa1", "EEPROM1", "RAM1"}));
-    QCOMPARE(nombres(f.Opciones1), (QStringList{"CambiarPuerto1", "RutaMpasm1"}));
+    QCOMPARE(nombres(f.Opciones1), (QStringList{"CambiarPuerto1", "PicPlaca1", "RutaMpasm1"}));
+    QCOMPARE(nombres(f.PicPlaca->PicPlaca1),
+             (QStringList{"Pic16F873", "Pic16F874", "Pic16F876", "Pic16F877", "Pic16F873A",
+                          "Pic16F874A", "Pic16F876A", "Pic16F877A"}));
     QCOMPARE(nombres(f.CambiarPuerto1),
              (QStringList{"COMM11", "COMM21", "PlacaVirtualPuerto1", "-", "ElegirPuerto1"}));
     QCOMPARE(nombres(f.Ejecucin1),

@@ -450,6 +450,13 @@ private slots:
         QCOMPARE(QLatin1String(sfrAt(0x10B)->bits[0]), QLatin1String("GIE"));
         QVERIFY(!implementedRegister(0x8F) && !implementedRegister(0x105) &&
                 implementedRegister(0x1F0) && implementedRegister(0x10C));
+        // The A parts' comparators and reference, by name and by bit; still nothing on a 16F877.
+        QCOMPARE(dbg.registerNamed(QStringLiteral("CMCON")), std::optional<int>(0x9C));
+        QCOMPARE(dbg.registerNamed(QStringLiteral("cvrcon")), std::optional<int>(0x9D));
+        QCOMPARE(sfrName(0x9C), QStringLiteral("CMCON"));
+        QCOMPARE(QLatin1String(sfrAt(0x9C)->bits[1]), QLatin1String("C1OUT"));
+        QCOMPARE(QLatin1String(sfrAt(0x9D)->bits[0]), QLatin1String("CVREN"));
+        QVERIFY(!implementedRegister(0x9C) && !implementedRegister(0x9D));
     }
 
 private:

@@ -120,6 +120,7 @@ private slots:
     void simulatePart_data();
     void simulatePart();
     void programRoundTripSurvivesARestart();
+    void boardSettingPutsANewChipInTheSocket();
     void cardKeepsAProgram();
     void verifyListsEveryDifferingWord();
     void verifyComparesTheFourteenBitsThePicKeeps();
@@ -794,6 +795,30 @@ void TestVireoctl::simulateStaleCod() {
     QCOMPARE(r.err, QStringLiteral("Aviso: El fichero de símbolos %1 es más antiguo que %2.\n")
                         .arg(QDir::toNativeSeparators(cod), QDir::toNativeSeparators(hex)));
     QCOMPARE(r.out.split(QLatin1Char('\n'))[0], QStringLiteral("Parada en 0011 (retardo)"));
+}
+
+// The chip chosen in the window is the virtual board's for vireoctl too: another part is a new
+// chip (its program gone), the same one keeps the program.
+void TestVireoctl::boardSettingPutsANewChipInTheSocket() {
+    Tool tool;
+    const QString program = kData + "programa.hex";
+    QCOMPARE(tool.board({"write-prog", program}).exitCode, 0);
+    const auto setting = [&tool](const QByteArray& pic) {
+        QVERIFY(QDir().mkpath(tool.path("config/Vireo")));
+        QFile conf(tool.path("config/Vireo/puertos.conf"));
+        QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        conf.write("[placa]\npic=" + pic + '\n');
+    };
+    setting("PIC16F877");
+    QCOMPARE(tool.board({"verify", program}).err,
+             QStringLiteral("Verificación correcta: 5 palabras\n"));
+    setting("PIC16F877A");
+    Result r = tool.board({"verify", program});
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.out.startsWith(QStringLiteral("0004\tarchivo")), qPrintable(r.out));
+    // Written again, it stays on the new chip.
+    QCOMPARE(tool.board({"write-prog", program}).exitCode, 0);
+    QCOMPARE(tool.board({"verify", program}).exitCode, 0);
 }
 
 void TestVireoctl::programRoundTripSurvivesARestart() {
