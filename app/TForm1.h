@@ -1,8 +1,7 @@
 #pragma once
-// The main window: the frame the tab pages sit in. It owns its menus, tool bars, tab control,
-// status bar, enabling rules and start-up; the pages own their widgets, state and handlers
-// (what a page may ask of the frame is Marco), and each feature brings its own commands through
-// the Anfitrion (frame/Anfitrion.h), the frame keeping one pointer to it.
+// The main window, the frame the pages sit in: menus, tool bars, tabs, status bar, enabling rules
+// and start-up. Pages own their widgets and handlers and ask the frame through Marco; features
+// bring their own commands through the Anfitrion (frame/Anfitrion.h), one pointer each here.
 
 #include "frame/Anfitrion.h"
 #include "frame/Contexto.h"
