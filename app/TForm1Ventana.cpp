@@ -4,6 +4,7 @@
 
 #include "boardwindow/OrdenesPlacaVirtual.h"
 #include "debugwindows/ControlDepuracion.h"
+#include "grading/ComprobarPractica.h"
 #include "link/ByteTransport.h"
 #include "operations/OrdenesPlaca.h"
 #include "operations/TForm2.h"
@@ -448,6 +449,7 @@ void TForm1::CrearFunciones() {
         return !TabSheet1->TextoModificado() && AbrirFuente(ruta);
     };
     Depuracion = new ControlDepuracion(*Funciones, *TabSheet1->Texto, *TabSheet2, marco);
+    new ComprobarPractica(*Funciones, *this, *TabSheet1, [this] { return ArchivoPuertos; });
 }
 
 } // namespace vireo
