@@ -46,8 +46,9 @@ ComprobarPractica::ComprobarPractica(Anfitrion& anfitrion, Marco& marco, PaginaE
     : QObject(&anfitrion.ventana()), anfitrion_(anfitrion), marco_(marco), editor_(editor),
       archivoPuertos_(std::move(archivoPuertos)) {
     setObjectName(QStringLiteral("ComprobarPractica"));
-    ComprobarPractica1 = anfitrion.menu(QStringLiteral("Herramientas1"))
-                             ->addAction(QStringLiteral("Comprobar práctica..."));
+    QMenu* herramientas = anfitrion.menu(QStringLiteral("Herramientas1"));
+    herramientas->addSeparator();
+    ComprobarPractica1 = herramientas->addAction(QStringLiteral("Comprobar práctica..."));
     ComprobarPractica1->setObjectName(QStringLiteral("ComprobarPractica1"));
     ComprobarPractica1->setShortcut(QKeySequence(QStringLiteral("Ctrl+Shift+P")));
     connect(ComprobarPractica1, &QAction::triggered, this,
