@@ -5,6 +5,7 @@
 #include "boardwindow/OrdenPicPlaca.h"
 #include "boardwindow/OrdenesPlacaVirtual.h"
 #include "debugwindows/ControlDepuracion.h"
+#include "grading/ComprobarPractica.h"
 #include "guide/OrdenGuia.h"
 #include "link/ByteTransport.h"
 #include "operations/OrdenesPlaca.h"
@@ -455,6 +456,7 @@ void TForm1::CrearFunciones() {
         return !TabSheet1->TextoModificado() && AbrirFuente(ruta);
     };
     Depuracion = new ControlDepuracion(*Funciones, *TabSheet1->Texto, *TabSheet2, marco);
+    new ComprobarPractica(*Funciones, *this, *TabSheet1, [this] { return ArchivoPuertos; });
 }
 
 } // namespace vireo

@@ -131,10 +131,10 @@ void TestVentanas::ordenDeLosMenus() {
                                                "Cerrar1", "Guardar1", "-", "Salir1"}));
     QCOMPARE(nombres(f.Edicion1), (QStringList{"Copiar1", "Cortar1", "Pegar1", "SeleccionarTodo1",
                                                "-", "Buscar1", "Reemplazar1"}));
-    QCOMPARE(
-        nombres(f.Herramientas1),
-        (QStringList{"Sincronizar1", "LeerMemoria1", "EscrRangoMemo1", "Verificar1", "Ensamblar1",
-                     "-", "TestCARD1", "CopiarPICTarjeta1", "LeerTarjPIC1", "-", "Opciones1"}));
+    QCOMPARE(nombres(f.Herramientas1),
+             (QStringList{"Sincronizar1", "LeerMemoria1", "EscrRangoMemo1", "Verificar1",
+                          "Ensamblar1", "-", "TestCARD1", "CopiarPICTarjeta1", "LeerTarjPIC1", "-",
+                          "Opciones1", "-", "ComprobarPractica1"}));
     QCOMPARE(nombres(f.LeerMemoria1), (QStringList{"Programa1", "EEPROM1", "RAM1"}));
     QCOMPARE(nombres(f.Opciones1), (QStringList{"CambiarPuerto1", "PicPlaca1", "RutaMpasm1"}));
     QCOMPARE(nombres(f.PicPlaca->PicPlaca1),
