@@ -68,6 +68,8 @@ const Help kHelp[] = {
      "  --i2c-eeprom           conecta una 24LC256 nueva en RC3/RC4 y muestra sus filas\n"
      "  --vcd FICHERO          escribe las patillas en un fichero VCD\n"
      "  --vcd-pins PATILLA,... las patillas del fichero VCD (todas si no se da)\n"
+     "  --pic NOMBRE           el PIC que se simula (16F877A...); si no, el del .cod o el de\n"
+     "                         la placa\n"
      "  -h, --help             muestra esta ayuda\n"},
     {"grade", "grade ESCENARIO.yaml PROGRAMA... [--junit FICHERO.xml] [--csv FICHERO.csv]\n\n"
               "Ejecuta el escenario sobre cada PROGRAMA (.asm, que se ensambla con gpasm, o .hex\n"

@@ -1379,10 +1379,10 @@ void TestVireoctl::commandHelp_data() {
           "read-cell", "write-cell", "card-test", "card-save", "card-load", "run", "ports",
           "disasm", "hex-check"})
         QTest::newRow(command) << QStringList{command} << none;
-    const QStringList simulate{"--cycles",     "--from",    "--config",  "--eeprom", "--pin",
-                               "--analog",     "--pins",    "--cod",     "--break",  "--trace",
-                               "--watch",      "--uart-in", "--uart",    "--lcd",    "--key",
-                               "--i2c-eeprom", "--vcd",     "--vcd-pins"};
+    const QStringList simulate{"--cycles",     "--from",    "--config",   "--eeprom", "--pin",
+                               "--analog",     "--pins",    "--cod",      "--break",  "--trace",
+                               "--watch",      "--uart-in", "--uart",     "--lcd",    "--key",
+                               "--i2c-eeprom", "--vcd",     "--vcd-pins", "--pic"};
     QTest::newRow("simulate") << QStringList{"simulate"} << simulate;
     // Asked after the file and other options, as one asks in the middle of writing a command.
     QTest::newRow("simulate, after its arguments")
