@@ -53,8 +53,6 @@ const Help kHelp[] = {
      "  --cycles N             ciclos de instrucción desde el encendido (1000000 si no se da)\n"
      "  --from DIR             empieza en DIR (0004-0FFF) en lugar de 0000 o 0004\n"
      "  --config XXXX          palabra de configuración en lugar de la del fichero\n"
-     "  --pic PIC              el PIC de la placa: 16F873, 16F874, 16F876, 16F877 o sus A\n"
-     "                         (si no, el del .cod, o el elegido para la placa)\n"
      "  --eeprom               muestra también la EEPROM (con los datos DE del fichero)\n"
      "  --pin PATILLA=0|1      fija una entrada antes de empezar (repetible)\n"
      "  --analog ANx=VOLTIOS   tensión de una entrada analógica, de 0 a 5 V (repetible)\n"
@@ -70,6 +68,8 @@ const Help kHelp[] = {
      "  --i2c-eeprom           conecta una 24LC256 nueva en RC3/RC4 y muestra sus filas\n"
      "  --vcd FICHERO          escribe las patillas en un fichero VCD\n"
      "  --vcd-pins PATILLA,... las patillas del fichero VCD (todas si no se da)\n"
+     "  --pic NOMBRE           el PIC que se simula (16F877A...); si no, el del .cod o el de\n"
+     "                         la placa\n"
      "  -h, --help             muestra esta ayuda\n"},
     {"grade", "grade ESCENARIO.yaml PROGRAMA... [--junit FICHERO.xml] [--csv FICHERO.csv]\n"
               "      [--jobs N]\n\n"
