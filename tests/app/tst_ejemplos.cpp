@@ -51,6 +51,8 @@ private slots:
     void abreUnaCopia();
     void otraVez_data();
     void otraVez();
+    void conTextoSinGuardar_data();
+    void conTextoSinGuardar();
     void desdeElAvisoDeLaPlacaVirtual();
 
 private:
@@ -152,6 +154,34 @@ void TestEjemplos::otraVez() {
                  Leer(QStringLiteral(VIREO_EXAMPLES "/puertos/parpadeo.asm")));
         QVERIFY(QFileInfo::exists(carpeta_ + QStringLiteral("/puertos/parpadeo-2.yaml")));
     }
+}
+
+void TestEjemplos::conTextoSinGuardar_data() {
+    QTest::addColumn<int>("respuesta"); // to "save the changes?"
+    QTest::addColumn<bool>("abierto");
+    QTest::newRow("sin guardar") << int(Respuesta::No) << true;
+    QTest::newRow("cancelar") << int(Respuesta::Cancelar) << false;
+}
+
+void TestEjemplos::conTextoSinGuardar() {
+    QFETCH(int, respuesta);
+    QFETCH(bool, abierto);
+    FormFixture p;
+    TForm1& f = p.form();
+    QVERIFY(f.Ejemplos->AbrirEjemplo(QStringLiteral("puertos/parpadeo")));
+    const QString primera = f.RutaFuente();
+    f.TabSheet1->Texto->appendPlainText(QStringLiteral("; sin guardar"));
+
+    p.dialogos.respuestas.enqueue(Respuesta(respuesta));
+    QCOMPARE(f.Ejemplos->AbrirEjemplo(QStringLiteral("pantallas/lcd_hola")), abierto);
+
+    // The question about the open text comes before anything is copied.
+    QCOMPARE(p.dialogos.shown.size(), 1);
+    const QString copia = carpeta_ + QStringLiteral("/pantallas/lcd_hola.asm");
+    QCOMPARE(QFileInfo::exists(copia), abierto);
+    QCOMPARE(f.RutaFuente(), abierto ? copia : primera);
+    if (!abierto)
+        QVERIFY(f.TabSheet1->Texto->toPlainText().contains(QStringLiteral("; sin guardar")));
 }
 
 void TestEjemplos::desdeElAvisoDeLaPlacaVirtual() {

@@ -50,6 +50,7 @@ void TestGuia::abreDesdeAyuda() {
     QCOMPARE(f.Guia->GuiaVireo1->text(), QStringLiteral("Guía de Vireo"));
     // The specified manual is still there, on its own key.
     QVERIFY(f.Ayuda1->actions().contains(f.ManualdeUsuario1));
+    QCOMPARE(f.Guia->GuiaVireo1->shortcut(), QKeySequence(Qt::SHIFT | Qt::Key_F1));
     QVERIFY(f.Guia->GuiaVireo1->shortcut() != f.ManualdeUsuario1->shortcut());
 
     f.Guia->GuiaVireo1->trigger();
